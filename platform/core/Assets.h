@@ -1,0 +1,62 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Fields.h"
+
+// A failure to find, read or understand an asset or scene file. The message names the file
+// and, where it can, the object path and the field.
+class AssetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A stored scene object hierarchy, loaded by name and copied into a scene on demand.
+class Template final : public Asset {
+public:
+    static constexpr const char* kAssetKind = "template";
+    std::string file;
+    nlohmann::json document;  // {"objects": [...]}, validated when loaded
+};
+
+// The asset folders. Names from outside are plain identifiers (letters, digits, '_', '-',
+// '.' not first); anything else is refused before any file is touched.
+class Assets {
+public:
+    explicit Assets(std::string root);
+
+    using Loader = std::function<std::shared_ptr<Asset>(Assets&, const std::string& name, const std::string& path)>;
+    // A kind of asset: files `root/folder/NAME.extension`, read by `loader`.
+    void RegisterKind(const std::string& kind, const std::string& folder, const std::string& extension, Loader loader);
+    // Adds an asset made in code (a generated texture, a built-in mesh).
+    void Add(const std::string& kind, std::shared_ptr<Asset> asset);
+
+    // Cached; throws AssetError for a bad name, a missing file or a bad file.
+    std::shared_ptr<Asset> Load(const std::string& kind, const std::string& name);
+    template <class T>
+    std::shared_ptr<T> Get(const std::string& name) {
+        return std::static_pointer_cast<T>(Load(T::kAssetKind, name));
+    }
+    bool Exists(const std::string& kind, const std::string& name) const;
+    std::string PathFor(const std::string& kind, const std::string& name) const;
+    const std::string& root() const { return root_; }
+
+    static bool IsValidName(const std::string& name);
+    static void CheckName(const std::string& what, const std::string& name);
+
+private:
+    struct Kind {
+        std::string folder, extension;
+        Loader loader;
+    };
+    std::string root_;
+    std::map<std::string, Kind> kinds_;
+    std::map<std::string, std::map<std::string, std::shared_ptr<Asset>>> cache_;
+};
+
+std::string ReadTextFile(const std::string& path);  // throws AssetError

@@ -1,0 +1,93 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+class KeyValueStore;
+class Analytics;
+class Vibration;
+class AudioOutput;
+
+// Size of the screen (or window) in pixels.
+struct Screen {
+    int width = 1080;
+    int height = 1920;
+};
+
+// The services a run plugs in; tests use in-memory ones.
+struct Services {
+    std::unique_ptr<KeyValueStore> store;
+    std::unique_ptr<Analytics> analytics;
+    std::unique_ptr<Vibration> vibration;
+    std::unique_ptr<AudioOutput> audio;
+};
+
+// The engine: clock, random generator, input, assets, services and the active scene, and the
+// loop that steps them one frame at a time.
+class Engine {
+public:
+    Engine(std::string assetRoot, Services services, uint64_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time& time() { return time_; }
+    Random& random() { return random_; }
+    Input& input() { return input_; }
+    Assets& assets() { return assets_; }
+    Screen& screen() { return screen_; }
+    KeyValueStore& store() { return *services_.store; }
+    Analytics& analytics() { return *services_.analytics; }
+    Vibration& vibration() { return *services_.vibration; }
+    AudioOutput& audio() { return *services_.audio; }
+
+    Scene* scene() { return scene_.get(); }
+
+    // Scenes by name from assets/scenes, in build order (index 0 is the first).
+    void SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
+    const std::vector<std::string>& buildList() const { return buildList_; }
+    // Replaces the active scene now. Throws AssetError on a bad name or file; the old scene
+    // stays in that case.
+    Scene& LoadScene(const std::string& name);
+    Scene& LoadSceneFile(const std::string& path);
+    // An empty scene (tests and tools build theirs by hand).
+    Scene& NewScene(const std::string& name = "Untitled");
+    // Loads in the background of the loop: the new scene replaces the active one at the end of
+    // the frame.
+    void LoadSceneAsync(int buildIndex);
+    void ReloadActiveScene();
+    bool sceneLoadPending() const { return !pendingScene_.empty(); }
+
+    // One frame of `dt` real seconds: input, physics steps, frame steps, routines, tweens, late
+    // frame, destruction, store commit, pending scene switch.
+    void Frame(float dt);
+    // Optional immediate-mode pass (the window calls it while drawing).
+    void Gui(GuiPass& gui);
+    void Pause(bool paused);
+    void Quit();
+
+    // Called after a scene is built and before its creation steps (the window hooks renderers).
+    std::function<void(Scene&)> onSceneLoaded;
+
+private:
+    Scene& Replace(std::unique_ptr<Scene> next);
+
+    Time time_;
+    Random random_;
+    Input input_;
+    Assets assets_;
+    Screen screen_;
+    Services services_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::string> buildList_;
+    std::string pendingScene_;
+    std::string activeSceneFile_;
+    double physicsAccumulator_ = 0;
+};

@@ -1,0 +1,134 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+
+class SceneObject;
+
+// Anything a scene can refer to by name from the asset folders (templates, materials, textures,
+// meshes, sounds). Owned by the asset library; shared by everyone that uses it.
+class Asset {
+public:
+    virtual ~Asset() = default;
+    std::string name;
+};
+
+// A field that names an asset: a scene writes the name, the loader fills in the asset.
+class AssetSlot {
+public:
+    virtual ~AssetSlot() = default;
+    virtual const char* kind() const = 0;  // the asset folder's kind, e.g. "template"
+    std::string name;
+    std::shared_ptr<Asset> asset;
+    explicit operator bool() const { return asset != nullptr; }
+};
+
+template <class T>
+class AssetRef : public AssetSlot {
+public:
+    AssetRef() = default;
+    AssetRef(std::shared_ptr<T> a) {
+        if (a) {
+            name = a->name;
+            asset = std::move(a);
+        }
+    }
+    const char* kind() const override { return T::kAssetKind; }
+    T* get() const { return static_cast<T*>(asset.get()); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    std::shared_ptr<T> shared() const { return std::static_pointer_cast<T>(asset); }
+};
+
+// How a reference field finds its target on a scene object and back.
+struct RefKind {
+    const char* typeName;
+    Entity* (*fromObject)(SceneObject&);
+    SceneObject* (*toObject)(Entity*);
+};
+template <class T>
+const RefKind& RefKindOf();  // defined in Object.h
+
+class FieldVisitor;
+
+// Uniform access to a list field, whatever its element type.
+class ListAccess {
+public:
+    virtual ~ListAccess() = default;
+    virtual size_t size() const = 0;
+    virtual void resize(size_t n) = 0;
+    virtual void VisitElement(size_t i, FieldVisitor& v) = 0;
+};
+
+template <class S>
+concept HasFields = requires(S s, FieldVisitor& v) { s.Fields(v); };
+
+// Walks the serialised fields of a component. The same description reads scene files, writes
+// state dumps, remaps references of a template copy and compares against defaults.
+// An empty name addresses the value itself (a list element).
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+    virtual void Field(const char* name, bool& v) = 0;
+    virtual void Field(const char* name, int& v) = 0;
+    virtual void Field(const char* name, float& v) = 0;
+    virtual void Field(const char* name, std::string& v) = 0;
+    virtual void Field(const char* name, Vec2& v) = 0;
+    virtual void Field(const char* name, Vec3& v) = 0;
+    virtual void Field(const char* name, Color& v) = 0;
+    virtual void Field(const char* name, Quat& v) = 0;
+    virtual void FieldRef(const char* name, HandleId& id, const RefKind& kind) = 0;
+    virtual void FieldAsset(const char* name, AssetSlot& slot) = 0;
+    virtual void FieldList(const char* name, ListAccess& list) = 0;
+    virtual void FieldObject(const char* name, const std::function<void(FieldVisitor&)>& inner) = 0;
+
+    template <class T>
+    void Field(const char* name, Ref<T>& r) {
+        HandleId id = r.id();
+        FieldRef(name, id, RefKindOf<T>());
+        r = Ref<T>::FromId(id);
+    }
+    template <class E>
+        requires std::is_enum_v<E>
+    void Field(const char* name, E& e) {
+        int v = static_cast<int>(e);
+        Field(name, v);
+        e = static_cast<E>(v);
+    }
+    template <class T>
+        requires std::is_base_of_v<AssetSlot, T>
+    void Field(const char* name, T& a) {
+        FieldAsset(name, a);
+    }
+    template <class S>
+        requires HasFields<S>
+    void Field(const char* name, S& s) {
+        FieldObject(name, [&s](FieldVisitor& v) { s.Fields(v); });
+    }
+    template <class T>
+    void Field(const char* name, std::vector<T>& list);
+};
+
+template <class T>
+class VectorAccess final : public ListAccess {
+public:
+    explicit VectorAccess(std::vector<T>& v) : v_(v) {}
+    size_t size() const override { return v_.size(); }
+    void resize(size_t n) override { v_.resize(n); }
+    void VisitElement(size_t i, FieldVisitor& v) override { v.Field("", v_[i]); }
+
+private:
+    std::vector<T>& v_;
+};
+
+template <class T>
+void FieldVisitor::Field(const char* name, std::vector<T>& list) {
+    static_assert(!std::is_same_v<T, bool>, "use std::vector<char> or int for flag lists");
+    VectorAccess<T> access(list);
+    FieldList(name, access);
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <type_traits>
+
+class SceneObject;
+
+// Identity of anything a handle can point at (scene objects and components). Index plus
+// generation; index 0 is the null handle.
+struct HandleId {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    bool operator==(const HandleId&) const = default;
+    explicit operator bool() const { return index != 0; }
+};
+
+// Base of everything that weak handles can point at. The table entry lives from construction
+// to destruction; a handle to a destroyed entity reads as absent.
+class Entity {
+public:
+    Entity();
+    virtual ~Entity();
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    HandleId handleId() const { return id_; }
+    static Entity* Resolve(HandleId id);
+
+private:
+    HandleId id_;
+};
+
+// A weak handle: reads as absent once its target is destroyed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : id_(target ? static_cast<const Entity*>(target)->handleId() : HandleId{}) {}
+    Ref(T& target) : Ref(&target) {}
+    template <class U>
+        requires std::is_base_of_v<T, U>
+    Ref(const Ref<U>& other) : id_(other.id()) {}
+
+    T* get() const { return static_cast<T*>(Entity::Resolve(id_)); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool alive() const { return get() != nullptr; }
+
+    HandleId id() const { return id_; }
+    void reset() { id_ = {}; }
+    bool operator==(const Ref& other) const { return id_ == other.id_; }
+    bool operator==(std::nullptr_t) const { return !alive(); }
+
+    // For the field system: set the raw identity.
+    static Ref FromId(HandleId id) {
+        Ref r;
+        r.id_ = id;
+        return r;
+    }
+
+private:
+    HandleId id_;
+};

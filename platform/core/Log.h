@@ -1,0 +1,39 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The diagnostic log: plain, warning and error lines. Goes to stderr unless a capture is active.
+namespace logging {
+enum class Level { Info, Warning, Error };
+
+void Write(Level level, std::string_view message);
+inline void Info(std::string_view m) { Write(Level::Info, m); }
+inline void Warning(std::string_view m) { Write(Level::Warning, m); }
+inline void Error(std::string_view m) { Write(Level::Error, m); }
+
+struct Line {
+    Level level;
+    std::string text;
+};
+
+// Collects every line written while it lives (tests read them); nothing reaches stderr then.
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+    const std::vector<Line>& lines() const { return lines_; }
+    bool Contains(std::string_view text) const;
+
+private:
+    friend void Write(Level, std::string_view);
+    std::vector<Line> lines_;
+    Capture* previous_;
+};
+
+// Plain lines are dropped unless verbose (a headless run keeps its output short).
+void SetVerbose(bool verbose);
+}  // namespace logging

@@ -1,0 +1,150 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Tween.h"
+
+class Engine;
+class Template;
+
+// A subsystem that lives with a scene (physics world, navigation crowd). Created on first use
+// through Scene::System<T>(), destroyed with the scene.
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    // After the components' physics step hooks: advance the simulation, report contacts.
+    virtual void PhysicsStep(float /*dt*/) {}
+    // After the components' frame step hooks.
+    virtual void FrameStep(float /*dt*/) {}
+    // A component is about to be destroyed; drop anything that points at it.
+    virtual void ComponentDestroyed(Component& /*c*/) {}
+};
+
+// The live set of scene objects of one loaded scene, and the loop that drives them.
+class Scene {
+public:
+    Scene(Engine& engine, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return engine_; }
+    const std::string& name() const { return name_; }
+
+    // A new empty object (with its transform). It gets its creation steps at once once the
+    // scene runs, or with the rest of the load before that.
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // A copy of a template; references inside it point into the copy.
+    SceneObject& Instantiate(const Template& t, Transform* parent = nullptr);
+    SceneObject& Instantiate(const Template& t, const Vec3& position, const Quat& rotation,
+                             Transform* parent = nullptr);
+
+    // Destruction happens at the end of the current step (or after `delay` seconds of game
+    // time); handles read as absent from then on. Children go with their parent.
+    void Destroy(SceneObject& obj, float delay = 0);
+    void Destroy(Component& c);
+
+    // The first active object with this name, or null.
+    SceneObject* Find(const std::string& name) const;
+    SceneObject* FindByPath(const std::string& path) const;
+    SceneObject* FindWithTag(const std::string& tag) const;
+    std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
+    template <class T>
+    std::vector<T*> FindAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyPending_ &&
+                                               (includeInactive || c->object().activeInHierarchy()))
+                out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* FindFirst(bool includeInactive = false) const {
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyPending_ &&
+                                               (includeInactive || c->object().activeInHierarchy()))
+                return t;
+        return nullptr;
+    }
+    // Every live object, in creation order.
+    std::vector<SceneObject*> objects() const;
+    std::vector<SceneObject*> roots() const;
+    size_t objectCount() const { return objects_.size(); }
+
+    RoutineScheduler& routines() { return routines_; }
+    Tweens& tweens() { return tweens_; }
+
+    template <class T>
+    T& System() {
+        auto it = systems_.find(typeid(T));
+        if (it == systems_.end()) {
+            auto sys = std::make_unique<T>(*this);
+            T& ref = *sys;
+            systemOrder_.push_back(sys.get());
+            systems_.emplace(typeid(T), std::move(sys));
+            return ref;
+        }
+        return static_cast<T&>(*it->second);
+    }
+    template <class T>
+    T* FindSystem() const {
+        auto it = systems_.find(typeid(T));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // --- Driven by the engine ---
+    // Creation steps of everything loaded so far; from then on new objects get theirs at once.
+    void Begin();
+    bool begun() const { return begun_; }
+    void RunFirstFrames();
+    void PhysicsStep(float dt);
+    void FrameStep(float dt);
+    void LateFrame();
+    void GuiPassAll(GuiPass& gui);
+    void EndOfStep();  // timed destruction, then deferred destruction
+    void ApplicationPause(bool paused);
+    void ApplicationQuit();
+
+    // Called by SceneObject and Component internals.
+    void ComponentAttached(Component& c);
+    void ActivityChanged(SceneObject& obj);
+    template <class F>
+    void ForEachLive(F&& f) const {
+        const size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->isLive()) f(*c);
+        }
+    }
+
+private:
+    friend class SceneObject;
+    void CreateComponents(SceneObject& obj);
+    void DestroyNow(SceneObject& obj);
+    void CollectDestruction(SceneObject& obj, std::vector<SceneObject*>& out);
+    void FlushDestroyed();
+
+    Engine& engine_;
+    std::string name_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Component*> components_;  // creation order
+    std::vector<Component*> pendingStart_;
+    std::vector<Ref<SceneObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    struct Timed {
+        Ref<SceneObject> obj;
+        double when;
+    };
+    std::vector<Timed> timedDestroy_;
+    RoutineScheduler routines_;
+    Tweens tweens_;
+    std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
+    std::vector<SceneSystem*> systemOrder_;
+    bool begun_ = false;
+    bool dirtyComponents_ = false;
+};

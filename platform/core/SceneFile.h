@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+class Scene;
+class SceneObject;
+class Transform;
+class Assets;
+
+// Scene files, templates and state dumps share one shape:
+//   {"time": t, "frame": n, "objects": [ {"path", "name", "tag", "layer", "active", "position",
+//    "eulerAngles", "localScale", "components": [ {"type", "fields": {...}} ]} ]}
+// Objects come parent first. A file may give local values ("localPosition", "localEulerAngles"
+// or "localRotation", "activeSelf") where a hierarchy needs them; they win over world values.
+namespace scenefile {
+
+// Builds the objects of `doc` into `scene` (under `parent` when given) and returns the roots.
+// References resolve inside the document. Throws AssetError naming `file`, the object path and
+// the field on any fault; nothing is left half-built in the scene then.
+std::vector<SceneObject*> Build(Scene& scene, const nlohmann::json& doc, const std::string& file,
+                                Transform* parent = nullptr);
+
+// Checks a document without building it: syntax of every object, known components, field
+// types, references. Throws AssetError like Build.
+void Validate(const nlohmann::json& doc, const std::string& file, Assets& assets, bool singleRoot);
+
+// The state of every live object and component.
+nlohmann::json Dump(const Scene& scene);
+
+nlohmann::json ParseFile(const std::string& path);  // throws AssetError with line and column
+}  // namespace scenefile

@@ -1,0 +1,35 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+// The persistent store of integers. A missing key reads 0. Reads see every earlier write at
+// once; writes reach the disk when Commit() runs (the engine commits at the end of every frame).
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+    virtual int Get(const std::string& key) = 0;
+    virtual void Set(const std::string& key, int value) = 0;
+    virtual void Delete(const std::string& key) = 0;
+    virtual bool Has(const std::string& key) = 0;
+    virtual void Commit() {}
+};
+
+// For tests and tools: nothing touches the disk.
+class MemoryStore final : public KeyValueStore {
+public:
+    int Get(const std::string& key) override {
+        auto it = values_.find(key);
+        return it == values_.end() ? 0 : it->second;
+    }
+    void Set(const std::string& key, int value) override { values_[key] = value; }
+    void Delete(const std::string& key) override { values_.erase(key); }
+    bool Has(const std::string& key) override { return values_.count(key) != 0; }
+
+private:
+    std::map<std::string, int> values_;
+};
+
+// Opens (or creates) the SQLite store at `path`. A file that cannot be read as a store is kept
+// aside under a new name, reported on stderr, and replaced by a fresh store.
+std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path);

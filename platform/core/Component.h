@@ -65,6 +65,8 @@ public:
     // Application pause (true) and resume (false), and quit.
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
+    // An operation named in scene data (a button's click). Returns false when unknown.
+    virtual bool Invoke(const std::string& /*action*/, const std::string& /*argument*/) { return false; }
 
     // --- Conveniences for behaviour code ---
     RoutineHandle StartRoutine(Routine routine);

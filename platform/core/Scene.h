@@ -17,6 +17,8 @@ class Template;
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
+    // At the start of every frame, after input is read and before any component hook.
+    virtual void BeginFrame() {}
     // After the components' physics step hooks: advance the simulation, report contacts.
     virtual void PhysicsStep(float /*dt*/) {}
     // After the components' frame step hooks.

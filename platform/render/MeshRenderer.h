@@ -1,0 +1,29 @@
+#pragma once
+#include <memory>
+
+#include "platform/core/Object.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+// Draws a mesh with a material at its object's transform.
+class MeshRenderer final : public Component {
+public:
+    AssetRef<Mesh> mesh;
+    bool castShadows = true;
+
+    // The material every user of the asset shares; a change shows on all of them.
+    Material* sharedMaterial() const;
+    void SetSharedMaterial(AssetRef<Material> m);
+    // This renderer's own instance, made from the shared one on first use.
+    Material* material();
+
+    void Fields(FieldVisitor& f) override {
+        f.Field("mesh", mesh);
+        f.Field("material", material_);
+        f.Field("castShadows", castShadows);
+    }
+
+private:
+    AssetRef<Material> material_;
+    std::shared_ptr<Material> instance_;
+};

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -57,6 +58,7 @@ private:
     std::string root_;
     std::map<std::string, Kind> kinds_;
     std::map<std::string, std::map<std::string, std::shared_ptr<Asset>>> cache_;
+    std::vector<std::string> loading_;  // kind/name pairs being loaded: a cycle is an error
 };
 
 std::string ReadTextFile(const std::string& path);  // throws AssetError

@@ -84,6 +84,8 @@ public:
 
     // Active and enabled and not being destroyed: hooks run.
     bool isLive() const;
+    bool destroyPending() const { return destroyPending_; }
+    bool created() const { return created_; }
 
 private:
     friend class SceneObject;

@@ -8,12 +8,11 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/input/Input.h"
-
-class KeyValueStore;
-class Analytics;
-class Vibration;
-class AudioOutput;
+#include "platform/services/Analytics.h"
+#include "platform/services/Vibration.h"
+#include "platform/storage/KeyValueStore.h"
 
 // Size of the screen (or window) in pixels.
 struct Screen {

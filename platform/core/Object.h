@@ -127,6 +127,8 @@ public:
         return ref;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Adds a component made elsewhere (the scene loader's registry); same rules as Add.
+    void Attach(std::unique_ptr<Component> c);
     // Path from the root, names joined by "/" (a repeated sibling name gets "#k").
     std::string path() const;
 
@@ -134,7 +136,6 @@ private:
     friend class Scene;
     friend class Component;
     SceneObject(Scene& scene, std::string name);
-    void Attach(std::unique_ptr<Component> c);
 
     Scene* scene_;
     std::string name_;

@@ -103,6 +103,7 @@ public:
     // Creation steps of everything loaded so far; from then on new objects get theirs at once.
     void Begin();
     bool begun() const { return begun_; }
+    void BeginFrame();
     void RunFirstFrames();
     void PhysicsStep(float dt);
     void FrameStep(float dt);
@@ -111,6 +112,13 @@ public:
     void EndOfStep();  // timed destruction, then deferred destruction
     void ApplicationPause(bool paused);
     void ApplicationQuit();
+
+    // Objects made between these two get their creation steps together at EndBatch (a
+    // template copy is complete and placed before any of it runs).
+    void BeginBatch();
+    void EndBatch();
+    // Removes objects of an unfinished batch without any hook (a load that failed).
+    void DiscardBatch(const std::vector<SceneObject*>& created);
 
     // Called by SceneObject and Component internals.
     void ComponentAttached(Component& c);
@@ -130,6 +138,7 @@ private:
     void DestroyNow(SceneObject& obj);
     void CollectDestruction(SceneObject& obj, std::vector<SceneObject*>& out);
     void FlushDestroyed();
+    void Teardown(Component& c);
 
     Engine& engine_;
     std::string name_;
@@ -147,6 +156,7 @@ private:
     Tweens tweens_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> systemOrder_;
+    std::vector<Ref<Component>> batchPending_;
+    int batchDepth_ = 0;
     bool begun_ = false;
-    bool dirtyComponents_ = false;
 };

@@ -22,10 +22,6 @@ namespace scenefile {
 std::vector<SceneObject*> Build(Scene& scene, const nlohmann::json& doc, const std::string& file,
                                 Transform* parent = nullptr);
 
-// Checks a document without building it: syntax of every object, known components, field
-// types, references. Throws AssetError like Build.
-void Validate(const nlohmann::json& doc, const std::string& file, Assets& assets, bool singleRoot);
-
 // The state of every live object and component.
 nlohmann::json Dump(const Scene& scene);
 

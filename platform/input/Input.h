@@ -50,7 +50,7 @@ public:
     Vec2 pointerPosition() const;
 
     // A button took this frame's press; the floating stick leaves it alone.
-    void ClaimPointer() { pointerClaimed_ = true; }
+    void ClaimPointer() { pointerClaimed_ = pointerClaimHeld_ = true; }
     bool pointerClaimed() const { return pointerClaimed_; }
 
     void Reset();

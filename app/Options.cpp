@@ -1,0 +1,105 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e;
+}
+}  // namespace
+
+const char* UsageText() {
+    return "usage: basedefence [options]\n"
+           "  (no options)         open a window and play the stock level\n"
+           "  --headless           run without a window on a fixed time step\n"
+           "  --scene NAME         scene from assets/scenes (default Level1)\n"
+           "  --scene-file FILE    load any scene file, for example a state dump\n"
+           "  --seconds S          headless: stop after S seconds of game time\n"
+           "  --frames N           stop after N frames (headless and --screenshot)\n"
+           "  --frame-time S       length of one headless frame (default 1/60)\n"
+           "  --seed N             seed of the random generator (default 1)\n"
+           "  --input FILE         feed a JSON script of timed input events\n"
+           "  --dump FILE          write the state of every object as JSON at the end\n"
+           "  --report FILE        write a JSON run report at the end (headless)\n"
+           "  --data-dir DIR       folder for the store and analytics (default: per-user)\n"
+           "  --width W --height H screen size in pixels (default 1080 x 1920 headless)\n"
+           "  --screenshot FILE    render --frames frames and save the last as PNG\n"
+           "  --fullscreen         start the window fullscreen\n"
+           "  --mute               start with sound off\n"
+           "  --quiet              headless: print no summary\n"
+           "  --help               this text\n";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--mute") o.mute = true;
+        else if (a == "--quiet") o.quiet = true;
+        else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
+        else if (a == "--scene-file") { if (!value(o.sceneFile)) return std::nullopt; }
+        else if (a == "--dump") { if (!value(o.dumpFile)) return std::nullopt; }
+        else if (a == "--report") { if (!value(o.reportFile)) return std::nullopt; }
+        else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
+        else if (a == "--input") { if (!value(o.inputFile)) return std::nullopt; }
+        else if (a == "--screenshot") { if (!value(o.screenshotFile)) return std::nullopt; }
+        else if (a == "--seconds") {
+            double s;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0) { error = "--seconds takes a number of seconds >= 0, not '" + v + "'"; return std::nullopt; }
+            o.seconds = s;
+        } else if (a == "--frames") {
+            long n;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, n) || n < 0) { error = "--frames takes a whole number >= 0, not '" + v + "'"; return std::nullopt; }
+            o.frames = n;
+        } else if (a == "--frame-time") {
+            double s;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, s) || !std::isfinite(s) || s <= 0 || s > 1) { error = "--frame-time takes seconds in (0, 1], not '" + v + "'"; return std::nullopt; }
+            o.frameTime = s;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, o.seed)) { error = "--seed takes a whole number >= 0, not '" + v + "'"; return std::nullopt; }
+            o.seedGiven = true;
+        } else if (a == "--width" || a == "--height") {
+            int n;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, n) || n < 16 || n > 16384) { error = a + " takes pixels from 16 to 16384, not '" + v + "'"; return std::nullopt; }
+            (a == "--width" ? o.width : o.height) = n;
+            o.sizeGiven = true;
+        } else {
+            error = "unknown option '" + a + "' (try --help)";
+            return std::nullopt;
+        }
+    }
+    if (!o.sceneFile.empty() && o.scene != "Level1") {
+        error = "--scene and --scene-file cannot be used together";
+        return std::nullopt;
+    }
+    if (!o.screenshotFile.empty() && o.headless) {
+        error = "--screenshot renders a picture and cannot be used with --headless";
+        return std::nullopt;
+    }
+    return o;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the command line asks for.
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::string scene = "Level1";     // --scene NAME (one of assets/scenes)
+    std::string sceneFile;            // --scene-file FILE (any file, e.g. a dump)
+    std::optional<double> seconds;    // --seconds S
+    std::optional<long> frames;       // --frames N
+    uint64_t seed = 1;
+    bool seedGiven = false;
+    std::string dumpFile;             // --dump FILE
+    std::string dataDir;              // --data-dir DIR
+    std::string inputFile;            // --input FILE
+    std::string screenshotFile;       // --screenshot FILE
+    std::string reportFile;           // --report FILE
+    int width = 1080;
+    int height = 1920;
+    bool sizeGiven = false;
+    double frameTime = 1.0 / 60.0;    // --frame-time S
+    bool fullscreen = false;
+    bool mute = false;
+    bool quiet = false;
+};
+
+// Parses argv; on a bad option or value returns nullopt and sets `error` to one line.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+const char* UsageText();

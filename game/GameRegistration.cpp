@@ -1,0 +1,5 @@
+#include "game/GameRegistration.h"
+
+#include "platform/core/Registry.h"
+
+void RegisterGameComponents() {}

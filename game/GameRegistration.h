@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers every game and kit component type under the name scene files use.
+void RegisterGameComponents();

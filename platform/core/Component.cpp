@@ -1,0 +1,50 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Scene.h"
+
+Component::~Component() = default;
+
+Scene& Component::scene() const { return object_->scene(); }
+Engine& Component::engine() const { return object_->scene().engine(); }
+const Time& Component::time() const { return engine().time(); }
+Random& Component::random() const { return engine().random(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (object_ && created_) OnActivityChanged();
+}
+
+const std::string& Component::typeName() const {
+    if (!typeName_) typeName_ = &ComponentRegistry::Instance().NameOf(typeid(*this));
+    return *typeName_;
+}
+
+bool Component::isLive() const {
+    return enabled_ && !destroyPending_ && !object_->destroyPending() && object_->activeInHierarchy();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return scene().routines().Start(std::move(routine), handleId());
+}
+
+void Component::StopRoutine(RoutineHandle handle) { scene().routines().Stop(handle); }
+void Component::StopAllRoutines() { scene().routines().StopOwnedBy(handleId()); }
+
+SceneObject& Component::Instantiate(const Template& t) { return scene().Instantiate(t); }
+
+SceneObject& Component::Instantiate(const Template& t, const Vec3& position, const Quat& rotation,
+                                    Transform* parent) {
+    return scene().Instantiate(t, position, rotation, parent);
+}
+
+std::shared_ptr<Template> Component::LoadTemplate(const std::string& name) const {
+    return engine().assets().Get<Template>(name);
+}
+
+void Component::Destroy(SceneObject& obj, float delay) const { scene().Destroy(obj, delay); }
+void Component::Destroy(Component& c) const { scene().Destroy(c); }
+SceneObject* Component::FindObject(const std::string& name) const { return scene().Find(name); }

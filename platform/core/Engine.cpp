@@ -1,0 +1,132 @@
+#include "platform/core/Engine.h"
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneFile.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Vibration.h"
+#include "platform/storage/KeyValueStore.h"
+
+Engine::Engine(std::string assetRoot, Services services, uint64_t seed)
+    : random_(seed), assets_(std::move(assetRoot)), services_(std::move(services)) {
+    if (!services_.store) services_.store = std::make_unique<MemoryStore>();
+    if (!services_.analytics) services_.analytics = std::make_unique<NullAnalytics>();
+    if (!services_.vibration) services_.vibration = std::make_unique<CountingVibration>();
+    if (!services_.audio) services_.audio = std::make_unique<SilentAudio>();
+
+    // Templates are checked in full when loaded, so a bad one fails at its first use with a
+    // clear message instead of half-building a copy later.
+    assets_.RegisterKind(Template::kAssetKind, "templates", ".json",
+                         [this](Assets&, const std::string& name, const std::string& path) {
+                             auto t = std::make_shared<Template>();
+                             t->name = name;
+                             t->file = path;
+                             t->document = scenefile::ParseFile(path);
+                             Scene scratch(*this, "template check");
+                             auto roots = scenefile::Build(scratch, t->document, path);
+                             if (roots.size() != 1)
+                                 throw AssetError(path + ": a template holds exactly one root object, found " +
+                                                  std::to_string(roots.size()));
+                             return t;
+                         });
+}
+
+Engine::~Engine() {
+    scene_.reset();
+    if (services_.store) services_.store->Commit();
+}
+
+Scene& Engine::NewScene(const std::string& name) {
+    return Replace(std::make_unique<Scene>(*this, name));
+}
+
+Scene& Engine::LoadScene(const std::string& name) {
+    Assets::CheckName("scene", name);
+    return LoadSceneFile(assets_.root() + "/scenes/" + name + ".json");
+}
+
+Scene& Engine::LoadSceneFile(const std::string& path) {
+    nlohmann::json doc = scenefile::ParseFile(path);
+    std::string name = path;
+    if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    if (auto dot = name.rfind(".json"); dot != std::string::npos) name = name.substr(0, dot);
+    auto next = std::make_unique<Scene>(*this, name);
+    scenefile::Build(*next, doc, path);  // throws: the active scene stays
+    activeSceneFile_ = path;
+    Scene& s = Replace(std::move(next));
+    return s;
+}
+
+Scene& Engine::Replace(std::unique_ptr<Scene> next) {
+    if (scene_) services_.store->Commit();
+    scene_.reset();
+    scene_ = std::move(next);
+    physicsAccumulator_ = 0;
+    input_.Reset();
+    if (onSceneLoaded) onSceneLoaded(*scene_);
+    scene_->Begin();
+    return *scene_;
+}
+
+void Engine::LoadSceneAsync(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        logging::Error("no scene with build index " + std::to_string(buildIndex));
+        return;
+    }
+    pendingScene_ = assets_.root() + "/scenes/" + buildList_[static_cast<size_t>(buildIndex)] + ".json";
+}
+
+void Engine::ReloadActiveScene() {
+    if (!activeSceneFile_.empty()) pendingScene_ = activeSceneFile_;
+}
+
+void Engine::Frame(float dt) {
+    if (!scene_) NewScene();
+    time_.unscaledFrameTime_ = dt;
+    time_.frameTime_ = dt * time_.timeScale_;
+    time_.gameTime_ += time_.frameTime_;
+    ++time_.frameCount_;
+    Scene& scene = *scene_;
+
+    input_.BeginFrame();
+    scene.BeginFrame();
+    scene.RunFirstFrames();
+
+    physicsAccumulator_ += time_.frameTime_;
+    const double step = time_.physicsStep_;
+    while (physicsAccumulator_ + 1e-9 >= step) {
+        physicsAccumulator_ -= step;
+        time_.inPhysicsStep_ = true;
+        scene.PhysicsStep(time_.physicsStep_);
+        time_.inPhysicsStep_ = false;
+    }
+
+    scene.FrameStep(time_.frameTime_);
+    scene.LateFrame();
+    scene.EndOfStep();
+    services_.store->Commit();
+
+    if (!pendingScene_.empty()) {
+        const std::string path = pendingScene_;
+        pendingScene_.clear();
+        try {
+            LoadSceneFile(path);
+        } catch (const std::exception& e) {
+            logging::Error(std::string("scene load failed: ") + e.what());
+        }
+    }
+}
+
+void Engine::Gui(GuiPass& gui) {
+    if (scene_) scene_->GuiPassAll(gui);
+}
+
+void Engine::Pause(bool paused) {
+    if (scene_) scene_->ApplicationPause(paused);
+    services_.store->Commit();
+}
+
+void Engine::Quit() {
+    if (scene_) scene_->ApplicationQuit();
+    services_.store->Commit();
+}

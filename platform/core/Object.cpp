@@ -1,0 +1,186 @@
+#include "platform/core/Object.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/core/Scene.h"
+
+// --- Transform ---
+
+void Transform::MarkDirty() {
+    worldDirty_ = true;
+    ++version_;
+    for (Transform* c : children_) c->MarkDirty();
+}
+
+uint64_t Transform::version() const { return version_; }
+
+Mat4 Transform::localToWorld() const {
+    if (worldDirty_) {
+        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1.0f), localScale_);
+        const Transform* p = parent();
+        worldCache_ = p ? p->localToWorld() * local : local;
+        worldDirty_ = false;
+    }
+    return worldCache_;
+}
+
+Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+
+void Transform::SetPosition(const Vec3& world) {
+    const Transform* p = parent();
+    SetLocalPosition(p ? Vec3(p->worldToLocal() * Vec4(world, 1)) : world);
+}
+
+Quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::SetRotation(const Quat& world) {
+    const Transform* p = parent();
+    SetLocalRotation(p ? glm::normalize(glm::inverse(p->rotation()) * world) : glm::normalize(world));
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    MarkDirty();
+}
+
+Vec3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    return p ? p->lossyScale() * localScale_ : localScale_;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const { return Vec3(worldToLocal() * Vec4(world, 1)); }
+
+void Transform::RemoveChild(Transform* c) {
+    children_.erase(std::remove(children_.begin(), children_.end(), c), children_.end());
+}
+
+void Transform::SetParent(Transform* newParent, bool keepWorld) {
+    if (newParent == parent()) return;
+    for (Transform* p = newParent; p; p = p->parent())
+        if (p == this) return;  // refuse cycles
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+    const bool wasActive = object().activeInHierarchy();
+    if (Transform* old = parent()) old->RemoveChild(this);
+    parent_ = newParent;
+    if (newParent) newParent->children_.push_back(this);
+    if (keepWorld) {
+        const Transform* p = parent();
+        localPosition_ = p ? Vec3(p->worldToLocal() * Vec4(worldPos, 1)) : worldPos;
+        localRotation_ = p ? glm::normalize(glm::inverse(p->rotation()) * worldRot) : worldRot;
+        const Vec3 ps = p ? p->lossyScale() : Vec3(1);
+        localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                           ps.z != 0 ? worldScale.z / ps.z : 0);
+    }
+    MarkDirty();
+    if (wasActive != object().activeInHierarchy()) object().scene().ActivityChanged(object());
+}
+
+int Transform::siblingIndex() const {
+    const Transform* p = parent();
+    if (!p) {
+        const auto roots = object().scene().roots();
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (&roots[i]->transform() == this) return static_cast<int>(i);
+        return 0;
+    }
+    auto it = std::find(p->children_.begin(), p->children_.end(), this);
+    return static_cast<int>(it - p->children_.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    Transform* p = parent();
+    if (!p) return;
+    p->RemoveChild(this);
+    index = std::clamp(index, 0, static_cast<int>(p->children_.size()));
+    p->children_.insert(p->children_.begin() + index, this);
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent()) t = t->parent();
+    return *t;
+}
+
+void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {
+    const Vec3 dir = worldPoint - position();
+    if (glm::length(dir) < 1e-6f) return;
+    SetRotation(math::LookRotation(dir, up));
+}
+
+void Transform::Rotate(const Vec3& degrees, Space space) {
+    const Quat q = math::FromEuler(degrees);
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
+}
+
+// --- SceneObject ---
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o;) {
+        if (!o->activeSelf_) return false;
+        const Transform* p = o->transform_ ? o->transform_->parent() : nullptr;
+        o = p ? &p->object() : nullptr;
+    }
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool before = activeInHierarchy();
+    activeSelf_ = active;
+    if (before != activeInHierarchy()) scene_->ActivityChanged(*this);
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> c) {
+    c->object_ = this;
+    Component* raw = c.get();
+    if (auto* t = dynamic_cast<Transform*>(raw); t && !transform_) transform_ = t;
+    components_.push_back(std::move(c));
+    scene_->ComponentAttached(*raw);
+}
+
+std::string SceneObject::path() const {
+    std::string segment = name_;
+    const Transform* p = transform_->parent();
+    // Repeated sibling names get "#k" so every path names one object.
+    int same = 0;
+    if (p) {
+        for (const Transform* sib : p->children()) {
+            if (sib == transform_) break;
+            if (sib->object().name() == name_) ++same;
+        }
+    } else {
+        for (const SceneObject* r : scene_->roots()) {
+            if (r == this) break;
+            if (r->name() == name_) ++same;
+        }
+    }
+    if (same > 0) segment += "#" + std::to_string(same);
+    return p ? p->object().path() + "/" + segment : segment;
+}

@@ -1,0 +1,25 @@
+#include "platform/core/Registry.h"
+
+#include "platform/core/Component.h"
+
+ComponentRegistry& ComponentRegistry::Instance() {
+    static ComponentRegistry r;
+    return r;
+}
+
+void ComponentRegistry::Add(const std::string& name, std::type_index type,
+                            std::function<std::unique_ptr<Component>()> factory) {
+    byName_[name] = std::move(factory);
+    byType_.insert_or_assign(type, name);
+}
+
+std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second();
+}
+
+const std::string& ComponentRegistry::NameOf(std::type_index type) const {
+    static const std::string unknown = "?";
+    auto it = byType_.find(type);
+    return it == byType_.end() ? unknown : it->second;
+}

@@ -1,0 +1,485 @@
+#include "platform/core/SceneFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Scene.h"
+
+using nlohmann::json;
+
+namespace scenefile {
+namespace {
+
+// Floats go out in their shortest exact form, so a dump reads back to the same bits.
+json FloatJson(float f) {
+    if (!std::isfinite(f)) return nullptr;
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    return json(std::strtod(std::string(buf, res.ptr).c_str(), nullptr));
+}
+
+json VecJson(std::initializer_list<float> xs) {
+    json a = json::array();
+    for (float x : xs) a.push_back(FloatJson(x));
+    return a;
+}
+
+std::string Describe(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "an integer";
+        case json::value_t::number_float: return "a number";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "an array of " + std::to_string(v.size());
+        default: return "an object";
+    }
+}
+
+// Where a load is, for error messages.
+struct Context {
+    std::string file;
+    std::string object;
+    std::string component;
+    std::vector<std::string> fields;
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        std::string msg = file;
+        if (!object.empty()) msg += ": object '" + object + "'";
+        if (!component.empty()) msg += ": component " + component;
+        if (!fields.empty()) {
+            std::string f;
+            for (const std::string& s : fields) f += (f.empty() || s.front() == '[' ? "" : ".") + s;
+            msg += ": field '" + f + "'";
+        }
+        throw AssetError(msg + ": " + what);
+    }
+};
+
+float ReadFloat(const json& v, Context& ctx) {
+    if (!v.is_number()) ctx.Fail("expected a number, got " + Describe(v));
+    return v.get<float>();
+}
+
+template <size_t N>
+std::array<float, N> ReadFloats(const json& v, Context& ctx) {
+    if (!v.is_array() || v.size() != N) ctx.Fail("expected an array of " + std::to_string(N) + " numbers, got " + Describe(v));
+    std::array<float, N> out{};
+    for (size_t i = 0; i < N; ++i) out[i] = ReadFloat(v[i], ctx);
+    return out;
+}
+
+// Resolves reference paths written in a document to the objects built from it.
+struct PathMap {
+    std::map<std::string, SceneObject*> byPath;
+    SceneObject* Find(const std::string& p) const {
+        auto it = byPath.find(p);
+        return it == byPath.end() ? nullptr : it->second;
+    }
+};
+
+// Reads fields from JSON. Pass one reads values and checks reference syntax; pass two (refsOnly)
+// fills references once every object of the document exists.
+class JsonReader final : public FieldVisitor {
+public:
+    JsonReader(const json& value, Context& ctx, Assets& assets, const PathMap* paths, bool isValue = false)
+        : value_(value), ctx_(ctx), assets_(assets), paths_(paths), isValue_(isValue) {}
+
+    void Field(const char* name, bool& v) override {
+        if (const json* j = Get(name); j && !paths_) {
+            Scope s(ctx_, name);
+            if (!j->is_boolean()) ctx_.Fail("expected true or false, got " + Describe(*j));
+            v = j->get<bool>();
+        }
+    }
+    void Field(const char* name, int& v) override {
+        if (const json* j = Get(name); j && !paths_) {
+            Scope s(ctx_, name);
+            if (j->is_number_float() && std::floor(j->get<double>()) == j->get<double>()) {
+                v = static_cast<int>(j->get<double>());
+                return;
+            }
+            if (!j->is_number_integer()) ctx_.Fail("expected an integer, got " + Describe(*j));
+            v = j->get<int>();
+        }
+    }
+    void Field(const char* name, float& v) override {
+        if (const json* j = Get(name); j && !paths_) {
+            Scope s(ctx_, name);
+            v = ReadFloat(*j, ctx_);
+        }
+    }
+    void Field(const char* name, std::string& v) override {
+        if (const json* j = Get(name); j && !paths_) {
+            Scope s(ctx_, name);
+            if (!j->is_string()) ctx_.Fail("expected a string, got " + Describe(*j));
+            v = j->get<std::string>();
+        }
+    }
+    void Field(const char* name, Vec2& v) override {
+        if (const json* j = Get(name); j && !paths_) {
+            Scope s(ctx_, name);
+            auto a = ReadFloats<2>(*j, ctx_);
+            v = {a[0], a[1]};
+        }
+    }
+    void Field(const char* name, Vec3& v) override {
+        if (const json* j = Get(name); j && !paths_) {
+            Scope s(ctx_, name);
+            auto a = ReadFloats<3>(*j, ctx_);
+            v = {a[0], a[1], a[2]};
+        }
+    }
+    void Field(const char* name, Color& v) override {
+        if (const json* j = Get(name); j && !paths_) {
+            Scope s(ctx_, name);
+            if (j->is_array() && j->size() == 3) {
+                auto a = ReadFloats<3>(*j, ctx_);
+                v = {a[0], a[1], a[2], 1};
+            } else {
+                auto a = ReadFloats<4>(*j, ctx_);
+                v = {a[0], a[1], a[2], a[3]};
+            }
+        }
+    }
+    void Field(const char* name, Quat& v) override {
+        if (const json* j = Get(name); j && !paths_) {
+            Scope s(ctx_, name);
+            auto a = ReadFloats<4>(*j, ctx_);
+            v = glm::normalize(Quat(a[3], a[0], a[1], a[2]));
+        }
+    }
+    void FieldRef(const char* name, HandleId& id, const RefKind& kind) override {
+        const json* j = Get(name);
+        if (!j) return;
+        Scope s(ctx_, name);
+        if (j->is_null()) {
+            id = {};
+            return;
+        }
+        if (!j->is_string()) ctx_.Fail("expected an object path or null, got " + Describe(*j));
+        if (!paths_) return;
+        const std::string p = j->get<std::string>();
+        SceneObject* target = paths_->Find(p);
+        if (!target) ctx_.Fail("refers to '" + p + "', which is not an object of this file");
+        Entity* e = kind.fromObject(*target);
+        if (!e) ctx_.Fail("refers to '" + p + "', which has no component of the expected type");
+        id = e->handleId();
+    }
+    void FieldAsset(const char* name, AssetSlot& slot) override {
+        const json* j = Get(name);
+        if (!j || paths_) return;
+        Scope s(ctx_, name);
+        if (j->is_null()) {
+            slot.name.clear();
+            slot.asset.reset();
+            return;
+        }
+        if (!j->is_string()) ctx_.Fail(std::string("expected the name of a ") + slot.kind() + ", got " + Describe(*j));
+        const std::string n = j->get<std::string>();
+        try {
+            slot.asset = assets_.Load(slot.kind(), n);
+            slot.name = n;
+        } catch (const AssetError& e) {
+            ctx_.Fail(e.what());
+        }
+    }
+    void FieldList(const char* name, ListAccess& list) override {
+        const json* j = Get(name);
+        if (!j) return;
+        Scope s(ctx_, name);
+        if (!j->is_array()) ctx_.Fail("expected an array, got " + Describe(*j));
+        if (!paths_) list.resize(j->size());
+        if (list.size() != j->size()) return;
+        for (size_t i = 0; i < j->size(); ++i) {
+            Scope e(ctx_, "[" + std::to_string(i) + "]");
+            JsonReader element((*j)[i], ctx_, assets_, paths_, true);
+            list.VisitElement(i, element);
+        }
+    }
+    void FieldObject(const char* name, const std::function<void(FieldVisitor&)>& inner) override {
+        const json* j = Get(name);
+        if (!j) return;
+        Scope s(ctx_, name);
+        if (!j->is_object()) ctx_.Fail("expected an object, got " + Describe(*j));
+        JsonReader nested(*j, ctx_, assets_, paths_);
+        inner(nested);
+    }
+
+private:
+    struct Scope {
+        Scope(Context& c, std::string n) : ctx(c), pushed(!n.empty()) {
+            if (pushed) ctx.fields.push_back(std::move(n));
+        }
+        ~Scope() {
+            if (pushed) ctx.fields.pop_back();
+        }
+        Context& ctx;
+        bool pushed;
+    };
+    const json* Get(const char* name) const {
+        if (isValue_ && name[0] == '\0') return &value_;
+        if (!value_.is_object()) return nullptr;
+        auto it = value_.find(name);
+        return it == value_.end() ? nullptr : &*it;
+    }
+    const json& value_;
+    Context& ctx_;
+    Assets& assets_;
+    const PathMap* paths_;
+    bool isValue_;
+};
+
+// Writes fields to JSON: references as the target's path, assets by name.
+class JsonWriter final : public FieldVisitor {
+public:
+    explicit JsonWriter(json& out, bool isValue = false) : out_(out), isValue_(isValue) {}
+    void Field(const char* n, bool& v) override { Put(n, v); }
+    void Field(const char* n, int& v) override { Put(n, v); }
+    void Field(const char* n, float& v) override { Put(n, FloatJson(v)); }
+    void Field(const char* n, std::string& v) override { Put(n, v); }
+    void Field(const char* n, Vec2& v) override { Put(n, VecJson({v.x, v.y})); }
+    void Field(const char* n, Vec3& v) override { Put(n, VecJson({v.x, v.y, v.z})); }
+    void Field(const char* n, Color& v) override { Put(n, VecJson({v.r, v.g, v.b, v.a})); }
+    void Field(const char* n, Quat& v) override { Put(n, VecJson({v.x, v.y, v.z, v.w})); }
+    void FieldRef(const char* n, HandleId& id, const RefKind& kind) override {
+        SceneObject* o = kind.toObject(Entity::Resolve(id));
+        Put(n, o && !o->destroyPending() ? json(o->path()) : json(nullptr));
+    }
+    void FieldAsset(const char* n, AssetSlot& slot) override {
+        Put(n, slot.asset && !slot.name.empty() ? json(slot.name) : json(nullptr));
+    }
+    void FieldList(const char* n, ListAccess& list) override {
+        json arr = json::array();
+        for (size_t i = 0; i < list.size(); ++i) {
+            json element;
+            JsonWriter w(element, true);
+            list.VisitElement(i, w);
+            arr.push_back(std::move(element));
+        }
+        Put(n, std::move(arr));
+    }
+    void FieldObject(const char* n, const std::function<void(FieldVisitor&)>& inner) override {
+        json obj = json::object();
+        JsonWriter w(obj);
+        inner(w);
+        Put(n, std::move(obj));
+    }
+
+private:
+    void Put(const char* name, json v) {
+        if (isValue_ && name[0] == '\0')
+            out_ = std::move(v);
+        else
+            out_[name] = std::move(v);
+    }
+    json& out_;
+    bool isValue_;
+};
+
+std::string StripIndex(const std::string& segment) {
+    auto hash = segment.rfind('#');
+    return hash == std::string::npos ? segment : segment.substr(0, hash);
+}
+
+}  // namespace
+
+json ParseFile(const std::string& path) {
+    const std::string text = ReadTextFile(path);
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        // Turn the byte offset into a line and column a person can find.
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        throw AssetError(path + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON");
+    }
+}
+
+std::vector<SceneObject*> Build(Scene& scene, const json& doc, const std::string& file, Transform* parent) {
+    Context ctx{file, {}, {}, {}};
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        ctx.Fail("expected an object with an \"objects\" array");
+    Assets& assets = scene.engine().assets();
+    ComponentRegistry& registry = ComponentRegistry::Instance();
+
+    PathMap paths;
+    std::vector<SceneObject*> created, roots;
+    std::vector<std::pair<Component*, const json*>> withFields;
+    scene.BeginBatch();
+    try {
+        for (const json& o : doc["objects"]) {
+            ctx.object.clear();
+            ctx.component.clear();
+            if (!o.is_object()) ctx.Fail("every entry of \"objects\" must be an object, got " + Describe(o));
+            if (!o.contains("path") || !o["path"].is_string() || o["path"].get<std::string>().empty())
+                ctx.Fail("an object has no \"path\"");
+            const std::string path = o["path"].get<std::string>();
+            ctx.object = path;
+            if (paths.Find(path)) ctx.Fail("two objects have this path");
+            const auto slash = path.rfind('/');
+            Transform* p = parent;
+            std::string name = StripIndex(slash == std::string::npos ? path : path.substr(slash + 1));
+            if (slash != std::string::npos) {
+                SceneObject* po = paths.Find(path.substr(0, slash));
+                if (!po) ctx.Fail("its parent '" + path.substr(0, slash) + "' is not listed before it");
+                p = &po->transform();
+            }
+            if (o.contains("name")) {
+                if (!o["name"].is_string()) ctx.Fail("\"name\" must be a string");
+                name = o["name"].get<std::string>();
+            }
+            SceneObject& obj = scene.CreateObject(name, p);
+            created.push_back(&obj);
+            paths.byPath[path] = &obj;
+            if (slash == std::string::npos) roots.push_back(&obj);
+
+            if (o.contains("tag")) {
+                if (!o["tag"].is_string()) ctx.Fail("\"tag\" must be a string");
+                obj.SetTag(o["tag"].get<std::string>());
+            }
+            if (o.contains("layer")) {
+                if (!o["layer"].is_number_integer() || o["layer"].get<int>() < 0 || o["layer"].get<int>() > 31)
+                    ctx.Fail("\"layer\" must be an integer from 0 to 31");
+                obj.SetLayer(o["layer"].get<int>());
+            }
+            const char* activeKey = o.contains("activeSelf") ? "activeSelf" : "active";
+            if (o.contains(activeKey)) {
+                if (!o[activeKey].is_boolean()) ctx.Fail(std::string("\"") + activeKey + "\" must be true or false");
+                obj.SetActive(o[activeKey].get<bool>());
+            }
+            Transform& t = obj.transform();
+            auto vec3 = [&](const char* key) {
+                ctx.fields = {key};
+                auto a = ReadFloats<3>(o[key], ctx);
+                ctx.fields.clear();
+                return Vec3(a[0], a[1], a[2]);
+            };
+            if (o.contains("localPosition"))
+                t.SetLocalPosition(vec3("localPosition"));
+            else if (o.contains("position"))
+                t.SetPosition(vec3("position"));
+            if (o.contains("localRotation")) {
+                ctx.fields = {"localRotation"};
+                auto a = ReadFloats<4>(o["localRotation"], ctx);
+                ctx.fields.clear();
+                t.SetLocalRotation(Quat(a[3], a[0], a[1], a[2]));
+            } else if (o.contains("localEulerAngles")) {
+                t.SetLocalEulerAngles(vec3("localEulerAngles"));
+            } else if (o.contains("eulerAngles")) {
+                t.SetEulerAngles(vec3("eulerAngles"));
+            }
+            if (o.contains("localScale")) t.SetLocalScale(vec3("localScale"));
+
+            if (o.contains("components")) {
+                const json& comps = o["components"];
+                if (!comps.is_array()) ctx.Fail("\"components\" must be an array");
+                for (const json& c : comps) {
+                    ctx.component.clear();
+                    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                        ctx.Fail("every component needs a \"type\"");
+                    const std::string type = c["type"].get<std::string>();
+                    ctx.component = type;
+                    if (type == "Transform") continue;
+                    std::unique_ptr<Component> comp = registry.Create(type);
+                    if (!comp) ctx.Fail("unknown component type");
+                    Component* raw = comp.get();
+                    if (c.contains("fields")) {
+                        if (!c["fields"].is_object()) ctx.Fail("\"fields\" must be an object");
+                        JsonReader reader(c["fields"], ctx, assets, nullptr);
+                        raw->Fields(reader);
+                        withFields.emplace_back(raw, &c["fields"]);
+                    }
+                    if (c.contains("enabled")) {
+                        if (!c["enabled"].is_boolean()) ctx.Fail("\"enabled\" must be true or false");
+                        raw->SetEnabled(c["enabled"].get<bool>());
+                    }
+                    obj.Attach(std::move(comp));
+                }
+            }
+        }
+        // Second pass: references, now that every object exists.
+        for (auto& [comp, fields] : withFields) {
+            ctx.object = comp->object().path();
+            for (const auto& [p, o] : paths.byPath)
+                if (o == &comp->object()) ctx.object = p;
+            ctx.component = comp->typeName();
+            JsonReader reader(*fields, ctx, assets, &paths);
+            comp->Fields(reader);
+        }
+    } catch (...) {
+        scene.DiscardBatch(created);
+        scene.EndBatch();
+        throw;
+    }
+    scene.EndBatch();
+    if (roots.empty()) {
+        Context c{file, {}, {}, {}};
+        if (!created.empty() || parent) c.Fail("holds no object");
+    }
+    return roots;
+}
+
+json Dump(const Scene& scene) {
+    json out;
+    out["time"] = scene.engine().time().gameTime();
+    out["frame"] = scene.engine().time().frameCount();
+    json objects = json::array();
+    // Parents before children, so the dump loads back as a scene.
+    std::vector<SceneObject*> stack;
+    auto roots = scene.roots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (o->destroyPending()) continue;
+        const Transform& t = o->transform();
+        json j;
+        j["path"] = o->path();
+        j["name"] = o->name();
+        j["tag"] = o->tag();
+        j["layer"] = o->layer();
+        j["active"] = o->activeInHierarchy();
+        j["activeSelf"] = o->activeSelf();
+        const Vec3 p = t.position(), e = t.eulerAngles(), lp = t.localPosition(), s = t.localScale();
+        const Quat lr = t.localRotation();
+        j["position"] = VecJson({p.x, p.y, p.z});
+        j["eulerAngles"] = VecJson({e.x, e.y, e.z});
+        j["localScale"] = VecJson({s.x, s.y, s.z});
+        j["localPosition"] = VecJson({lp.x, lp.y, lp.z});
+        j["localRotation"] = VecJson({lr.x, lr.y, lr.z, lr.w});
+        json comps = json::array();
+        for (const auto& c : o->components()) {
+            if (dynamic_cast<Transform*>(c.get()) || c->destroyPending()) continue;
+            json cj;
+            cj["type"] = c->typeName();
+            if (!c->enabled()) cj["enabled"] = false;
+            json fields = json::object();
+            JsonWriter w(fields);
+            c->Fields(w);
+            cj["fields"] = std::move(fields);
+            comps.push_back(std::move(cj));
+        }
+        j["components"] = std::move(comps);
+        objects.push_back(std::move(j));
+        const auto& ch = t.children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->object());
+    }
+    out["objects"] = std::move(objects);
+    return out;
+}
+
+}  // namespace scenefile

@@ -28,6 +28,9 @@ public:
     Vec2 Size(const Screen& screen) const;
     // Not nested in another canvas (a nested one draws as part of its root).
     bool isRoot() const;
+    // Puts a root overlay canvas over the screen (centre, scale); the UI system does it every
+    // frame, so a resize takes effect on the next one.
+    void Place();
 
     void OnCreate() override;
     void Fields(FieldVisitor& f) override {

@@ -12,6 +12,13 @@ struct UiRect {
     }
 };
 
+// The rectangle an object offers as an element, relative to its origin: its RectTransform's,
+// the canvas area on a root canvas object, else an empty rectangle at the origin.
+UiRect ElementRect(const SceneObject& obj);
+// A screen point (pixels, bottom-left) on the plane of an overlay element, in its local
+// space. False when the element's plane is seen edge-on.
+bool ScreenToLocalPoint(const Transform& t, const Vec2& screenPoint, Vec2& local);
+
 // The rectangle of an on-screen element, laid out in its parent's rectangle (the parent
 // element, or the canvas area). Units are canvas pixels, y up.
 //
@@ -46,9 +53,7 @@ public:
     UiRect parentRect() const;
     // World positions of the corners: bottom-left, top-left, top-right, bottom-right.
     void WorldCorners(Vec3 out[4]);
-    // A screen point (pixels, bottom-left) in this element's local space, for an overlay
-    // canvas; world canvases go through the main camera. False when the point misses the
-    // element's plane.
+    // A screen point (pixels, bottom-left) in this element's local space (overlay canvases).
     bool ScreenToLocal(const Vec2& screenPoint, Vec2& local);
 
     // Brings the transform in line with the anchors (see above); the UI system calls it every

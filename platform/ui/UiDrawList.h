@@ -6,6 +6,7 @@
 #include "platform/core/Gui.h"
 #include "platform/core/Math.h"
 
+class Camera;
 class Engine;
 class Scene;
 class Texture;
@@ -34,10 +35,10 @@ struct UiDrawList {
 // A 1x1 white texture for untextured quads.
 std::shared_ptr<Texture> WhiteTexture();
 
-// Geometry of every visible canvas of `scene`: world canvases (back to front from the main
-// camera), then overlay canvases, each in hierarchy order (children over parents, later
-// siblings over earlier). Needs no GL.
-UiDrawList BuildUiDrawList(Engine& engine, Scene& scene);
+// Geometry of every visible canvas of `scene`: world canvases (back to front from `camera`,
+// in creation order without one), then overlay canvases, each in hierarchy order (children
+// over parents, later siblings over earlier). Needs no GL.
+UiDrawList BuildUiDrawList(Engine& engine, Scene& scene, const Camera* camera = nullptr);
 
 // Immediate-mode labels into a draw list, in screen pixels.
 class DrawListGuiPass final : public GuiPass {

@@ -44,3 +44,4 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world, const Screen& screen) const {
     const float nx = glm::dot(d, t.right()) / halfW, ny = glm::dot(d, t.up()) / halfH;
     return {(nx + 1) * 0.5f * w, (ny + 1) * 0.5f * h, z};
 }
+void Camera::OnLateFrame() {}

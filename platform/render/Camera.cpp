@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
@@ -16,32 +18,35 @@ Camera* Camera::Main(const Scene& scene) {
 }
 
 Mat4 Camera::ViewMatrix() const {
-    const Vec3 p = transform().position();
-    return glm::lookAtLH(p, p + transform().forward(), transform().up());
+    const Mat4 pose = glm::translate(Mat4(1), transform().position()) * glm::mat4_cast(transform().rotation());
+    return glm::inverse(pose);
 }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
-    return glm::perspectiveLH_NO(fieldOfView * math::kDeg2Rad, aspect, nearClip, farClip);
+    // Camera space looks along +z, so the projection is the left-handed one.
+    return glm::perspectiveLH_NO(fieldOfView * math::kDeg2Rad, aspect > 0 ? aspect : 1.0f, nearClip, farClip);
 }
 
-Vec3 Camera::ScreenToWorldPoint(const Vec3& s, const Screen& screen) const {
-    const float w = static_cast<float>(std::max(screen.width, 1)), h = static_cast<float>(std::max(screen.height, 1));
-    const float halfH = s.z * std::tan(fieldOfView * 0.5f * math::kDeg2Rad);
-    const float halfW = halfH * w / h;
-    const Vec3 ndc(2 * s.x / w - 1, 2 * s.y / h - 1, 0);
-    const Transform& t = transform();
-    return t.position() + t.forward() * s.z + t.right() * (ndc.x * halfW) + t.up() * (ndc.y * halfH);
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screenPoint, const Screen& screen) const {
+    const float w = static_cast<float>(screen.width > 0 ? screen.width : 1);
+    const float h = static_cast<float>(screen.height > 0 ? screen.height : 1);
+    const float halfHeight = std::tan(fieldOfView * math::kDeg2Rad * 0.5f);
+    const float ndcX = 2 * screenPoint.x / w - 1, ndcY = 2 * screenPoint.y / h - 1;
+    const Vec3 local(ndcX * halfHeight * (w / h) * screenPoint.z, ndcY * halfHeight * screenPoint.z, screenPoint.z);
+    return transform().position() + transform().rotation() * local;
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world, const Screen& screen) const {
-    const Transform& t = transform();
-    const Vec3 d = world - t.position();
-    const float z = glm::dot(d, t.forward());
-    const float w = static_cast<float>(std::max(screen.width, 1)), h = static_cast<float>(std::max(screen.height, 1));
-    if (std::fabs(z) < 1e-6f) return {0, 0, 0};
-    const float halfH = z * std::tan(fieldOfView * 0.5f * math::kDeg2Rad);
-    const float halfW = halfH * w / h;
-    const float nx = glm::dot(d, t.right()) / halfW, ny = glm::dot(d, t.up()) / halfH;
-    return {(nx + 1) * 0.5f * w, (ny + 1) * 0.5f * h, z};
+    const float w = static_cast<float>(screen.width > 0 ? screen.width : 1);
+    const float h = static_cast<float>(screen.height > 0 ? screen.height : 1);
+    const float halfHeight = std::tan(fieldOfView * math::kDeg2Rad * 0.5f);
+    const Vec3 local = glm::inverse(transform().rotation()) * (world - transform().position());
+    // A point in the camera's own plane has no screen position; keep it finite.
+    const float z = std::fabs(local.z) < 1e-6f ? (local.z < 0 ? -1e-6f : 1e-6f) : local.z;
+    const float ndcX = local.x / (z * halfHeight * (w / h)), ndcY = local.y / (z * halfHeight);
+    return {(ndcX + 1) * 0.5f * w, (ndcY + 1) * 0.5f * h, local.z};
 }
-void Camera::OnLateFrame() {}
+
+void Camera::OnLateFrame() {
+    if (Main(scene()) == this) director_.Update(*this, time().frameTime());
+}

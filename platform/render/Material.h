@@ -33,9 +33,6 @@ public:
     void SetTextureOffset(const std::string& property, const Vec2& offset);
 
     std::shared_ptr<Material> Clone() const;
-
-    // Bumped by every setter above, so a drawing cache can tell a changed material.
-    uint64_t version = 1;
 };
 
 // Reads assets/materials/NAME.json: {"shader": "lit", "color": [r,g,b,a], "mainTexture":

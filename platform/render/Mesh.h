@@ -29,13 +29,13 @@ public:
     void Append(const Mesh& part, const Mat4& transform, const Color& tint = {});
 };
 
-// Procedural primitives, unit sized and centred on the origin, flat-shaded where they have
-// edges (the low-poly look). Registered as the mesh assets of the same names.
+// Procedural primitives, centred on the origin, fitting a unit cube (the capsule is 2 tall);
+// hard edges get split vertices (the low-poly look). Registered as mesh assets by name.
 namespace primitives {
 std::shared_ptr<Mesh> Box();                                  // "box": 1 x 1 x 1
-std::shared_ptr<Mesh> Plane(int subdivisions = 1);            // "plane": 10 x 10 in xz, facing +y
+std::shared_ptr<Mesh> Plane(int subdivisions = 1);            // "plane": 1 x 1 in xz, facing +y
 std::shared_ptr<Mesh> Sphere(int segments = 16, int rings = 10);   // "sphere": diameter 1
-std::shared_ptr<Mesh> Cylinder(int segments = 16);            // "cylinder": diameter 1, height 2
+std::shared_ptr<Mesh> Cylinder(int segments = 16);            // "cylinder": diameter 1, height 1
 std::shared_ptr<Mesh> Cone(int segments = 16);                // "cone": base diameter 1, height 1
 std::shared_ptr<Mesh> Capsule(int segments = 16, int rings = 8);   // "capsule": diameter 1, height 2
 // A flat ring in xz facing +y (inner and outer radius); "ring" is 0.4 .. 0.5.

@@ -40,6 +40,8 @@ public:
     // Colour and edge length of a particle at its age.
     Color ColorOf(const Particle& p) const;
     float SizeOf(const Particle& p) const;
+    // Where a particle is now (local bursts move with their object).
+    Vec3 WorldPosition(const Particle& p) const;
 
     void OnFirstFrame() override;
     void OnFrame() override;

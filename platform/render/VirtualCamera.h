@@ -55,4 +55,5 @@ private:
     Quat fromRotation_{1, 0, 0, 0};
     float blendElapsed_ = 0;
     float blendDuration_ = 0;
+    bool hadLive_ = false;
 };

@@ -1,6 +1,8 @@
 #include "game/GameRegistration.h"
+#include "game/flow/FeedbackManager.h"
 #include "platform/core/Registry.h"
 
 void RegisterFlowComponents() {
-    [[maybe_unused]] ComponentRegistry& r = ComponentRegistry::Instance();
+    ComponentRegistry& r = ComponentRegistry::Instance();
+    r.Register<FeedbackManager>("FeedbackManager");
 }

@@ -5,17 +5,23 @@
 
 class Barrier;
 
-// Owns the barrier slots (its children): buying a barrier switches on the next unbuilt slot;
-// a fallen barrier is switched off and its slot is never used again.
+// Owns the barrier slots (its children): builds the next unbuilt slot on request and keeps the
+// list of standing barriers that enemies target.
 class BarrierManager final : public Component {
 public:
     static inline Ref<BarrierManager> Instance;
 
-    // Another barrier may stand: at most one less than the number of slots stand at once.
+private:
+    std::vector<Ref<Barrier>> AllBarriers;  // one per slot, in child order; built on the first frame
+
+public:
+    std::vector<Ref<Barrier>> ActiveBarriers;  // standing barriers, in the order they were built
+
+    // True while one more barrier would still leave a slot over.
     bool CanAddBarrier() const;
-    // Builds the first slot never built; nothing when every slot has been built.
+    // Builds the first slot never built; does nothing when every slot has been built.
     void AddBarrier();
-    // Called by a barrier when it falls.
+    // A fallen barrier leaves the standing list and its slot is switched off.
     void RemoveBarrier(Barrier& barrier);
 
     void Fields(FieldVisitor& f) override;
@@ -23,9 +29,4 @@ public:
 private:
     void OnCreate() override;
     void OnFirstFrame() override;
-
-    std::vector<Ref<Barrier>> AllBarriers;  // one per slot, in child order
-
-public:
-    std::vector<Ref<Barrier>> ActiveBarriers;  // standing barriers, in build order
 };

@@ -1,6 +1,8 @@
 #include "game/GameRegistration.h"
+#include "game/player/Player.h"
 #include "platform/core/Registry.h"
 
 void RegisterPlayerComponents() {
-    [[maybe_unused]] ComponentRegistry& r = ComponentRegistry::Instance();
+    ComponentRegistry& r = ComponentRegistry::Instance();
+    r.Register<Player>("Player");
 }

@@ -1,5 +1,9 @@
 #include "game/GameRegistration.h"
 
-#include "platform/core/Registry.h"
-
-void RegisterGameComponents() {}
+void RegisterGameComponents() {
+    RegisterFlowComponents();
+    RegisterPlayerComponents();
+    RegisterEconomyComponents();
+    RegisterCombatComponents();
+    RegisterSceneryComponents();
+}

@@ -69,16 +69,30 @@ void EmitGlyphs(UiDrawList& out, bool world, const Mat4& m, const Font::Atlas& a
     if (!v.empty()) out.Add(atlas.texture, world, v.data(), v.size());
 }
 
+// A few bake sizes for world text, whose size on screen changes with every camera move.
+int WorldBakeSize(float pixels) {
+    static const int kSizes[] = {8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256};
+    for (int s : kSizes)
+        if (pixels <= static_cast<float>(s) * 1.1f) return s;
+    return 256;
+}
+
 class Builder {
 public:
-    Builder(Engine& engine, UiDrawList& out) : engine_(engine), out_(out) {}
+    Builder(Engine& engine, UiDrawList& out, const Camera* camera) : engine_(engine), out_(out), camera_(camera) {}
 
     void DrawCanvas(Canvas& canvas) {
         world_ = canvas.renderMode == Canvas::RenderMode::World;
         const Mat4 c = canvas.transform().localToWorld();
-        canvasInverse_ = glm::inverse(c);
         // World canvases: one canvas pixel is unitsPerPixel world units in the canvas's frame.
-        toOutput_ = world_ ? c * glm::scale(Mat4(1.0f), Vec3(canvas.unitsPerPixel)) * canvasInverse_ : Mat4(1.0f);
+        toOutput_ = world_ ? c * glm::scale(Mat4(1.0f), Vec3(canvas.unitsPerPixel)) * glm::inverse(c) : Mat4(1.0f);
+        // Screen pixels per world unit at the canvas, for baking its text at the size it shows.
+        worldToPixels_ = 1;
+        if (world_ && camera_) {
+            const float d = glm::distance(camera_->transform().position(), canvas.transform().position());
+            const float halfHeight = std::tan(camera_->fieldOfView * math::kDeg2Rad * 0.5f) * std::max(d, 1e-3f);
+            worldToPixels_ = static_cast<float>(engine_.screen().height) / (2 * halfHeight);
+        }
         Walk(canvas.transform(), 1);
     }
 
@@ -89,13 +103,12 @@ private:
         if (const CanvasGroup* g = o.Get<CanvasGroup>(); g && g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
         if (!(alpha > 0)) return;
         if (RectTransform* r = o.Get<RectTransform>()) r->Sync();
-        const Mat4 local = t.localToWorld();
-        const Mat4 m = toOutput_ * local;
+        const Mat4 m = toOutput_ * t.localToWorld();
         const UiRect rect = ElementRect(o);
         for (const auto& comp : o.components()) {
             if (comp->destroyPending() || !comp->enabled()) continue;
             if (const auto* image = dynamic_cast<const Image*>(comp.get())) DrawImage(*image, o, m, rect, alpha);
-            else if (const auto* text = dynamic_cast<const Text*>(comp.get())) DrawText(*text, local, m, rect, alpha);
+            else if (const auto* text = dynamic_cast<const Text*>(comp.get())) DrawText(*text, m, rect, alpha);
         }
         for (Transform* child : t.children()) Walk(*child, alpha);
     }
@@ -166,16 +179,15 @@ private:
         }
     }
 
-    void DrawText(const Text& text, const Mat4& local, const Mat4& m, const UiRect& r, float alpha) {
+    void DrawText(const Text& text, const Mat4& m, const UiRect& r, float alpha) {
         Color color = text.color;
         color.a *= alpha;
         if (!(color.a > 0) || text.text.empty() || !(text.fontSize > 0)) return;
         Font* font = BundledFont(engine_, text.bold);
         if (!font) return;
-        // Bake at the size the glyphs show: screen pixels for overlays, twice the canvas
-        // pixels in the world (seen from closer or further, never at one fixed size).
-        const Mat4 inCanvas = world_ ? canvasInverse_ * local : local;
-        const float scale = glm::length(Vec3(inCanvas[1])) * (world_ ? 2.0f : 1.0f);
+        // Bake at the size the glyphs show on screen.
+        const float scale = glm::length(Vec3(m[1])) * (world_ ? worldToPixels_ : 1.0f);
+        const float pixels = text.fontSize * scale;
         TextLayoutOptions o;
         o.fontSize = text.fontSize;
         o.alignment = text.alignment;
@@ -183,14 +195,15 @@ private:
         o.lineSpacing = text.lineSpacing;
         const Font::Atlas* atlas = nullptr;
         const auto glyphs = LayoutText(*font, text.text, r.min, r.size, o,
-                                       static_cast<int>(std::lround(text.fontSize * scale)), atlas);
+                                       world_ ? WorldBakeSize(pixels) : static_cast<int>(std::lround(pixels)), atlas);
         EmitGlyphs(out_, world_, m, *atlas, glyphs, color);
     }
 
     Engine& engine_;
     UiDrawList& out_;
+    const Camera* camera_;
     bool world_ = false;
-    Mat4 canvasInverse_{1.0f};
+    float worldToPixels_ = 1;
     Mat4 toOutput_{1.0f};
 };
 }  // namespace
@@ -210,7 +223,7 @@ UiDrawList BuildUiDrawList(Engine& engine, Scene& scene, const Camera* camera) {
             return glm::distance(a->transform().position(), eye) > glm::distance(b->transform().position(), eye);
         });
     }
-    Builder builder(engine, out);
+    Builder builder(engine, out, camera);
     for (Canvas* c : canvases) builder.DrawCanvas(*c);
     return out;
 }

@@ -2,12 +2,12 @@
 #include "platform/core/Object.h"
 #include "platform/core/Registry.h"
 #include "platform/render/RenderRegistration.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/UiRegistration.h"
 
 void RegisterPlatformComponents() {
     ComponentRegistry& r = ComponentRegistry::Instance();
     r.Register<Transform>("Transform");
     RegisterRenderComponents();
     Assets::AddKindEverywhere("render", RegisterRenderAssets);
-    r.Register<Text>("Text");
+    RegisterUiComponents();
 }

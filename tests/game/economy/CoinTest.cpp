@@ -3,6 +3,7 @@
 #include <set>
 
 #include "game/economy/Coin.h"
+#include "game/economy/CoinBurstTimer.h"
 #include "game/economy/SpawnAreaCoin.h"
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/GameManager.h"
@@ -25,14 +26,18 @@ protected:
     // Steps one frame at a time for `seconds`, noting each new coin's velocity and spawn time.
     void Watch(double seconds) {
         const double end = world.now() + seconds;
+        Note();
         while (world.now() + 1e-7 < end) {
-            for (SceneObject* c : Named(world.scene(), "Coin"))
-                if (seen.insert(c).second) {
-                    launches.push_back(c->Get<PhysicsBody>()->velocity());
-                    spawnTimes.push_back(world.now());
-                }
             world.Step(1, dt);
+            Note();
         }
+    }
+    void Note() {
+        for (SceneObject* c : Named(world.scene(), "Coin"))
+            if (seen.insert({c->handleId().index, c->handleId().generation}).second) {
+                launches.push_back(c->Get<PhysicsBody>()->velocity());
+                spawnTimes.push_back(world.now());
+            }
     }
     void MovePlayer(const Vec3& p) { Player::Instance->transform().SetPosition(p); }
 
@@ -40,7 +45,7 @@ protected:
     TestWorld world;
     SpawnAreaCoin* spawner = nullptr;
     int startGold = 0;
-    std::set<SceneObject*> seen;
+    std::set<std::pair<uint32_t, uint32_t>> seen;  // handles: a caught coin's memory is reused
     std::vector<Vec3> launches;
     std::vector<double> spawnTimes;
 };
@@ -95,6 +100,19 @@ TEST_F(CoinBurst, ACoinWithinCatchDistanceIsCaughtOnTheFirstCheck) {
     Watch(2 * dt);
     EXPECT_TRUE(Named(world.scene(), "Coin").empty());
     EXPECT_EQ(PlayerDatabase::Instance->GetCoin(), startGold + 1);
+}
+
+TEST_F(CoinBurst, ATimerStartsABurstAfterItsFirstDelayAndThenEveryInterval) {
+    GameManager::Instance->spawnCoinCount = 1;
+    CoinBurstTimer& timer = world.scene().FindByPath("Spawner")->Add<CoinBurstTimer>();
+    timer.firstDelay = 1;
+    timer.interval = 2;
+    Watch(1 - dt);
+    EXPECT_EQ(seen.size(), 0u);
+    Watch(2 * dt);
+    EXPECT_EQ(seen.size(), 1u);
+    Watch(4);
+    EXPECT_EQ(seen.size(), 3u);  // at 1, 3 and 5 seconds
 }
 
 TEST_F(CoinBurst, TheFloorHoldsAThrownCoinButNotAHomingOne) {

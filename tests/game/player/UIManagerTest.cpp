@@ -2,6 +2,7 @@
 
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/PlayerDatabase.h"
+#include "game/player/Player.h"
 #include "game/player/UIManager.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/Text.h"
@@ -117,6 +118,13 @@ TEST_F(Shop, AFailedPurchaseVibratesAndChangesNothing) {
     for (int k = 0; k < 5; ++k)
         for (const char* kind : {"Level", "Price", "Ads"}) after.push_back(Shown(kind, k));
     EXPECT_EQ(after, before);
+}
+
+TEST_F(Shop, BuyingHealthRefillsTheCharacterToTheNewMaximum) {
+    Player& player = *Player::Instance;
+    player._currentHp = 2;
+    ui->BuyHealtUpgrade();
+    EXPECT_EQ(player._currentHp, 10);
 }
 
 TEST_F(Shop, ButtonActionsReachThePanelAndTheGoldText) {

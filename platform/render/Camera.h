@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Object.h"
+#include "platform/render/VirtualCamera.h"
 
 struct Screen;
 
@@ -22,6 +23,10 @@ public:
     Vec3 ScreenToWorldPoint(const Vec3& screenPoint, const Screen& screen) const;
     Vec3 WorldToScreenPoint(const Vec3& world, const Screen& screen) const;
 
+    // The main camera follows the live virtual camera here, after every frame step.
+    void OnLateFrame() override;
+    const CameraDirector& director() const { return director_; }
+
     void Fields(FieldVisitor& f) override {
         f.Field("fieldOfView", fieldOfView);
         f.Field("nearClip", nearClip);
@@ -29,4 +34,7 @@ public:
         f.Field("isMain", isMain);
         f.Field("background", background);
     }
+
+private:
+    CameraDirector director_;
 };

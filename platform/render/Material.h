@@ -6,6 +6,8 @@
 #include "platform/core/Fields.h"
 #include "platform/render/Texture.h"
 
+class Assets;
+
 // How a surface is drawn: a shader by name, a colour, a main texture ("_MainTex") with offset
 // and scale, and named float properties (the ring shader reads "_Arc2"). Materials under
 // assets/materials are shared by every renderer that names them; a renderer can also make an
@@ -32,3 +34,8 @@ public:
 
     std::shared_ptr<Material> Clone() const;
 };
+
+// Reads assets/materials/NAME.json: {"shader": "lit", "color": [r,g,b,a], "mainTexture":
+// "checker", "textureOffset": [u,v], "textureScale": [u,v], "floats": {"_Arc2": 360}}; every
+// key is optional. Throws AssetError naming the file and the key.
+std::shared_ptr<Material> LoadMaterialFile(Assets& assets, const std::string& path);

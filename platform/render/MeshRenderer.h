@@ -16,6 +16,8 @@ public:
     void SetSharedMaterial(AssetRef<Material> m);
     // This renderer's own instance, made from the shared one on first use.
     Material* material();
+    // What draws: the own instance when there is one, else the shared material (may be null).
+    const Material* drawnMaterial() const { return instance_ ? instance_.get() : material_.get(); }
 
     void Fields(FieldVisitor& f) override {
         f.Field("mesh", mesh);

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class Engine;
 
@@ -19,3 +22,36 @@ int RunWindowed(Engine& engine, const WindowOptions& options);
 // under Xvfb) and writes the last one to `pngPath`. Returns false with a message on failure.
 bool RenderScreenshot(Engine& engine, int width, int height, int frames, float frameTime,
                       const std::string& pngPath, std::string& error);
+
+// What the last drawn frame cost.
+struct RenderStats {
+    int drawCalls = 0;        // every draw call, shadow pass included
+    int shadowDrawCalls = 0;
+    int objectsDrawn = 0;     // mesh renderers and particles that reached the screen
+    int64_t triangles = 0;
+};
+
+// A GL context on a hidden window with the renderer, for screenshots, tests and benchmarks.
+class RenderSurface {
+public:
+    // Null with a message when no display or no OpenGL ES 3.0 context can be had.
+    static std::unique_ptr<RenderSurface> Open(int width, int height, std::string& error);
+    ~RenderSurface();
+    RenderSurface(const RenderSurface&) = delete;
+    RenderSurface& operator=(const RenderSurface&) = delete;
+
+    int width() const;
+    int height() const;
+    // Draws the engine's active scene and its interface into the surface.
+    void Draw(Engine& engine);
+    // The surface's pixels, RGBA8, top row first.
+    std::vector<uint8_t> ReadPixels() const;
+    bool WritePng(const std::string& path, std::string& error) const;
+    const RenderStats& stats() const;
+
+    struct State;
+
+private:
+    explicit RenderSurface(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};

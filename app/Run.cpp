@@ -11,6 +11,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
+#include "platform/services/Analytics.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace {
@@ -35,8 +37,17 @@ int Run(const Options& options) {
     RegisterGameComponents();
     logging::SetVerbose(!options.headless);
 
+    // A headless run keeps nothing unless given a folder, so runs stay reproducible and apart.
+    const std::string dataDir = !options.dataDir.empty() ? options.dataDir
+                                : options.headless        ? std::string()
+                                                          : UserDataFolder();
     Services services;
-    services.store = std::make_unique<MemoryStore>();
+    if (dataDir.empty()) {
+        services.store = std::make_unique<MemoryStore>();
+    } else {
+        services.store = OpenFileStore(dataDir + "/store.db");
+        services.analytics = OpenAnalyticsLog(dataDir + "/analytics.jsonl");
+    }
     Engine engine(AssetRoot(), std::move(services), options.seed);
     engine.screen() = {options.width, options.height};
     engine.SetBuildList({"Level1"});

@@ -521,13 +521,18 @@ struct PhysicsWorld::Impl {
 
     void Apply(BodyEntry& b, const BodySettings& s) {
         btRigidBody& r = *b.rigid;
+        const int c = s.constraints;
         if (s.kinematic) {
             r.setMassProps(0, btVector3(0, 0, 0));
         } else {
+            // The solver weighs contacts by mass alone, not by the frozen axes: a body frozen in
+            // place must weigh infinitely much, or what lands on it sinks in.
             const float m = std::max(s.mass, kMinMass);
             btVector3 inertia(0, 0, 0);
-            if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(m, inertia);
-            r.setMassProps(m, inertia);
+            if (b.compound->getNumChildShapes() > 0 && (c & PhysicsBody::FreezeRotation) != PhysicsBody::FreezeRotation)
+                b.compound->calculateLocalInertia(m, inertia);
+            const bool pinned = (c & PhysicsBody::FreezePosition) == PhysicsBody::FreezePosition;
+            r.setMassProps(pinned ? 0 : m, inertia);
         }
         // Mass props mark a massless body static; a kinematic one must stay kinematic.
         int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -536,7 +541,6 @@ struct PhysicsWorld::Impl {
         r.updateInertiaTensor();
         r.setFlags(s.gravity ? r.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : r.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         r.setGravity(s.gravity && !s.kinematic ? world.getGravity() : btVector3(0, 0, 0));
-        const int c = s.constraints;
         r.setLinearFactor(btVector3(c & PhysicsBody::FreezePositionX ? 0 : 1, c & PhysicsBody::FreezePositionY ? 0 : 1,
                                     c & PhysicsBody::FreezePositionZ ? 0 : 1));
         r.setAngularFactor(btVector3(c & PhysicsBody::FreezeRotationX ? 0 : 1, c & PhysicsBody::FreezeRotationY ? 0 : 1,

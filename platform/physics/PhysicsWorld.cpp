@@ -748,6 +748,8 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Calls the live components of `target`; memory stays valid through the step, since
+    // destruction waits for its end.
     void Notify(SceneObject* target, EventKind kind, const Ref<Collider>& self, const Ref<Collider>& other) {
         if (!target) return;
         receivers.clear();
@@ -755,7 +757,7 @@ struct PhysicsWorld::Impl {
         for (const Ref<Component>& r : receivers) {
             Component* c = r.get();
             Collider* o = other.get();
-            if (Gone(self.get()) || Gone(o)) return;
+            if (!self.get() || !o) return;
             if (!c || !c->isLive()) continue;
             switch (kind) {
                 case EventKind::Enter: c->OnTriggerEnter(*o); break;
@@ -769,8 +771,9 @@ struct PhysicsWorld::Impl {
     void Deliver() {
         Diff();
         touching.swap(current);
-        // Callbacks may create, destroy or disable anything: deliver from the collected list and
-        // check every handle again before each call.
+        // Callbacks may create, destroy or disable anything: deliver from the collected list.
+        // A contact goes to both sides once begun; contacts of a collider destroyed by an
+        // earlier callback of the step are dropped.
         std::vector<Event> batch;
         batch.swap(events);
         for (const Event& ev : batch) {

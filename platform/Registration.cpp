@@ -1,7 +1,13 @@
+#include "platform/core/Assets.h"
 #include "platform/core/Object.h"
 #include "platform/core/Registry.h"
+#include "platform/render/RenderRegistration.h"
+#include "platform/ui/UiRegistration.h"
 
 void RegisterPlatformComponents() {
     ComponentRegistry& r = ComponentRegistry::Instance();
     r.Register<Transform>("Transform");
+    RegisterRenderComponents();
+    Assets::AddKindEverywhere("render", RegisterRenderAssets);
+    RegisterUiComponents();
 }

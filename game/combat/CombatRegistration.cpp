@@ -1,6 +1,8 @@
 #include "game/GameRegistration.h"
+#include "game/combat/HPBarClose.h"
 #include "platform/core/Registry.h"
 
 void RegisterCombatComponents() {
-    [[maybe_unused]] ComponentRegistry& r = ComponentRegistry::Instance();
+    ComponentRegistry& r = ComponentRegistry::Instance();
+    r.Register<HPBarClose>("HPBarClose");
 }

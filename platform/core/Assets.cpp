@@ -4,7 +4,20 @@
 #include <fstream>
 #include <sstream>
 
-Assets::Assets(std::string root) : root_(std::move(root)) {}
+namespace {
+std::map<std::string, std::function<void(Assets&)>>& Installers() {
+    static std::map<std::string, std::function<void(Assets&)>> installers;
+    return installers;
+}
+}  // namespace
+
+void Assets::AddKindEverywhere(const std::string& id, std::function<void(Assets&)> installer) {
+    Installers()[id] = std::move(installer);
+}
+
+Assets::Assets(std::string root) : root_(std::move(root)) {
+    for (auto& [id, install] : Installers()) install(*this);
+}
 
 bool Assets::IsValidName(const std::string& name) {
     if (name.empty() || name.size() > 96 || name.front() == '.' || name.front() == '-') return false;

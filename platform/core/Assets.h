@@ -31,6 +31,10 @@ class Assets {
 public:
     explicit Assets(std::string root);
 
+    // Adds a kind of asset to every asset library made from now on (a subsystem calls it
+    // once, next to its component registration).
+    static void AddKindEverywhere(const std::string& id, std::function<void(Assets&)> installer);
+
     using Loader = std::function<std::shared_ptr<Asset>(Assets&, const std::string& name, const std::string& path)>;
     // A kind of asset: files `root/folder/NAME.extension`, read by `loader`.
     void RegisterKind(const std::string& kind, const std::string& folder, const std::string& extension, Loader loader);

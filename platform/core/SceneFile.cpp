@@ -433,6 +433,21 @@ std::vector<SceneObject*> Build(Scene& scene, const json& doc, const std::string
     return roots;
 }
 
+void ReadRecord(const json& fields, const std::string& file, Assets& assets,
+                const std::function<void(FieldVisitor&)>& visit) {
+    Context ctx{file, {}, {}, {}};
+    if (!fields.is_object()) ctx.Fail("expected an object of fields");
+    JsonReader reader(fields, ctx, assets, nullptr);
+    visit(reader);
+}
+
+json WriteRecord(const std::function<void(FieldVisitor&)>& visit) {
+    json out = json::object();
+    JsonWriter w(out);
+    visit(w);
+    return out;
+}
+
 json Dump(const Scene& scene) {
     json out;
     out["time"] = scene.engine().time().gameTime();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@ class Scene;
 class SceneObject;
 class Transform;
 class Assets;
+class FieldVisitor;
 
 // Scene files, templates and state dumps share one shape:
 //   {"time": t, "frame": n, "objects": [ {"path", "name", "tag", "layer", "active", "position",
@@ -26,4 +28,10 @@ std::vector<SceneObject*> Build(Scene& scene, const nlohmann::json& doc, const s
 nlohmann::json Dump(const Scene& scene);
 
 nlohmann::json ParseFile(const std::string& path);  // throws AssetError with line and column
+
+// Reads the fields of a plain record (a data asset) from a JSON object. Throws AssetError
+// naming `file` and the field.
+void ReadRecord(const nlohmann::json& fields, const std::string& file, Assets& assets,
+                const std::function<void(FieldVisitor&)>& visit);
+nlohmann::json WriteRecord(const std::function<void(FieldVisitor&)>& visit);
 }  // namespace scenefile

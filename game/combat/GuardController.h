@@ -1,0 +1,59 @@
+#pragma once
+#include "platform/core/Component.h"
+
+class Animator;
+class NavAgent;
+class PhysicsBody;
+class Image;
+
+// A warrior of the player's army: it walks to its fight position, plants itself there for
+// good, and from then on only turns and shoots as its checker child decides.
+class GuardController final : public Component {
+    // Fields in declaration order, as a scene sets them and a dump shows them.
+    float _maxHP = 0;
+    float _currentHP = 0;
+
+public:
+    Ref<Animator> animator;  // drives the bools "IsRun" and "IsDie"
+
+private:
+    Ref<NavAgent> agent;    // fetched at StartMe
+    Ref<PhysicsBody> body;  // fetched at StartMe
+    int _type = 0;
+    Vec3 targetToMove{0, 0, 0};  // the fight position
+
+public:
+    bool IsMovingFightPos = false;  // true from MoveToFightPos until arrival
+    Ref<SceneObject> Canvas;        // root of the hit-point bar
+    Ref<Image> hpImage;
+    Ref<Image> hpEffectImage;
+
+private:
+    float hurtSpeed = 0.9f;
+
+public:
+    bool _isAlive = true;
+    Ref<SceneObject> FirePoint;  // muzzle: origin of the warrior's shots
+
+    // Activates a freshly spawned warrior and sends it to its fight position.
+    void StartMe(int type, Vec3 _targetPos);
+    void MoveToFightPos(Vec3 target);
+    // Turns a step towards the target, faster the longer the game has run.
+    void LookAt(Transform& m_Target);
+    // Fires one shot at `_targetEnemy`; does nothing until shooting exists.
+    void Shoot(SceneObject& _targetEnemy);
+    void AnimDie();
+    // A bullet's hit; ignored once dead.
+    void TakeDamage(int _damage);
+
+    void Fields(FieldVisitor& f) override;
+
+private:
+    friend class UnitHealth;
+    void OnFrame() override;
+    void AnimRun(bool value);
+    void CheckHPBar();
+    void DoCanvas();
+    void InstantiateDeathParticle(int _type);
+    void Die();
+};

@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/core/Component.h"
+
+class SpawnAreaCoin;
+
+// Starts a coin burst `firstDelay` seconds after its first frame and then every `interval`
+// seconds, on `spawner` (or the spawner on its own object).
+class CoinBurstTimer final : public Component {
+public:
+    Ref<SpawnAreaCoin> spawner;
+    float firstDelay = 5;
+    float interval = 30;
+
+    void Fields(FieldVisitor& f) override;
+
+private:
+    void OnFirstFrame() override;
+    Routine Bursts();
+};

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Gui.h"
+#include "platform/core/Object.h"
+
+// A text label drawn in its RectTransform with the bundled font (assets/fonts/sans.ttf, or
+// sans-bold.ttf when bold). Text runs past the rectangle unless `wrap` breaks lines at spaces.
+class Text final : public Component {
+public:
+    using Align = TextStyle::Align;
+
+    std::string text;
+    Color color{0, 0, 0, 1};
+    float fontSize = 14;  // em size in canvas pixels
+    Align alignment = Align::UpperLeft;
+    bool bold = false;
+    bool wrap = false;
+    float lineSpacing = 1;
+
+    // Width of the widest line in canvas pixels, without wrapping.
+    float preferredWidth() const;
+    // Height of all lines in canvas pixels, wrapped as drawn.
+    float preferredHeight();
+
+    void Fields(FieldVisitor& f) override {
+        f.Field("text", text);
+        f.Field("color", color);
+        f.Field("fontSize", fontSize);
+        f.Field("alignment", alignment);
+        f.Field("bold", bold);
+        f.Field("wrap", wrap);
+        f.Field("lineSpacing", lineSpacing);
+    }
+};

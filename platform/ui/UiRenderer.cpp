@@ -1,0 +1,220 @@
+#include "platform/ui/UiRenderer.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+
+const char* kVertexShader = R"(#version 300 es
+uniform mat4 uMatrix;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+const char* kFragmentShader = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+struct GpuTexture {
+    std::weak_ptr<Texture> source;
+    GLuint id = 0;
+    uint64_t version = 0;
+};
+
+// GL objects of the interface, made in the context that is current when first drawing; a new
+// context (a new window) starts over, since the old names died with the old context.
+struct GpuState {
+    SDL_GLContext context = nullptr;
+    GLuint program = 0, vao = 0, vbo = 0;
+    GLint matrixLoc = -1, textureLoc = -1;
+    size_t vboCapacity = 0;
+    bool failed = false;
+    std::map<const Texture*, GpuTexture> textures;
+};
+GpuState g;
+
+GLuint Compile(GLenum type, const char* source) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        logging::Error(std::string("interface shader: ") + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool Prepare() {
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    if (current != g.context) {
+        g = GpuState{};
+        g.context = current;
+    }
+    if (g.failed) return false;
+    if (g.program) return true;
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader), fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) {
+        g.failed = true;
+        return false;
+    }
+    g.program = glCreateProgram();
+    glAttachShader(g.program, vs);
+    glAttachShader(g.program, fs);
+    glLinkProgram(g.program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        logging::Error("interface shader does not link");
+        g.failed = true;
+        return false;
+    }
+    g.matrixLoc = glGetUniformLocation(g.program, "uMatrix");
+    g.textureLoc = glGetUniformLocation(g.program, "uTexture");
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+    return true;
+}
+
+// The GL copy of a texture, uploaded again when its version moves.
+GLuint Upload(const std::shared_ptr<Texture>& tex) {
+    GpuTexture& gt = g.textures[tex.get()];
+    // The address may belong to a new texture if the old one was freed.
+    if (gt.source.lock() != tex) {
+        if (gt.id) glDeleteTextures(1, &gt.id);
+        gt = GpuTexture{tex, 0, 0};
+    }
+    if (gt.id && gt.version == tex->version) return gt.id;
+    if (!gt.id) glGenTextures(1, &gt.id);
+    glBindTexture(GL_TEXTURE_2D, gt.id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool valid = tex->width > 0 && tex->height > 0 &&
+                       tex->pixels.size() >= static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4;
+    static const uint8_t kWhite[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, valid ? tex->width : 1, valid ? tex->height : 1, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, valid ? tex->pixels.data() : kWhite);
+    gt.version = tex->version;
+    return gt.id;
+}
+
+void DropDeadTextures() {
+    for (auto it = g.textures.begin(); it != g.textures.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = g.textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Draw(const UiDrawList& list, const Mat4& screen, const Mat4* world) {
+    size_t total = 0;
+    for (const UiBatch& b : list.batches) total += b.vertices.size();
+    if (total == 0) return;
+
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    const size_t bytes = total * sizeof(UiVertex);
+    if (bytes > g.vboCapacity) {
+        g.vboCapacity = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vboCapacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    size_t offset = 0;
+    for (const UiBatch& b : list.batches) {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(UiVertex)),
+                        static_cast<GLsizeiptr>(b.vertices.size() * sizeof(UiVertex)), b.vertices.data());
+        offset += b.vertices.size();
+    }
+
+    glUseProgram(g.program);
+    glUniform1i(g.textureLoc, 0);
+    glActiveTexture(GL_TEXTURE0);
+    offset = 0;
+    for (const UiBatch& b : list.batches) {
+        const size_t first = offset;
+        offset += b.vertices.size();
+        if (b.world && !world) continue;
+        glUniformMatrix4fv(g.matrixLoc, 1, GL_FALSE, glm::value_ptr(b.world ? *world : screen));
+        glBindTexture(GL_TEXTURE_2D, Upload(b.texture));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(b.vertices.size()));
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+}  // namespace
+
+void DrawUserInterface(Engine& engine, Scene& scene, int width, int height) {
+    // Game code moved elements during the frame: bring the layout up to date first.
+    if (UiSystem* ui = scene.FindSystem<UiSystem>()) ui->Layout();
+    const Camera* camera = Camera::Main(scene);
+    UiDrawList list = BuildUiDrawList(engine, scene, camera);
+    DrawListGuiPass gui(engine, list);
+    engine.Gui(gui);
+    if (list.batches.empty() || width <= 0 || height <= 0 || !Prepare()) return;
+
+    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, width, height);
+
+    const Screen& s = engine.screen();
+    const Mat4 screen = glm::ortho(0.0f, static_cast<float>(s.width), 0.0f, static_cast<float>(s.height), -1e4f, 1e4f);
+    Mat4 world(1.0f);
+    if (camera) world = camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * camera->ViewMatrix();
+    Draw(list, screen, camera ? &world : nullptr);
+    DropDeadTextures();
+
+    if (depth) glEnable(GL_DEPTH_TEST);
+    if (cull) glEnable(GL_CULL_FACE);
+    if (!blend) glDisable(GL_BLEND);
+}

@@ -1,0 +1,120 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace {
+void SyncTree(Transform& t) {
+    for (Transform* c : t.children()) {
+        if (RectTransform* r = c->object().Get<RectTransform>()) r->Sync();
+        SyncTree(*c);
+    }
+}
+
+// The button a hit on `obj` goes to: the nearest enabled one on it or above it, if that one
+// and every canvas group above it let it be pressed.
+Button* ButtonFor(SceneObject& obj) {
+    Button* button = nullptr;
+    for (Transform* t = &obj.transform(); t; t = t->parent()) {
+        SceneObject& o = t->object();
+        if (!button) {
+            if (Button* b = o.Get<Button>(); b && b->enabled()) {
+                if (!b->interactable) return nullptr;
+                button = b;
+            }
+        }
+        if (button)
+            if (const CanvasGroup* g = o.Get<CanvasGroup>(); g && g->enabled() && !g->interactable) return nullptr;
+    }
+    return button;
+}
+
+struct Hit {
+    bool found = false;
+    SceneObject* object = nullptr;
+};
+
+// Topmost element under the point that takes presses: later siblings before earlier ones,
+// children before their parent.
+Hit HitTree(Transform& t, const Vec2& point) {
+    SceneObject& o = t.object();
+    if (!o.activeSelf()) return {};
+    if (const CanvasGroup* g = o.Get<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) return {};
+    const auto& children = t.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (Hit h = HitTree(**it, point); h.found) return h;
+
+    const Image* image = o.Get<Image>();
+    const Button* button = o.Get<Button>();
+    if (!(image && image->enabled() && image->raycastTarget) && !(button && button->enabled())) return {};
+    if (RectTransform* r = o.Get<RectTransform>()) r->Sync();
+    Vec2 local;
+    if (!ScreenToLocalPoint(t, point, local) || !ElementRect(o).Contains(local)) return {};
+    return {true, &o};
+}
+}  // namespace
+
+void UiSystem::AddCanvas(Canvas& canvas) { canvases_.push_back(&canvas); }
+
+std::vector<Canvas*> UiSystem::canvases() const {
+    std::vector<Canvas*> world, overlay;
+    for (const Ref<Canvas>& ref : canvases_) {
+        Canvas* c = ref.get();
+        if (!c || !c->isLive() || !c->isRoot()) continue;
+        (c->renderMode == Canvas::RenderMode::World ? world : overlay).push_back(c);
+    }
+    std::stable_sort(overlay.begin(), overlay.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    world.insert(world.end(), overlay.begin(), overlay.end());
+    return world;
+}
+
+void UiSystem::Layout() {
+    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    for (const Ref<Canvas>& ref : canvases_) {
+        Canvas& c = *ref;
+        if (!c.object().activeInHierarchy() || !c.isRoot()) continue;
+        c.Place();
+        SyncTree(c.transform());
+    }
+}
+
+Button* UiSystem::ButtonAt(const Vec2& screenPoint) {
+    const std::vector<Canvas*> list = canvases();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if ((*it)->renderMode != Canvas::RenderMode::Overlay) continue;
+        if (Hit h = HitTree((*it)->transform(), screenPoint); h.found) return ButtonFor(*h.object);
+    }
+    return nullptr;
+}
+
+void UiSystem::BeginFrame() {
+    Layout();
+    Input& input = scene_.engine().input();
+    const Vec2 point = input.pointerPosition();
+    if (input.pointerDown()) {
+        if (Button* old = pressed_.get()) old->pressed_ = false;
+        pressed_.reset();
+        if (Button* b = ButtonAt(point)) {
+            input.ClaimPointer();
+            b->pressed_ = true;
+            pressed_ = b;
+        }
+    }
+    if (input.pointerUp()) {
+        if (Button* b = pressed_.get()) {
+            b->pressed_ = false;
+            pressed_.reset();
+            if (ButtonAt(point) == b) b->Click();
+        }
+    }
+}
+
+void UiSystem::ComponentDestroyed(Component& c) {
+    if (&c == static_cast<Component*>(pressed_.get())) pressed_.reset();
+}

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/InputScript.h"
+#include "app/Options.h"
+
+namespace {
+
+std::optional<Options> Parse(std::initializer_list<const char*> args, std::string& error) {
+    std::vector<char*> argv{const_cast<char*>("basedefence")};
+    for (const char* a : args) argv.push_back(const_cast<char*>(a));
+    return ParseOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(CommandLine, BadOptionsAndValuesSayWhatIsWrong) {
+    struct Case {
+        std::initializer_list<const char*> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-3"}, "--frames takes a whole number"},
+        {{"--seconds", "soon"}, "--seconds takes a number"},
+        {{"--width", "5"}, "--width takes pixels"},
+        {{"--frame-time", "0"}, "--frame-time takes seconds"},
+        {{"--seed", "1.5"}, "--seed takes a whole number"},
+        {{"--headless", "--screenshot", "x.png"}, "cannot be used with --headless"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, error).has_value());
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    std::string error;
+    auto o = Parse({"--headless", "--frames", "5", "--seed", "42", "--width", "720", "--height", "1280"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(*o->frames, 5);
+    EXPECT_EQ(o->seed, 42u);
+    EXPECT_EQ(o->width, 720);
+}
+
+TEST(CommandLine, InputScriptErrorsNameTheEvent) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{}", "expected an array"},
+        {R"([{"mouse": "down", "x": 1, "y": 2}])", "event 0: needs a \"time\""},
+        {R"([{"time": 1, "mouse": "down", "x": 1, "y": 2}, {"time": 0.5, "mouse": "up", "x": 1, "y": 2}])", "event 1: events must come in time order"},
+        {R"([{"time": 0, "touch": "began", "x": 1, "y": 2}])", "integer \"id\""},
+        {R"([{"time": 0, "mouse": "click", "x": 1, "y": 2}])", "not \"click\""},
+        {R"([{"time": 0, "key": "w"}])", "\"down\": true or false"},
+    };
+    for (auto [text, says] : cases) {
+        try {
+            InputScript::Parse(text, "script.json");
+            ADD_FAILURE() << text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(CommandLine, ScriptEventsArriveOnTheFrameOfTheirTime) {
+    InputScript s = InputScript::Parse(
+        R"([{"time": 0.1, "mouse": "down", "x": 3, "y": 4}, {"time": 0.5, "mouse": "up", "x": 3, "y": 4}])", "s");
+    Input in;
+    s.Feed(in, 0.05);
+    in.BeginFrame();
+    EXPECT_FALSE(in.mouseHeld());
+    s.Feed(in, 0.1);
+    in.BeginFrame();
+    EXPECT_TRUE(in.mouseDown());
+    s.Feed(in, 0.3);
+    in.BeginFrame();
+    EXPECT_TRUE(in.mouseHeld());  // held until its up event
+    s.Feed(in, 0.5);
+    in.BeginFrame();
+    EXPECT_TRUE(in.mouseUp());
+    EXPECT_TRUE(s.finished());
+}
+
+std::string RunApp(const std::string& args, int& status) {
+    const std::string cmd = std::string(BD_APP_BINARY) + " " + args + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 256> buf{};
+    while (fgets(buf.data(), buf.size(), pipe.get())) out += buf.data();
+    status = pclose(pipe.release());
+    return out;
+}
+
+TEST(CommandLine, TheProgramExitsNonZeroWithOneLineOnBadInput) {
+    int status = 0;
+    std::string out = RunApp("--headless --nope", status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(out.find("unknown option '--nope'"), std::string::npos) << out;
+    out = RunApp("--headless --scene ../../etc/passwd", status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(out.find("not a plain name"), std::string::npos) << out;
+}
+
+TEST(CommandLine, AHeadlessRunPrintsASummaryAndWritesADump) {
+    const std::string dump = testing::TempDir() + "/run_dump.json";
+    int status = 0;
+    const std::string out = RunApp("--headless --frames 30 --quiet --dump " + dump +
+                                       " --data-dir " + testing::TempDir() + "/data",
+                                   status);
+    ASSERT_EQ(status, 0) << out;
+    std::ifstream in(dump);
+    const auto j = nlohmann::json::parse(in);
+    EXPECT_EQ(j["frame"], 30);
+    EXPECT_FALSE(j["objects"].empty());
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "game/flow/LevelManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneFile.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) { return std::string(BD_TEST_FIXTURES) + "/" + name + ".json"; }
+
+TEST(SceneFile, LoadsHierarchyWithLocalValuesTagsLayersAndActivity) {
+    TestWorld w;
+    Scene& s = w.LoadFixture("hierarchy");
+    SceneObject* root = s.FindByPath("Root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->tag(), "Base");
+    EXPECT_EQ(root->layer(), 4);
+    SceneObject* hint = s.FindByPath("Root/Hint");
+    ASSERT_NE(hint, nullptr);
+    // (0,1,0) under a parent at (1,2,3) turned 90 degrees about Y.
+    EXPECT_NEAR(hint->transform().position().y, 3.0f, 1e-5);
+    SceneObject* deep = s.FindByPath("Root/Hint/Deep");
+    ASSERT_NE(deep, nullptr);
+    EXPECT_FALSE(deep->activeSelf());
+    EXPECT_EQ(deep->transform().localScale(), Vec3(2, 2, 2));
+    // The level manager deactivated its list when play began.
+    EXPECT_FALSE(hint->activeSelf());
+}
+
+TEST(SceneFile, DumpLoadsBackToTheSameDump) {
+    TestWorld w;
+    w.LoadFixture("hierarchy");
+    w.Step(3);
+    const nlohmann::json first = scenefile::Dump(w.scene());
+    const std::string path = testing::TempDir() + "/roundtrip.json";
+    std::ofstream(path) << first.dump();
+    w.engine().LoadSceneFile(path);
+    nlohmann::json second = scenefile::Dump(w.scene());
+    EXPECT_EQ(first["objects"], second["objects"]);
+    // And once more, now from a dump of a dump.
+    std::ofstream(path) << second.dump();
+    w.engine().LoadSceneFile(path);
+    EXPECT_EQ(second["objects"], scenefile::Dump(w.scene())["objects"]);
+}
+
+TEST(SceneFile, DumpHasTheAgreedShape) {
+    TestWorld w;
+    w.LoadFixture("hierarchy");
+    const nlohmann::json d = scenefile::Dump(w.scene());
+    ASSERT_TRUE(d.contains("time") && d.contains("frame") && d["objects"].is_array());
+    const nlohmann::json& root = d["objects"][0];
+    for (const char* key : {"path", "name", "tag", "layer", "active", "position", "eulerAngles", "localScale", "components"})
+        EXPECT_TRUE(root.contains(key)) << key;
+    const nlohmann::json& lm = root["components"][0];
+    EXPECT_EQ(lm["type"], "LevelManager");
+    EXPECT_EQ(lm["fields"]["_disableIngame"], nlohmann::json::array({"Root/Hint"}));
+    EXPECT_EQ(lm["fields"]["_levelState"], 3);  // private state is dumped too
+    EXPECT_EQ(lm["fields"]["_inputSystem"]["_fakeTouchId"], 99);
+    EXPECT_EQ(lm["fields"]["_gameData"], "GameData");
+}
+
+TEST(SceneFile, BadFilesFailWithFileObjectAndFieldNamedAndKeepTheActiveScene) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> mentions;
+    };
+    const Case cases[] = {
+        {"bad_syntax", {"bad_syntax.json:1:", "not valid JSON"}},
+        {"bad_unknown_component", {"bad_unknown_component.json", "'A/B'", "NoSuchThing", "unknown component"}},
+        {"bad_field_type", {"bad_field_type.json", "'A'", "LevelManager", "'_txtScaleTime'", "expected a number"}},
+        {"bad_reference", {"bad_reference.json", "'_disableIngame[0]'", "A/Missing"}},
+        {"bad_asset_name", {"bad_asset_name.json", "'_gameData'", "not a plain name"}},
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        w.LoadFixture("hierarchy");
+        Scene* before = w.engine().scene();
+        try {
+            w.LoadFixture(c.file);
+            ADD_FAILURE() << c.file << " loaded";
+        } catch (const AssetError& e) {
+            for (const std::string& m : c.mentions) EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << e.what() << " lacks " << m;
+        }
+        EXPECT_EQ(w.engine().scene(), before) << c.file;
+        EXPECT_NE(before->FindByPath("Root"), nullptr);
+    }
+}
+
+TEST(SceneFile, NamesFromOutsideMustBePlain) {
+    TestWorld w;
+    for (const char* bad : {"", "..", "../scenes/Level1", "a/b", "/etc/passwd", ".hidden", "a b", "x\\y"}) {
+        EXPECT_THROW(w.engine().LoadScene(bad), AssetError) << bad;
+        EXPECT_THROW(w.engine().assets().Load("template", bad), AssetError) << bad;
+    }
+    EXPECT_TRUE(Assets::IsValidName("Level1"));
+    EXPECT_TRUE(Assets::IsValidName("TakeDamage_0"));
+    EXPECT_THROW(w.engine().assets().Load("template", "NoSuchTemplate"), AssetError);
+}
+
+TEST(SceneFile, TemplateCopiesPointIntoThemselves) {
+    TestWorld w;
+    logging::Capture quiet;  // the copies have no character to start a level with
+    Template t;
+    t.name = "pair";
+    t.file = "pair.json";
+    t.document = nlohmann::json::parse(R"({"objects": [
+        {"path": "Pair", "components": [{"type": "LevelManager", "fields": {"_disableIngame": ["Pair/Light"]}}]},
+        {"path": "Pair/Light", "localPosition": [0, 2, 0]}]})");
+    SceneObject& a = w.scene().Instantiate(t, Vec3(10, 0, 0), Quat(1, 0, 0, 0));
+    SceneObject& b = w.scene().Instantiate(t, Vec3(-10, 0, 0), Quat(1, 0, 0, 0));
+    EXPECT_EQ(a.name(), "Pair");
+    const nlohmann::json da = scenefile::Dump(w.scene());
+    EXPECT_EQ(a.path(), "Pair");
+    EXPECT_EQ(b.path(), "Pair#1");
+    // Each copy's reference names its own child.
+    EXPECT_EQ(da["objects"][0]["components"][0]["fields"]["_disableIngame"][0], "Pair/Light");
+    EXPECT_EQ(da["objects"][2]["components"][0]["fields"]["_disableIngame"][0], "Pair#1/Light");
+    EXPECT_NEAR(b.transform().child(0).position().x, -10.0f, 1e-5);
+    EXPECT_NEAR(b.transform().child(0).position().y, 2.0f, 1e-5);
+}
+
+}  // namespace

@@ -46,6 +46,8 @@ public:
 
     // The rectangle relative to the own pivot, in local units.
     UiRect localRect() const;
+    // The same, given the parent's rectangle (walks over a tree pass it down).
+    UiRect LocalRectIn(const UiRect& parent) const;
     // The rectangle in the parent's local space.
     UiRect rect();
     // The parent's rectangle in its local space (the canvas area under a canvas; an empty
@@ -59,6 +61,7 @@ public:
     // Brings the transform in line with the anchors (see above); the UI system calls it every
     // frame, readers above call it for their own element.
     void Sync();
+    void SyncIn(const UiRect& parent);
 
     void OnCreate() override { Sync(); }
     void Fields(FieldVisitor& f) override;

@@ -12,7 +12,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiDrawList.h"
-#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -192,8 +191,6 @@ void Draw(const UiDrawList& list, const Mat4& screen, const Mat4* world) {
 }  // namespace
 
 void DrawUserInterface(Engine& engine, Scene& scene, int width, int height) {
-    // Game code moved elements during the frame: bring the layout up to date first.
-    if (UiSystem* ui = scene.FindSystem<UiSystem>()) ui->Layout();
     const Camera* camera = Camera::Main(scene);
     UiDrawList list = BuildUiDrawList(engine, scene, camera);
     DrawListGuiPass gui(engine, list);

@@ -30,13 +30,7 @@ size_t UiDrawList::triangleCount() const {
 }
 
 std::shared_ptr<Texture> WhiteTexture() {
-    static const std::shared_ptr<Texture> white = [] {
-        auto t = std::make_shared<Texture>();
-        t->name = "white";
-        t->width = t->height = 1;
-        t->pixels = {255, 255, 255, 255};
-        return t;
-    }();
+    static const std::shared_ptr<Texture> white = textures::White();
     return white;
 }
 

@@ -73,8 +73,16 @@ int Font::Printable(int codepoint) {
 
 const Font::Atlas& Font::AtlasFor(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 256);
+    if (auto it = atlases_.find(pixelSize); it != atlases_.end()) {
+        it->second->lastUse = ++uses_;
+        return *it->second;
+    }
+    if (atlases_.size() >= kMaxAtlases) {
+        auto oldest = std::min_element(atlases_.begin(), atlases_.end(),
+                                       [](const auto& a, const auto& b) { return a.second->lastUse < b.second->lastUse; });
+        atlases_.erase(oldest);
+    }
     auto& slot = atlases_[pixelSize];
-    if (slot) return *slot;
 
     constexpr int kCount0 = kRanges[0][1] - kRanges[0][0] + 1;
     constexpr int kCount1 = kRanges[1][1] - kRanges[1][0] + 1;
@@ -107,6 +115,7 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
 
     auto atlas = std::make_unique<Atlas>();
     atlas->pixelSize = pixelSize;
+    atlas->lastUse = ++uses_;
     atlas->texture = std::make_shared<Texture>();
     atlas->texture->name = "glyphs";
     atlas->texture->width = w;

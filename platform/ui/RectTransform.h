@@ -30,7 +30,9 @@ bool ScreenToLocalPoint(const Transform& t, const Vec2& screenPoint, Vec2& local
 // parent's rectangle change (a screen resize, a resized parent, a new parent); it then keeps
 // the anchored position. So game code may freely move elements through their transform (in an
 // overlay canvas, SetPosition({px, py, 0}) puts the pivot on that screen pixel) or through
-// SetAnchoredPosition, and read back what it wrote.
+// SetAnchoredPosition, and read back what it wrote. The first layout runs when the element is
+// created, so an element instantiated at a position is moved to its anchored position: move it
+// after instantiating.
 class RectTransform final : public Component {
 public:
     // Corners of the anchor area in the parent's rectangle, 0..1 per axis.

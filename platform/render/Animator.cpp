@@ -1,0 +1,5 @@
+#include "platform/render/Animator.h"
+
+#include "platform/core/Registry.h"
+
+void RegisterAnimatorComponent() { ComponentRegistry::Instance().Register<Animator>("Animator"); }

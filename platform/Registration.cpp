@@ -1,6 +1,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Object.h"
 #include "platform/core/Registry.h"
+#include "platform/render/Animator.h"
 #include "platform/render/RenderRegistration.h"
 #include "platform/ui/UiRegistration.h"
 
@@ -8,6 +9,7 @@ void RegisterPlatformComponents() {
     ComponentRegistry& r = ComponentRegistry::Instance();
     r.Register<Transform>("Transform");
     RegisterRenderComponents();
+    RegisterAnimatorComponent();
     Assets::AddKindEverywhere("render", RegisterRenderAssets);
     RegisterUiComponents();
 }

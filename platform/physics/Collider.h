@@ -1,29 +1,47 @@
 #pragma once
 #include "platform/core/Object.h"
+#include "platform/render/Mesh.h"
 
-class Mesh;
+class PhysicsBody;
 
-// A shape on a scene object that takes part in physics. It belongs to the nearest physics body
-// up the hierarchy; without one it is static. A trigger reports overlaps and pushes nothing.
+// A shape on a scene object that takes part in physics. It belongs to the nearest enabled
+// physics body up the hierarchy; without one it is static (code may still move it). A trigger
+// reports overlaps and pushes nothing.
+//
+// Contacts, delivered during the physics step to the components of both colliders' objects
+// (and of the body's object when a collider sits on a child of its body):
+// - trigger pairs (at least one side a trigger): enter on the first step of an overlap, stay on
+//   every later step of it, exit on the first step without it;
+// - solid pairs (at least one side on a body): collision enter once per touch.
+// A collider that is disabled, or whose object is deactivated, while overlapping reports exit to
+// both sides at the next step (only live components hear it). A destroyed collider reports
+// nothing: its pairs are dropped without exit. Colliders of one body never touch each other.
 class Collider : public Component {
 public:
+    enum class Shape { Box, Sphere, Capsule, Mesh };
+
     bool isTrigger = false;
-    // The physics body this collider belongs to (nearest up the hierarchy), or null.
-    class PhysicsBody* attachedBody() const;
+
+    Shape shape() const { return shape_; }
+    // The physics body this collider belongs to (nearest enabled one up the hierarchy), or null.
+    PhysicsBody* attachedBody() const;
+
     void Fields(FieldVisitor& f) override { f.Field("isTrigger", isTrigger); }
     void OnCreate() override;
     void OnDestroyed() override;
     void OnActivityChanged() override;
-    // Bumped when shape data changes at run time, so the physics world rebuilds the shape.
-    void ShapeChanged() { ++shapeVersion_; }
-    uint64_t shapeVersion() const { return shapeVersion_; }
+
+protected:
+    explicit Collider(Shape shape) : shape_(shape) {}
 
 private:
-    uint64_t shapeVersion_ = 1;
+    Shape shape_;
 };
 
+// Size and centre are in the object's local frame; the transform's scale applies to both.
 class BoxCollider final : public Collider {
 public:
+    BoxCollider() : Collider(Shape::Box) {}
     Vec3 size{1, 1, 1};
     Vec3 center{0, 0, 0};
     void Fields(FieldVisitor& f) override {
@@ -33,14 +51,13 @@ public:
     }
 };
 
+// Scaled by the largest axis of the transform's scale.
 class SphereCollider final : public Collider {
 public:
+    SphereCollider() : Collider(Shape::Sphere) {}
     float radius = 0.5f;
     Vec3 center{0, 0, 0};
-    void SetRadius(float r) {
-        radius = r;
-        ShapeChanged();
-    }
+    void SetRadius(float r) { radius = r; }
     void Fields(FieldVisitor& f) override {
         Collider::Fields(f);
         f.Field("radius", radius);
@@ -48,8 +65,10 @@ public:
     }
 };
 
+// Height along its axis takes that axis's scale; the radius the larger of the other two.
 class CapsuleCollider final : public Collider {
 public:
+    CapsuleCollider() : Collider(Shape::Capsule) {}
     float radius = 0.5f;
     float height = 2.0f;  // end to end, caps included
     int direction = 1;    // axis: 0 x, 1 y, 2 z
@@ -63,9 +82,11 @@ public:
     }
 };
 
-// Triangles of a mesh; static or trigger only.
+// Triangles of a mesh when static and solid; on a body or as a trigger, the convex hull of its
+// vertices (moving triangle soups do not collide reliably).
 class MeshCollider final : public Collider {
 public:
+    MeshCollider() : Collider(Shape::Mesh) {}
     AssetRef<Mesh> mesh;
     void Fields(FieldVisitor& f) override {
         Collider::Fields(f);

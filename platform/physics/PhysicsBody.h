@@ -1,8 +1,10 @@
 #pragma once
 #include "platform/core/Object.h"
 
-// Makes a scene object move under physics (or, kinematic, under code while still touching
-// things). Its colliders, and those of children without a body of their own, move with it.
+// Makes a scene object move under physics (or, kinematic, under code while still pushing and
+// touching things). Its colliders, and those of children without a body of their own, move with
+// it. Its centre of mass is the object's origin. Destroying or disabling it leaves a plain
+// object whose colliders are static. Moving the transform by code teleports the body.
 class PhysicsBody final : public Component {
 public:
     enum Constraint : int {
@@ -17,19 +19,22 @@ public:
         FreezeAll = FreezePosition | FreezeRotation,
     };
 
+    // Settings are read at every physics step; changes take effect at the next one.
     float mass = 1;
     bool useGravity = true;
     bool isKinematic = false;
     int constraints = 0;  // Constraint bits
-    float drag = 0;
+    float drag = 0;       // per second: velocity shrinks by 1 / (1 + drag * dt) each step
     float angularDrag = 0.05f;
 
+    // World-space velocity, as of the last physics step or as last set.
     Vec3 velocity() const { return velocity_; }
+    // Applied at the next physics step; frozen axes stay still.
     void SetVelocity(const Vec3& v);
     Vec3 angularVelocity() const { return angularVelocity_; }  // radians per second
     void SetAngularVelocity(const Vec3& w);
-    void SetConstraints(int bits);
-    void SetKinematic(bool k);
+    void SetConstraints(int bits) { constraints = bits; }
+    void SetKinematic(bool k) { isKinematic = k; }
 
     void Fields(FieldVisitor& f) override {
         f.Field("mass", mass);
@@ -45,9 +50,9 @@ public:
     void OnDestroyed() override;
     void OnActivityChanged() override;
 
-    // Set by the physics world.
+private:
+    friend class PhysicsWorld;
     Vec3 velocity_{0};
     Vec3 angularVelocity_{0};
-    uint64_t settingsVersion_ = 1;  // bumped by setters that Bullet must hear about
-    bool velocityDirty_ = false;
+    bool velocityDirty_ = true;  // a velocity from scene data goes in with the body
 };

@@ -72,6 +72,7 @@ public:
     // Stays set until a state consumes it or ResetTrigger clears it.
     void SetTrigger(const std::string& name) { triggers_.insert(name); }
     void ResetTrigger(const std::string& name) { triggers_.erase(name); }
+    bool triggerSet(const std::string& name) const { return triggers_.count(name) != 0; }
     // Starts a state of `layer` at normalizedTime x its duration; it holds until played through.
     void Play(const std::string& stateName, int layer = 0, float normalizedTime = 0);
     // The state shown on a layer; empty for the rest pose.

@@ -1,0 +1,23 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsWorld.h"
+
+PhysicsBody* Collider::attachedBody() const {
+    for (const SceneObject* o = &object(); o;) {
+        if (PhysicsBody* b = o->Get<PhysicsBody>(); b && b->isLive()) return b;
+        const Transform* p = o->transform().parent();
+        o = p ? &p->object() : nullptr;
+    }
+    return nullptr;
+}
+
+void Collider::OnCreate() { scene().System<PhysicsWorld>().Add(*this); }
+
+void Collider::OnDestroyed() {
+    if (auto* w = scene().FindSystem<PhysicsWorld>()) w->Remove(*this);
+}
+
+void Collider::OnActivityChanged() {
+    if (auto* w = scene().FindSystem<PhysicsWorld>()) w->ActivityChanged(*this);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the physics components (bodies, colliders, settings) with the component registry.
+void RegisterPhysicsComponents();

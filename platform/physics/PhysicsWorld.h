@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+
+#include "platform/core/Scene.h"
+
+class Collider;
+class PhysicsBody;
+class PhysicsSettings;
+
+// The scene's physics simulation, reached through scene.System<PhysicsWorld>(). Colliders,
+// bodies and settings join it when created and leave when destroyed; everything else it reads
+// from them at each physics step: activity, layers, shapes, settings, transforms moved by code
+// and velocities set by code. A step then advances the simulation once, writes bodies' motion
+// back to their transforms and delivers contacts (see Collider for what is reported when).
+class PhysicsWorld final : public SceneSystem {
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void PhysicsStep(float dt) override;
+
+    // Whether colliders on these two layers touch, by the scene's settings as of the last step.
+    bool LayersCollide(int a, int b) const;
+
+    // Called by the physics components.
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void ActivityChanged(Collider& c);
+    void Add(PhysicsBody& b);
+    void Remove(PhysicsBody& b);
+    void ActivityChanged(PhysicsBody& b);
+    void Add(PhysicsSettings& s);
+    void Remove(PhysicsSettings& s);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

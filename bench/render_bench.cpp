@@ -8,7 +8,6 @@
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderRegistration.h"
 #include "platform/render/Window.h"
 
 namespace {
@@ -65,9 +64,7 @@ void BuildField(Engine& engine, bool ownMaterials) {
 
 void RenderField(benchmark::State& state) {
     RegisterPlatformComponents();
-    RegisterRenderComponents();
     Engine engine(BD_ASSET_DIR, Services{});
-    RegisterRenderAssets(engine.assets());
     std::string error;
     auto surface = RenderSurface::Open(1280, 720, error);
     if (!surface) {

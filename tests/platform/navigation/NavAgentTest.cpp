@@ -174,16 +174,21 @@ TEST_F(NavAgentTest, AgentOffTheMeshStaysPutAndJoinsOnceMovedOntoIt) {
     EXPECT_TRUE(WalkUntilWithin(a, 0.1f, 10));
 }
 
-TEST_F(NavAgentTest, DestroyedAgentFreesItsPlaceInTheCrowd) {
+TEST_F(NavAgentTest, AgentBeyondTheCrowdsSizeWaitsForAFreedPlace) {
     Level(false, 1);
     NavAgent& first = Agent({0, 0, 0});
-    world.Step();
-    ASSERT_TRUE(first.onMesh());
-    world.scene().Destroy(first.object());
-    world.Step();
     NavAgent& second = Agent({3, 0, 3});
     second.SetDestination({-3, 0, -3});
-    world.Step();
+    {
+        logging::Capture log;
+        world.Step();
+        EXPECT_TRUE(log.Contains("agent places are taken"));
+    }
+    EXPECT_TRUE(first.onMesh());
+    EXPECT_FALSE(second.onMesh());
+    EXPECT_EQ(Pos(second), Vec3(3, 0, 3));
+    world.scene().Destroy(first.object());
+    world.Step(2);
     EXPECT_TRUE(second.onMesh());
     EXPECT_TRUE(WalkUntilWithin(second, 0.1f, 10));
 }

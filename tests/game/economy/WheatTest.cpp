@@ -35,7 +35,7 @@ TEST_F(WheatPlant, DropsAtOnceAndThenEveryCycle) {
     world.StepSeconds(2 * dt, dt);
     EXPECT_EQ(Drops(), 2u);
     EXPECT_TRUE(grow->enabled());
-    EXPECT_EQ(grow->state(), "wheat_grow");
+    EXPECT_EQ(grow->currentState(), "wheat_grow");
     EXPECT_FALSE(world.scene().FindByPath("Field/Wheat/model")->activeSelf());  // cut again at once
     world.StepSeconds(5, dt);
     EXPECT_EQ(Drops(), 3u);

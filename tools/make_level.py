@@ -5,282 +5,415 @@ The level is laid out here in code so positions, rows of buttons and repeated pr
 consistent; the JSON it writes is committed beside it. Run it after changing the layout:
 
     python3 tools/make_level.py
+
+World axes: +x east, +z north, y up; screen up is north. The character starts in the middle
+of a compact base in the south; the forest lies north-west, the wheat field east, and the
+enemies come from the north, past a line of army positions and barrier slots.
 """
-import json
 import math
 import os
 import random
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "Level1.json")
+from scenelib import (ASSETS, LAYER_COIN, LAYER_ENEMY, LAYER_ENEMY_BULLET, LAYER_PLAYER, LAYER_SENSOR, LAYER_WARRIOR,
+                      LAYER_WARRIOR_BULLET, LEFT, RIGHT, SceneFile, comp, hp_bar, image, key, mesh, rect, state, stretch, text,
+                      track, world_label)
 
-objects = []
+OUT = os.path.join(ASSETS, "scenes", "Level1.json")
+GROW = 9.0  # wheat cycle in seconds; the "Stubble" template lives exactly as long
 
+s = SceneFile()
+LABEL = (0.06, 0.08, 0.16, 0.55)  # backing of world labels
+obj = s.obj
+rng = random.Random(7)
 
-def obj(path, components=(), pos=None, rot=None, scale=None, tag=None, layer=None, active=None):
-    o = {"path": path}
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["activeSelf"] = active
-    if pos is not None:
-        o["localPosition"] = list(pos)
-    if rot is not None:
-        o["localEulerAngles"] = list(rot)
-    if scale is not None:
-        o["localScale"] = list(scale) if isinstance(scale, (list, tuple)) else [scale] * 3
-    o["components"] = [c for c in components if c]
-    objects.append(o)
-    return path
+# --- Layout -----------------------------------------------------------------------------------
 
-
-def comp(kind, **fields):
-    c = {"type": kind}
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def mesh(name, material=None, shadows=True):
-    f = {"mesh": name, "castShadows": shadows}
-    if material:
-        f["material"] = material
-    return comp("MeshRenderer", **f)
+ISLAND = 96  # the square of grass, centred on the origin
+BASE_CENTER, BASE_SIZE = (0, -2.6), (17, 15)
+SELL = (-3.8, -4.4)
+COLLECT = (0, -4.4)
+UPGRADE = (3.8, -4.4)
+PADS = [("Warriors", -2.8, 1.5), ("Barriers", 2.8, 1.5)]
+CHEST = (-6.4, -0.7)
+HUT = (-11, -7)
+ARMY_Z, FENCE_Z = 7.6, 10.6
+FIELD_CENTER, FIELD_SIZE = (14.5, -1.5), (8, 6.5)
+TREE_SPOTS = [(-10.5, 6.5), (-13.5, 9), (-16.5, 6), (-11.5, 12), (-15, 13.5), (-18.5, 10.5), (-20.5, 15),
+              (-12.5, 17), (-17, 18.5), (-21.5, 6.5), (-9, 15.5), (-20, 20.5)]
+ENEMY_SPAWNS = [(-12, 30), (-6, 32), (0, 30), (6, 32), (12, 30), (-9, 36), (-3, 37), (3, 36), (9, 37), (0, 40)]
+PATHS = [((-16.5, 2.6), (15, 2.4)), ((9.6, -1.5), (2.2, 3))]  # centre, size
 
 
-def rect(size, anchor=(0.5, 0.5), pos=(0, 0), pivot=(0.5, 0.5)):
-    return comp("RectTransform", anchorMin=list(anchor), anchorMax=list(anchor), pivot=list(pivot),
-                sizeDelta=list(size), anchoredPosition=list(pos))
+def in_rect(x, z, center, size, margin=0.0):
+    return abs(x - center[0]) < size[0] / 2 + margin and abs(z - center[1]) < size[1] / 2 + margin
 
 
-def text(value, size=40, color=(1, 1, 1, 1), align=4, bold=True):
-    return comp("Text", text=value, fontSize=size, color=list(color), alignment=align, bold=bold)
+def clear_of_play(x, z, margin=1.5):
+    """Far enough from every place the player walks or the game builds on."""
+    if in_rect(x, z, BASE_CENTER, BASE_SIZE, margin) or in_rect(x, z, FIELD_CENTER, FIELD_SIZE, margin + 0.5):
+        return False
+    if -11 < x < 11 and ARMY_Z - 2 < z < 28:  # army, barriers and the enemies' way in
+        return False
+    if any(math.hypot(x - tx, z - tz) < 2.4 + margin for tx, tz in TREE_SPOTS):
+        return False
+    if any(math.hypot(x - ex, z - ez) < 2 + margin for ex, ez in ENEMY_SPAWNS):
+        return False
+    if any(in_rect(x, z, c, size, margin * 0.5) for c, size in PATHS):
+        return False
+    return abs(x) < ISLAND / 2 - 3 and abs(z) < ISLAND / 2 - 3
 
 
-def image(color, fill=None, method=0, sprite=None):
-    f = {"color": list(color)}
-    if fill is not None:
-        f["fillAmount"] = fill
-        f["fillMethod"] = method
-    if sprite:
-        f["sprite"] = sprite
-    return comp("Image", **f)
+# --- World settings ---------------------------------------------------------------------------
 
-
-def world_label(path, value, pos, size=64, color=(1, 1, 1, 1), width=300):
-    """A world-space label lying flat over the ground, readable from the follow camera."""
-    obj(path, [comp("Canvas", renderMode=1, referenceWidth=width, referenceHeight=100, unitsPerPixel=0.01)],
-        pos=pos, rot=(60, 0, 0))
-    return obj(path + "/Text", [rect((width, 100)), text(value, size, color)])
-
-
-def hp_bar(path, pos, width=120):
-    """A unit's hit-point bar: a world canvas with a trailing image under the health image."""
-    obj(path, [comp("Canvas", renderMode=1, referenceWidth=width, referenceHeight=18, unitsPerPixel=0.01),
-               comp("HPBarClose")], pos=pos)
-    obj(path + "/Back", [rect((width, 18)), image((0.1, 0.1, 0.1, 0.8))])
-    obj(path + "/Trail", [rect((width - 6, 12)), image((1, 0.9, 0.3, 1), 1, 1)])
-    obj(path + "/Fill", [rect((width - 6, 12)), image((0.2, 0.85, 0.3, 1), 1, 1)])
-    return path
-
-
-# --- World settings --------------------------------------------------------------------------
-
-obj("Physics", [comp("PhysicsSettings")])
+ignored = {tuple(sorted(p)) for p in
+           [(LAYER_SENSOR, layer) for layer in range(32)] +
+           [(LAYER_COIN, layer) for layer in (LAYER_COIN, LAYER_PLAYER, LAYER_WARRIOR, LAYER_ENEMY, LAYER_ENEMY_BULLET,
+                                              LAYER_WARRIOR_BULLET)] +
+           [(LAYER_WARRIOR_BULLET, layer) for layer in (LAYER_WARRIOR_BULLET, LAYER_ENEMY_BULLET, LAYER_WARRIOR,
+                                                        LAYER_PLAYER)] +
+           [(LAYER_ENEMY_BULLET, layer) for layer in (LAYER_ENEMY_BULLET, LAYER_ENEMY)]}
+obj("Physics", [comp("PhysicsSettings", ignoredLayerPairs=[list(p) for p in sorted(ignored)])])
 obj("Navigation", [comp("NavigationSettings", agentRadius=0.5, agentHeight=2, maxClimb=0.4, cellSize=0.3,
                         cellHeight=0.2, maxAgents=256)])
-obj("Sun", [comp("DirectionalLight", color=[1, 0.97, 0.9, 1], intensity=1.05, shadows=True, shadowDistance=60,
-                 shadowStrength=0.55, ambient=[0.55, 0.6, 0.7, 1])], rot=(55, -35, 0))
-obj("Main Camera", [comp("Camera", fieldOfView=55, farClip=200, background=[0.55, 0.8, 0.95, 1])],
-    pos=(0, 15, -16), rot=(50, 0, 0))
+obj("Sun", [comp("DirectionalLight", color=[1, 0.96, 0.86, 1], intensity=1.0, shadows=True, shadowDistance=45,
+                 shadowStrength=0.5, ambient=[0.6, 0.64, 0.72, 1])], rot=(52, -32, 0))
+FOLLOW_OFFSET, FIGHT_OFFSET = (0, 19, -13.5), (0, 30, -21)
+obj("Main Camera", [comp("Camera", fieldOfView=60, nearClip=0.5, farClip=250, background=[0.56, 0.82, 0.96, 1])],
+    pos=FOLLOW_OFFSET, rot=(56, 0, 0))
 obj("Cameras")
-obj("Cameras/Follow", [comp("VirtualCamera", priority=10, follow="Player", offset=[0, 15, -11], lookAt=True,
-                            blendTime=0.6)])
-obj("Cameras/Fight", [comp("VirtualCamera", priority=5, follow="Player", offset=[0, 24, -14], lookAt=True,
-                           blendTime=0.6)])
+obj("Cameras/Follow", [comp("VirtualCamera", priority=10, follow="Player", offset=list(FOLLOW_OFFSET), lookAt=True,
+                            blendTime=0.8)])
+obj("Cameras/Fight", [comp("VirtualCamera", priority=5, follow="Player", offset=list(FIGHT_OFFSET), lookAt=True,
+                           blendTime=0.8)])
 
-# --- Ground and scenery ----------------------------------------------------------------------
+# --- Ground and scenery -----------------------------------------------------------------------
 
-obj("Ground", [mesh("plane", "ground", shadows=False), comp("BoxCollider", size=[10, 0.2, 10], center=[0, -0.1, 0]),
-               comp("NavWalkable")], scale=(7, 1, 7))
-obj("Base", [mesh("plane", "sand", shadows=False)], pos=(0, 0.01, -13), scale=(2.4, 1, 1.5))
+obj("Water", [mesh("plane", "water", shadows=False)], pos=(0, -0.35, 0), scale=(420, 1, 420))
+obj("Beach", [mesh("box", "beach", shadows=False)], pos=(0, -0.62, 0), scale=(ISLAND + 5, 1, ISLAND + 5))
+obj("Ground", [mesh("box", "ground", shadows=False), comp("BoxCollider"), comp("NavWalkable")],
+    pos=(0, -0.5, 0), scale=(ISLAND, 1, ISLAND))
+obj("BaseFloor", [mesh("box", "sand", shadows=False)], pos=(BASE_CENTER[0], -0.49, BASE_CENTER[1]),
+    scale=(BASE_SIZE[0], 1, BASE_SIZE[1]))
+for i, (c, size) in enumerate(PATHS):
+    obj(f"Path{i}", [mesh("box", "path", shadows=False)], pos=(c[0], -0.492, c[1]), scale=(size[0], 1, size[1]))
 
-rng = random.Random(7)
 obj("Scenery")
-for i, (x, z) in enumerate([(-30, -28), (-26, 30), (28, 28), (31, -5), (-32, 6), (24, -30), (3, 33), (-14, -32)]):
-    obj(f"Scenery/Rock{i}", [mesh("rock"), comp("BoxCollider", size=[1.6, 1.2, 1.4], center=[0, 0.5, 0]),
-                             comp("NavObstacle")],
-        pos=(x, 0, z), rot=(0, rng.randint(0, 359), 0), scale=rng.uniform(1.2, 2.2))
-for i in range(14):
-    a = i / 14 * 2 * math.pi
-    x, z = 33 * math.cos(a), 33 * math.sin(a)
-    obj(f"Scenery/Pine{i}", [mesh("tree_pine")], pos=(x, 0, z), rot=(0, rng.randint(0, 359), 0),
-        scale=rng.uniform(1.1, 1.6))
+count = 0
 
-# --- Managers --------------------------------------------------------------------------------
 
-sounds = {"_mobDie": "fail", "_loot": "pickup", "_gunShot": "coin", "_colorChange": "pickup", "_fail": "fail",
-          "_win": "cash", "_wood": "chop", "_mapOpen": "pickup", "_cashOut": "cash", "_arrowShot": "pickup"}
-vibrations = {"_fail": 200, "_cashOut": 40, "_wood": 15}
-feedback = {k: {"sound": v, "volume": 0.6, "vibrationMilliseconds": vibrations.get(k, 0)} for k, v in sounds.items()}
+def prop(kind, x, z, scale=1.0, turn=None, solid=None, parent="Scenery"):
+    """A decoration; `solid` gives it a box collider (width, height, depth) that agents walk round."""
+    global count
+    comps = [mesh(kind)]
+    if solid:
+        comps += [comp("BoxCollider", size=list(solid), center=[0, solid[1] / 2, 0]), comp("NavObstacle")]
+    obj(f"{parent}/{kind}{count}", comps, pos=(x, 0, z),
+        rot=(0, rng.randint(0, 359) if turn is None else turn, 0), scale=scale)
+    count += 1
+
+
+# Pines along the shore, pushed out into the corners.
+for i in range(60):
+    a = i / 60 * 2 * math.pi + rng.uniform(-0.03, 0.03)
+    r = ISLAND / 2 - rng.uniform(2.5, 5)
+    x = max(-ISLAND / 2 + 2.5, min(ISLAND / 2 - 2.5, r * math.cos(a) * 1.2))
+    z = max(-ISLAND / 2 + 2.5, min(ISLAND / 2 - 2.5, r * math.sin(a) * 1.2))
+    prop("tree_pine", x, z, rng.uniform(1.3, 2.0), solid=(0.6, 3, 0.6))
+
+
+def scatter(kind, number, scale, solid=None, margin=1.5):
+    placed = 0
+    while placed < number:
+        x, z = rng.uniform(-ISLAND / 2 + 4, ISLAND / 2 - 4), rng.uniform(-ISLAND / 2 + 4, ISLAND / 2 - 4)
+        if clear_of_play(x, z, margin):
+            prop(kind, x, z, rng.uniform(*scale), solid=solid)
+            placed += 1
+
+
+scatter("tree_pine", 28, (1.1, 1.7), solid=(0.6, 3, 0.6), margin=2.5)
+scatter("tree_round", 16, (0.9, 1.2), solid=(0.6, 3, 0.6), margin=2.5)
+scatter("rock", 18, (0.9, 1.8), solid=(1.4, 0.9, 1.2))
+scatter("bush", 34, (0.8, 1.3))
+scatter("flowers", 50, (0.9, 1.3), margin=0.5)
+scatter("grass_tuft", 110, (0.8, 1.4), margin=0.3)
+
+# The base's own props: the hut, a flag, barrels and crates in the corners.
+obj("Hut", [mesh("hut"), comp("BoxCollider", size=[3.4, 2.6, 2.6], center=[0, 1.3, 0]), comp("NavObstacle")],
+    pos=(HUT[0], 0, HUT[1]), rot=(0, 90, 0), scale=0.9)
+obj("Flag", [mesh("flag")], pos=(-1.6, 0, -8.4))
+obj("Flag2", [mesh("flag")], pos=(1.6, 0, -8.4))
+obj("BaseProps")
+for kind, x, z in [("barrel", -6.8, -8.6), ("barrel", -7.5, -9.0), ("crate", -6.9, -7.7), ("crate", 6.9, -8.6),
+                   ("barrel", 7.5, -7.9), ("crate", 7.6, 4.2), ("barrel", -7.7, 4.3)]:
+    size = (0.6, 0.8, 0.6) if kind == "barrel" else (0.7, 0.7, 0.7)
+    prop(kind, x, z, solid=size, parent="BaseProps")
+
+# --- Managers ---------------------------------------------------------------------------------
+
+sounds = {"_mobDie": ("fail", 0.4), "_loot": ("pickup", 0.35), "_gunShot": ("coin", 0.5),
+          "_colorChange": ("pickup", 0.4), "_fail": ("fail", 0.8), "_win": ("cash", 0.8), "_wood": ("chop", 0.7),
+          "_mapOpen": ("pickup", 0.5), "_cashOut": ("cash", 0.8), "_arrowShot": ("pickup", 0.3)}
+vibrations = {"_fail": 250, "_cashOut": 40, "_wood": 15, "_gunShot": 10}
+feedback = {k: {"sound": v, "volume": vol, "vibrationMilliseconds": vibrations.get(k, 0)}
+            for k, (v, vol) in sounds.items()}
+
 obj("Managers")
 obj("Managers/Game", [comp("GameManager", chestsParent="TreeSpots", armyTargetPosParent="ArmyPositions",
-                           ChestSpawnCount=8),
-                      comp("PlayerDatabase"),
-                      comp("FeedbackManager", **feedback)])
+                           ChestSpawnCount=8)])
+obj("Managers/Progress", [comp("PlayerDatabase")])
+obj("Managers/Feedback", [comp("FeedbackManager", **feedback)])
 obj("Managers/Level", [comp("LevelManager", _gameData="GameData", _coinsTMP="Canvas/Hud/Coins/Value",
-                            _wheatTMP="Canvas/Hud/Carried/Value", _txtScaleTime=0.12,
-                            _txtScaleMax=[1.25, 1.25, 1.25], _disableIngame=["Canvas/TapHint"])])
+                            _wheatTMP="Canvas/Hud/Carried/Value", _coinImg="CoinImage", _txtScaleTime=0.12,
+                            _txtScaleMax=[1.2, 1.2, 1.2], _disableIngame=["Canvas/TapHint"])])
 
-# --- Trees and wheat -------------------------------------------------------------------------
+# --- Forest -----------------------------------------------------------------------------------
 
+# Each spawn point shows a stump; the trunk of a tree planted there hides it.
 obj("TreeSpots")
-spots = [(-22, 8), (-17, 11), (-24, 15), (-19, 19), (-13, 16), (-25, 22), (-16, 24), (-10, 21),
-         (-21, 27), (-12, 28), (-7, 25), (-27, 12)]
-for i, (x, z) in enumerate(spots):
-    obj(f"TreeSpots/Spot{i}", pos=(x, 0, z))
+for i, (x, z) in enumerate(TREE_SPOTS):
+    obj(f"TreeSpots/Spot{i}", [mesh("stump")], pos=(x, 0, z), rot=(0, rng.randint(0, 359), 0))
 
-obj("WheatField", [mesh("plane", "sand", shadows=False)], pos=(15, 0.01, 14), scale=(1.1, 1, 0.9))
-for i, (x, z) in enumerate([(12, 11), (15, 11), (18, 11), (12, 15), (15, 15), (18, 15)]):
-    p = obj(f"Wheat{i}", [comp("Wheat", _growTimer=6, _randomRotX=[-6, 6], _randomRotZ=[-6, 6],
-                               _randomScaleY=[0.9, 1.15], _trunkCut="Stubble", _dropItem="Gold"),
-                          comp("BoxCollider", size=[1, 1.2, 1], center=[0, 0.6, 0])], pos=(x, 0, z))
-    obj(p + "/model", [mesh("wheat")])
-    obj(p + "/model_cut", [mesh("wheat_cut")], active=False)
+# --- Wheat field ------------------------------------------------------------------------------
 
-# --- The character ---------------------------------------------------------------------------
+fx, fz = FIELD_CENTER
+fw, fd = FIELD_SIZE
+obj("WheatField", [mesh("box", "soil", shadows=False),
+                   comp("BoxCollider", isTrigger=True, size=[1, 2, 1], center=[0, 1, 0])],
+    pos=(fx, -0.485, fz), scale=(fw, 1, fd), tag="Field")
+obj("Wheat")
+k = 0
+for row in range(2):
+    for col in range(4):
+        x, z = fx - 2.7 + col * 1.8, fz - 1.3 + row * 2.6
+        p = obj(f"Wheat/Plant{k}", [comp("Wheat", _growTimer=GROW, _randomRotX=[-5, 5], _randomRotZ=[-5, 5],
+                                         _randomScaleY=[0.9, 1.15], _trunkCut="Stubble", _dropItem="WheatBundle"),
+                                    comp("BoxCollider", size=[0.8, 1.2, 0.8], center=[0, 0.6, 0]),
+                                    comp("Animator", states=[state("wheat_grow", 0.6, [
+                                        track("model", "localScale", key(0, [0.6, 0.1, 0.6]), key(0.45, [1.05, 1.1, 1.05]),
+                                              key(0.6, [1, 1, 1]))])])],
+                pos=(x, 0, z))
+        obj(p + "/model", [mesh("wheat")])
+        obj(p + "/model_cut", [mesh("wheat_cut")], active=False)
+        k += 1
+# A low fence round the field, open to the west (the base side).
+obj("FieldFence")
+x0, x1, z0, z1 = fx - fw / 2, fx + fw / 2, fz - fd / 2, fz + fd / 2
+segments = [((x0 + 1 + 2 * i, z0), 0) for i in range(4)] + [((x0 + 1 + 2 * i, z1), 0) for i in range(4)] + \
+           [((x1, z0 + 1.1 + 2.15 * i), 90) for i in range(3)]
+for i, ((x, z), turn) in enumerate(segments):
+    obj(f"FieldFence/Fence{i}", [mesh("field_fence"), comp("BoxCollider", size=[2, 0.7, 0.25], center=[0, 0.35, 0]),
+                                 comp("NavObstacle")], pos=(x, 0, z), rot=(0, turn, 0))
+world_label(s, "FieldSign", "WHEAT", (x0 - 0.3, 0.05, z0 - 0.9), size=54, color=(1, 0.95, 0.6, 1), width=260)
 
-obj("Player", [comp("Player", _stackBlocksPoint="Player/StackPoint", _animator="Player/Model", Canvas="Player/HpBar",
-                    hpImage="Player/HpBar/Fill", hpEffectImage="Player/HpBar/Trail",
-                    DieParticleSpawnPos="Player/Effects", GetHitPos="Player/Effects"),
-               comp("PhysicsBody", mass=1, constraints=8 | 16 | 32, drag=0),
-               comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
-               comp("SphereCollider", isTrigger=True, radius=1.1, center=[0, 0.9, 0])],
-    pos=(0, 0, -6), tag="Player")
-obj("Player/Model", [mesh("character"), comp("Animator")])
-obj("Player/StackPoint", pos=(0, 0.75, -0.42))
+# --- The character ----------------------------------------------------------------------------
+
+PLAYER = "Player"
+MODEL = "Player/Model"
+obj(PLAYER, [comp("Player", _animator=MODEL, _weaponAttack=MODEL + "/Body/ArmR/Axe", _stackBlocksPoint="Player/StackPoint",
+                  _camera="Cameras/Follow", Canvas="Player/HpBar", hpImage="Player/HpBar/Fill",
+                  hpEffectImage="Player/HpBar/Trail", DieParticleSpawnPos="Player/Effects", GetHitPos="Player/Effects"),
+             comp("WeaponController", _weapons=[MODEL + "/Body/ArmR/Axe"], mySkin=MODEL + "/Body"),
+             comp("PhysicsBody", mass=1, constraints=8 | 16 | 32, drag=0),
+             comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
+             comp("SphereCollider", isTrigger=True, radius=1.1, center=[0, 0.9, 0])],
+    pos=(0, 0, -0.5), tag="Player", layer=LAYER_PLAYER)
+swing = 0.44
+player_states = [
+    state("idle", 1.6, [track("Body", "localScale", key(0, [1, 1, 1]), key(0.8, [1.02, 0.97, 1.02]), key(1.6, [1, 1, 1]))],
+          loop=True, default=True),
+    state("run", swing, [
+        track("LegL", "localEulerAngles", key(0, [40, 0, 0]), key(swing / 2, [-40, 0, 0]), key(swing, [40, 0, 0])),
+        track("LegR", "localEulerAngles", key(0, [-40, 0, 0]), key(swing / 2, [40, 0, 0]), key(swing, [-40, 0, 0])),
+        track("Body/ArmL", "localEulerAngles", key(0, [-35, 0, 0]), key(swing / 2, [35, 0, 0]), key(swing, [-35, 0, 0])),
+        track("Body/ArmR", "localEulerAngles", key(0, [20, 0, 0]), key(swing / 2, [-20, 0, 0]), key(swing, [20, 0, 0])),
+        track("Body", "localPosition", key(0, [0, 0, 0]), key(swing / 4, [0, 0.07, 0]), key(swing / 2, [0, 0, 0]),
+              key(3 * swing / 4, [0, 0.07, 0]), key(swing, [0, 0, 0])),
+        track("Body", "localEulerAngles", key(0, [6, 0, 0]), key(swing, [6, 0, 0]))],
+          loop=True, boolean="IsRun"),
+    # The swing: the axe goes up behind the head, comes down as the hit lands (0.25 s), and back.
+    state("chop", 0.75, [
+        track("Body/ArmR", "localEulerAngles", key(0, [0, 0, 0]), key(0.13, [-165, 0, -10]), key(0.25, [-70, 0, 0]),
+              key(0.45, [-70, 0, 0]), key(0.75, [0, 0, 0])),
+        track("Body", "localEulerAngles", key(0, [0, 0, 0]), key(0.13, [-6, -18, 0]), key(0.25, [12, 10, 0]),
+              key(0.45, [10, 8, 0]), key(0.75, [0, 0, 0]))],
+          layer=1, trigger="Attack"),
+    state("win", 0.6, [
+        track("", "localPosition", key(0, [0, 0, 0]), key(0.3, [0, 0.45, 0]), key(0.6, [0, 0, 0])),
+        track("Body/ArmL", "localEulerAngles", key(0, [-170, 0, 0]), key(0.6, [-170, 0, 0])),
+        track("Body/ArmR", "localEulerAngles", key(0, [-170, 0, 0]), key(0.6, [-170, 0, 0]))],
+          layer=2, loop=True, boolean="IsWin"),
+    state("die", 0.55, [
+        track("", "localEulerAngles", key(0, [0, 0, 0]), key(0.55, [-86, 0, 0])),
+        track("", "localPosition", key(0, [0, 0, 0]), key(0.55, [0, 0.18, 0])),
+        track("Body/ArmL", "localEulerAngles", key(0, [0, 0, 0]), key(0.55, [-160, 0, 30])),
+        track("Body/ArmR", "localEulerAngles", key(0, [0, 0, 0]), key(0.55, [-160, 0, -30]))],
+          layer=3, boolean="IsDie"),
+]
+obj(MODEL, [comp("Animator", states=player_states)])
+obj(MODEL + "/Body", [mesh("char_torso")], pos=(0, 0.72, 0))
+obj(MODEL + "/Body/Head", [mesh("char_head")], pos=(0, 0.54, 0))
+obj(MODEL + "/Body/ArmL", [mesh("char_arm")], pos=(-0.37, 0.5, 0))
+obj(MODEL + "/Body/ArmR", [mesh("char_arm")], pos=(0.37, 0.5, 0))
+obj(MODEL + "/Body/ArmR/Axe", [mesh("axe"), comp("Weapon")], pos=(0, -0.46, 0.03), rot=(-20, 0, 0))
+obj(MODEL + "/LegL", [mesh("char_leg")], pos=(-0.13, 0.72, 0))
+obj(MODEL + "/LegR", [mesh("char_leg")], pos=(0.13, 0.72, 0))
+obj("Player/StackPoint", pos=(0, 0.78, -0.5))
 obj("Player/Effects", pos=(0, 1.1, 0))
-hp_bar("Player/HpBar", (0, 2.35, 0), width=140)
+hp_bar(s, "Player/HpBar", (0, 2.35, 0), width=130, height=20, color=(0.35, 0.9, 0.3, 1), closes=False)
+# A ring on the ground under the character, following it.
+obj("PlayerMarker", [comp("PlayerFollow", IsShield=True)], pos=(0, 0.03, -0.5))
+obj("PlayerMarker/Ring", [mesh("ring", "glow", shadows=False)], scale=(1.7, 1, 1.7))
 
-# --- Base: sell area, collect area, upgrade circle, pads ------------------------------------
+# --- Base: sell area, collect area, upgrade circle, pads, coin chest --------------------------
 
-obj("SellArea", [comp("SellArea", fillImage="SellArea/Sign/Fill"),
-                 comp("BoxCollider", isTrigger=True, size=[3.2, 1, 3.2], center=[0, 0.5, 0]), mesh("pad")],
-    pos=(-7, 0, -13), tag="SellArea")
-obj("SellArea/Landing", pos=(0, 0.2, 0.6))
-obj("SellArea/Sign", [comp("Canvas", renderMode=1, referenceWidth=220, referenceHeight=120, unitsPerPixel=0.01)],
-    pos=(0, 0.15, -2.1), rot=(60, 0, 0))
-obj("SellArea/Sign/Back", [rect((220, 40), pos=(0, -30)), image((0.1, 0.1, 0.1, 0.7))])
-obj("SellArea/Sign/Fill", [rect((212, 32), pos=(0, -30)), image((0.3, 0.8, 1, 1), 0, 1)])
-obj("SellArea/Sign/Label", [rect((220, 70), pos=(0, 25)), text("SELL", 56)])
+# The sell area: pieces handed over land on its first child; its fill ring shows each delivery.
+obj("SellArea", [comp("SellArea", fillImage="SellArea/Mark/Fill"),
+                 comp("BoxCollider", isTrigger=True, size=[2.8, 1.2, 2.8], center=[0, 0.6, 0]), mesh("pad_sell", shadows=False)],
+    pos=(SELL[0], 0, SELL[1]), tag="SellArea")
+obj("SellArea/Landing", pos=(0, 0.35, 0.2))
+obj("SellArea/Mark", [comp("Canvas", renderMode=1, referenceWidth=240, referenceHeight=240, unitsPerPixel=0.01)],
+    pos=(0, 0.08, 0.2), rot=(90, 0, 0))
+obj("SellArea/Mark/Back", [rect((190, 190)), image((0.55, 0.35, 0.05, 0.35), sprite="disc", raycast=False)])
+obj("SellArea/Mark/Fill", [rect((190, 190)), image((1, 1, 1, 0.95), 0, 2, sprite="disc", raycast=False)])
+obj("SellArea/Mark/Inner", [rect((150, 150)), image((0.98, 0.78, 0.2, 1), sprite="disc", raycast=False)])
+obj("SellArea/Mark/Icon", [rect((110, 110)), image((1, 1, 1, 1), sprite="icon_log", raycast=False)])
+world_label(s, "SellArea/Sign", "SELL", (0, 0.1, -1.85), size=60, color=(1, 1, 1, 1), width=220, height=90, back=LABEL)
 
 obj("CollectArea", [comp("CollectArea", sellText="CollectArea/Sign/Text", _woodStartPos="CollectArea/PileBase"),
-                    comp("BoxCollider", isTrigger=True, size=[3.2, 1, 3.2], center=[0, 0.5, 0]), mesh("pad")],
-    pos=(7, 0, -13), tag="CollectArea")
-obj("CollectArea/PileBase", pos=(0, 0.1, 0.3))
-world_label("CollectArea/Sign", "$0", (0, 0.15, -2.1), size=64, color=(0.5, 1, 0.5, 1))
+                    comp("BoxCollider", isTrigger=True, size=[2.8, 1.2, 2.8], center=[0, 0.6, 0]),
+                    mesh("pad_collect", shadows=False)],
+    pos=(COLLECT[0], 0, COLLECT[1]), tag="CollectArea")
+obj("CollectArea/Pallet", [mesh("pallet")], pos=(0, 0.06, 0.2))
+obj("CollectArea/PileBase", pos=(0, 0.27, 0.2))
+world_label(s, "CollectArea/Sign", "$0", (0, 0.1, -1.85), size=60, color=(0.7, 1, 0.55, 1), width=220, height=90,
+            back=LABEL)
 
 obj("UpgradeCircle", [comp("Upgrader", upgradeCircle="UpgradeRing"),
-                      comp("SphereCollider", isTrigger=True, radius=1.4, center=[0, 0.5, 0]),
-                      mesh("ring", "UpgradeRing", shadows=False)],
-    pos=(0, 0.05, -18), scale=(3.2, 1, 3.2))
-world_label("UpgradeLabel", "UPGRADES", (0, 0.1, -20.2), size=48, color=(1, 0.95, 0.5, 1))
+                      comp("SphereCollider", isTrigger=True, radius=1.3, center=[0, 0.5, 0]),
+                      mesh("upgrade_plate", shadows=False)],
+    pos=(UPGRADE[0], 0, UPGRADE[1]))
+obj("UpgradeCircle/Ring", [mesh("ring", "UpgradeRing", shadows=False)], pos=(0, 0.06, 0), scale=(2.9, 1, 2.9))
+world_label(s, "UpgradeCircle/Sign", "UPGRADE", (0, 0.1, -1.85), size=48, color=(1, 0.92, 0.45, 1), width=250, height=90,
+            back=LABEL)
 
 obj("SpawnAreas", [comp("SpawnAreasParent")])
-for i, (name, x, weapon_mesh) in enumerate([("Warriors", -12, "soldier"), ("Barriers", 12, "fence")]):
-    p = obj(f"SpawnAreas/{name}", [comp("SpawnArea", weapons=[f"SpawnAreas/{name}/Soldier", f"SpawnAreas/{name}/Fence"],
-                                        countText=f"SpawnAreas/{name}/Sign/Text"),
-                                   comp("BoxCollider", isTrigger=True, size=[3, 1, 3], center=[0, 0.5, 0]),
-                                   mesh("pad")],
-            pos=(x, 0, -5), tag="SpawnArea")
-    obj(p + "/Soldier", [mesh("soldier")], pos=(0, 0.1, 0.2), rot=(0, 180, 0), scale=0.8, active=False)
-    obj(p + "/Fence", [mesh("fence")], pos=(0, 0.1, 0.2), scale=0.6, active=False)
-    world_label(p + "/Sign", "$0", (0, 0.15, -2.0), size=60)
+for name, x, z in PADS:
+    pad = f"SpawnAreas/{name}"
+    obj(pad, [comp("SpawnArea", weapons=[pad + "/Soldier", pad + "/Fence"], countText=pad + "/Sign/Text"),
+              comp("BoxCollider", isTrigger=True, size=[2.4, 1.2, 2.4], center=[0, 0.6, 0]),
+              mesh("pad_warrior" if name == "Warriors" else "pad_barrier", shadows=False)],
+        pos=(x, 0, z), tag="SpawnArea")
+    # What the pad makes, shown small on it; only the entry of the pad's own type is turned on.
+    obj(pad + "/Soldier", [mesh("soldier")], pos=(0, 0.06, 0.35), rot=(0, 180, 0), scale=0.75, active=False)
+    obj(pad + "/Fence", [mesh("fence")], pos=(0, 0.06, 0.45), scale=0.55, active=False)
+    # The remaining price: the game writes the number, a "$" stands in front of it.
+    obj(pad + "/Sign", [comp("Canvas", renderMode=1, referenceWidth=240, referenceHeight=130, unitsPerPixel=0.01)],
+        pos=(0, 0.1, -1.55), rot=(55, 0, 0))
+    obj(pad + "/Sign/Back", [rect((240, 130)), image(LABEL, sprite="chip", raycast=False)])
+    obj(pad + "/Sign/Caption", [rect((240, 40), pos=(0, 38)), text("WARRIOR" if name == "Warriors" else "BARRIER", 30,
+                                                                  (1, 0.9, 0.55, 1))])
+    obj(pad + "/Sign/Dollar", [rect((100, 80), pos=(-50, -14)), text("$", 58, (0.7, 1, 0.55, 1), align=RIGHT)])
+    obj(pad + "/Sign/Text", [rect((140, 80), pos=(70, -14)), text("0", 58, (1, 1, 1, 1), align=LEFT)])
 
+# A treasure chest that throws a burst of gold coins now and then.
 obj("CoinChest", [comp("SpawnAreaCoin", SpawnCoinPos="CoinChest/Mouth"),
-                  comp("CoinBurstTimer", spawner="CoinChest", firstDelay=6, interval=25),
+                  comp("CoinBurstTimer", spawner="CoinChest", firstDelay=4, interval=20),
                   mesh("coin_chest"), comp("BoxCollider", size=[1.4, 1, 1], center=[0, 0.5, 0]), comp("NavObstacle")],
-    pos=(11, 0, -20), rot=(0, -20, 0))
+    pos=(CHEST[0], 0, CHEST[1]), rot=(0, 90, 0))
 obj("CoinChest/Mouth", pos=(0, 1.2, 0))
 
-# --- Army and barriers -----------------------------------------------------------------------
+# --- Army positions, barrier slots and the enemies' side ------------------------------------
 
 obj("ArmyPositions")
-for i in range(6):
-    x = -10 + i * 4
-    obj(f"ArmyPositions/Slot{i}", pos=(x, 0, 4))
-    obj(f"ArmyPositions/Slot{i}/Marker", pos=(0, 0, 0))
+for i in range(8):
+    x = -7 + i * 2
+    obj(f"ArmyPositions/Slot{i}", pos=(x, 0, ARMY_Z))
+    obj(f"ArmyPositions/Slot{i}/Marker", [mesh("ring", "mark", shadows=False)], pos=(0, 0.03, 0), scale=(1.1, 1, 1.1))
+
+# Barrier slots, built in child order: the middle first, then outwards.
 obj("Barriers", [comp("BarrierManager")])
-for i in range(4):
-    p = obj(f"Barriers/Fence{i}", [comp("Barrier", Canvas=f"Barriers/Fence{i}/HpBar", hpImage=f"Barriers/Fence{i}/HpBar/Fill",
-                                        hpEffectImage=f"Barriers/Fence{i}/HpBar/Trail"),
-                                   comp("BoxCollider", size=[3, 1.4, 0.5], center=[0, 0.7, 0]), mesh("fence")],
-            pos=(-9 + i * 6, 0, 8), tag="Fence")
-    hp_bar(p + "/HpBar", (0, 2.0, 0))
+for i, x in enumerate([0, -3.1, 3.1, -6.2, 6.2]):
+    b = f"Barriers/Fence{i}"
+    obj(b, [comp("Barrier", Canvas=b + "/HpBar", hpImage=b + "/HpBar/Fill", hpEffectImage=b + "/HpBar/Trail"),
+            comp("MeshCollider", mesh="fence"), mesh("fence")], pos=(x, 0, FENCE_Z), tag="Fence")
+    hp_bar(s, b + "/HpBar", (0, 1.9, 0), width=140, height=18, color=(1, 0.75, 0.2, 1), active=False)
 
-# --- On-screen interface ---------------------------------------------------------------------
+# Where the waves come out.
+obj("EnemySpawns")
+for i, (x, z) in enumerate(ENEMY_SPAWNS):
+    obj(f"EnemySpawns/Point{i}", [mesh("portal", "white", shadows=False)], pos=(x, 0, z))
 
+# --- On-screen interface ----------------------------------------------------------------------
+
+DARK = (0.06, 0.08, 0.16, 0.62)
 obj("Canvas", [comp("Canvas", renderMode=0, referenceWidth=1080, referenceHeight=1920, matchWidthOrHeight=0.5)])
-obj("Canvas/Hud", [rect((1080, 1920))])
-for name, x, label, color in [("Coins", -380, "0", (1, 1, 1, 1)), ("Carried", 0, "00/40", (1, 1, 1, 1)),
-                              ("Gold", 380, "0", (1, 0.85, 0.2, 1))]:
-    obj(f"Canvas/Hud/{name}", [rect((300, 110), anchor=(0.5, 1), pos=(x, -90)), image((0, 0, 0, 0.45))])
-    obj(f"Canvas/Hud/{name}/Icon", [rect((70, 70), pos=(-95, 0)),
-                                    image({"Coins": (0.4, 0.9, 0.4, 1), "Carried": (0.75, 0.5, 0.25, 1),
-                                           "Gold": (1, 0.8, 0.1, 1)}[name])])
-    obj(f"Canvas/Hud/{name}/Value", [rect((200, 90), pos=(40, 0)), text(label, 60, color)])
-obj("Canvas/TapHint", [rect((900, 120), anchor=(0.5, 0.3)), text("Drag to move", 64)])
+obj("Canvas/Hud", [stretch()])
+for name, anchor, x, icon, value, color in [("Gold", 0, 190, "icon_coin", "0", (1, 0.87, 0.25, 1)),
+                                           ("Carried", 0.5, 0, "icon_log", "00/40", (1, 1, 1, 1)),
+                                           ("Coins", 1, -190, "icon_cash", "0", (0.7, 1, 0.6, 1))]:
+    chip = f"Canvas/Hud/{name}"
+    obj(chip, [rect((320, 112), anchor=(anchor, 1), pos=(x, -100)), image(DARK, sprite="chip", raycast=False)])
+    obj(chip + "/Icon", [rect((92, 92), pos=(-104, 0)), image((1, 1, 1, 1), sprite=icon, raycast=False)])
+    obj(chip + "/Value", [rect((200, 100), pos=(40, 0)), text(value, 62, color)])
+
+# Camera controls: the wide fight view and back to the close view.
+for name, y, icon, action in [("ZoomOut", -250, "icon_zoom_out", "ActivateFightCam"),
+                              ("ZoomIn", -380, "icon_zoom_in", "ActivateMyCam")]:
+    b = f"Canvas/Hud/{name}"
+    obj(b, [rect((112, 112), anchor=(1, 1), pos=(-84, y)), image(DARK, sprite="disc"),
+            comp("Button", target="Managers/Ui", action=action)])
+    obj(b + "/Icon", [rect((80, 80)), image((1, 1, 1, 1), sprite=icon, raycast=False)])
+
+obj("Canvas/TapHint", [rect((900, 120), anchor=(0.5, 0.28)), text("Drag anywhere to move", 60)])
 
 obj("Canvas/Stick", [comp("Joystick", center="Canvas/Stick/Ring", knob="Canvas/Stick/Knob", range=0.5)])
-obj("Canvas/Stick/Ring", [rect((260, 260)), image((1, 1, 1, 0.35), sprite="circle")])
-obj("Canvas/Stick/Knob", [rect((120, 120)), image((1, 1, 1, 0.8), sprite="circle")])
+obj("Canvas/Stick/Ring", [rect((280, 280)), image((1, 1, 1, 0.7), sprite="stick_ring", raycast=False)])
+obj("Canvas/Stick/Knob", [rect((130, 130)), image((1, 1, 1, 0.95), sprite="stick_knob", raycast=False)])
 
-# The shop: five rows of a name, a level text and two buttons.
-obj("Canvas/Upgrades", [rect((1000, 1300), anchor=(0.5, 0.5)), image((0.1, 0.12, 0.2, 0.94))], active=False)
-obj("Canvas/Upgrades/Title", [rect((900, 120), pos=(0, 560)), text("UPGRADES", 80, (1, 0.9, 0.3, 1))])
-obj("Canvas/Upgrades/Close", [rect((110, 110), pos=(420, 580)), image((0.85, 0.25, 0.25, 1)),
-                              comp("Button", target="Managers/Ui", action="UpgradePanelActive", argument="false")])
-obj("Canvas/Upgrades/Close/X", [rect((110, 110)), text("X", 64)])
-rows = [("speed", "Speed"), ("healt", "Health"), ("capacity", "Capacity"), ("damage", "Damage"),
-        ("attackrate", "Attack rate")]
-buy = {"speed": "BuySpeedUpgrade", "healt": "BuyHealtUpgrade", "capacity": "BuyCapacityUpgrade",
-       "damage": "BuyDamageUpgrade", "attackrate": "BuyAttackRateUpgrade"}
+# The shop: a dimmed screen, a panel with a title, five rows and a close button.
+SHOP = "Canvas/Upgrades"
+obj(SHOP, [stretch(), image((0, 0, 0, 0.55))], active=False)
+obj(SHOP + "/Panel", [rect((940, 1300), pos=(0, -30)), image((0.17, 0.2, 0.36, 0.98), sprite="panel")])
+obj(SHOP + "/Panel/Title", [rect((640, 150), pos=(0, 650)), image((1, 0.72, 0.2, 1), sprite="ribbon")])
+obj(SHOP + "/Panel/Title/Text", [rect((600, 120), pos=(0, 4)), text("UPGRADES", 76, (0.35, 0.16, 0.05, 1))])
+obj(SHOP + "/Panel/Close", [rect((116, 116), pos=(430, 610)), image((0.92, 0.27, 0.25, 1), sprite="disc"),
+                            comp("Button", target="Managers/Ui", action="UpgradePanelActive", argument="false")])
+obj(SHOP + "/Panel/Close/Icon", [rect((70, 70)), image((1, 1, 1, 1), sprite="icon_close", raycast=False)])
+rows = [("speed", "SPEED", "icon_speed", "BuySpeedUpgrade"), ("healt", "HEALTH", "icon_heart", "BuyHealtUpgrade"),
+        ("capacity", "CAPACITY", "icon_bag", "BuyCapacityUpgrade"), ("damage", "DAMAGE", "icon_sword", "BuyDamageUpgrade"),
+        ("attackrate", "ATTACK RATE", "icon_clock", "BuyAttackRateUpgrade")]
 ui_fields = {"levelTexts": [], "priceTexts": [], "adsPriceTexts": []}
-for k, (key, label) in enumerate(rows):
-    y = 380 - k * 200
-    row = f"Canvas/Upgrades/Row{k}"
-    obj(row, [rect((920, 170), pos=(0, y)), image((1, 1, 1, 0.08))])
-    obj(row + "/Name", [rect((380, 70), pos=(-250, 30)), text(label, 48, align=3)])
-    obj(row + "/Level", [rect((380, 60), pos=(-250, -35)), text("Lv. 1", 40, (0.7, 0.85, 1, 1), align=3)])
-    obj(row + "/Buy", [rect((300, 130), pos=(290, 0)), image((0.25, 0.75, 0.3, 1)),
-                       comp("Button", target="Managers/Ui", action=buy[key])])
-    obj(row + "/Buy/Price", [rect((300, 130)), text("5", 56)])
-    obj(row + "/Locked", [rect((300, 130), pos=(290, 0)), image((0.45, 0.45, 0.5, 1)),
-                          comp("Button", target="Managers/Ui", action=buy[key])], active=False)
-    obj(row + "/Locked/Price", [rect((300, 130)), text("5", 56, (0.85, 0.85, 0.85, 1))])
+for k, (field, label, icon, buy) in enumerate(rows):
+    row = f"{SHOP}/Panel/Row{k}"
+    obj(row, [rect((860, 200), pos=(0, 420 - k * 222)), image((1, 1, 1, 0.09), sprite="row", raycast=False)])
+    obj(row + "/IconBack", [rect((150, 150), pos=(-335, 0)), image((1, 1, 1, 0.95), sprite="disc", raycast=False)])
+    obj(row + "/IconBack/Icon", [rect((108, 108)), image((1, 1, 1, 1), sprite=icon, raycast=False)])
+    obj(row + "/Name", [rect((340, 70), pos=(-70, 34)), text(label, 50, align=LEFT)])
+    obj(row + "/Level", [rect((340, 60), pos=(-70, -36)), text("Lv. 1", 44, (0.62, 0.85, 1, 1), align=LEFT)])
+    for button, color, price_color in [("Buy", (0.3, 0.82, 0.35, 1), (1, 1, 1, 1)),
+                                       ("Locked", (0.5, 0.52, 0.6, 1), (0.9, 0.9, 0.92, 1))]:
+        b = f"{row}/{button}"
+        obj(b, [rect((260, 130), pos=(280, 0)), image(color, sprite="button"),
+                comp("Button", target="Managers/Ui", action=buy)], active=button == "Buy")
+        obj(b + "/Coin", [rect((58, 58), pos=(-72, 4)), image((1, 1, 1, 1), sprite="icon_coin", raycast=False)])
+        obj(b + "/Price", [rect((160, 100), pos=(34, 4)), text("5", 58, price_color)])
     ui_fields["levelTexts"].append(row + "/Level")
     ui_fields["priceTexts"].append(row + "/Buy/Price")
     ui_fields["adsPriceTexts"].append(row + "/Locked/Price")
-    ui_fields[f"{key}Buttons"] = [row + "/Buy", row + "/Locked"]
+    ui_fields[f"{field}Buttons"] = [row + "/Buy", row + "/Locked"]
 
-obj("Canvas/GameOver", [rect((1080, 1920)), image((0.05, 0.02, 0.05, 0.75))], active=False)
-obj("Canvas/GameOver/Title", [rect((1000, 200), pos=(0, 200)), text("GAME OVER", 110, (1, 0.35, 0.3, 1))])
-obj("Canvas/GameOver/Retry", [rect((460, 160), pos=(0, -100)), image((0.95, 0.7, 0.2, 1)),
-                              comp("Button", target="Managers/Ui", action="Retry")])
-obj("Canvas/GameOver/Retry/Label", [rect((460, 160)), text("RETRY", 72, (0.15, 0.1, 0.05, 1))])
+# Game over: the screen dims red, a skull, the title and a retry button.
+END = "Canvas/GameOver"
+obj(END, [stretch(), image((0.25, 0.02, 0.04, 0.72))], active=False)
+obj(END + "/Skull", [rect((220, 220), pos=(0, 420)), image((1, 1, 1, 1), sprite="icon_skull", raycast=False)])
+obj(END + "/Title", [rect((1000, 180), pos=(0, 200)), text("GAME OVER", 120, (1, 0.4, 0.35, 1))])
+obj(END + "/Subtitle", [rect((1000, 90), pos=(0, 80)), text("Your hero has fallen", 54, (1, 0.9, 0.85, 1), bold=False)])
+obj(END + "/Retry", [rect((480, 170), pos=(0, -160)), image((1, 0.74, 0.2, 1), sprite="button"),
+                     comp("Button", target="Managers/Ui", action="Retry")])
+obj(END + "/Retry/Icon", [rect((84, 84), pos=(-140, 6)), image((0.35, 0.16, 0.05, 1), sprite="icon_retry", raycast=False)])
+obj(END + "/Retry/Label", [rect((300, 130), pos=(50, 6)), text("RETRY", 76, (0.35, 0.16, 0.05, 1))])
 
-obj("Managers/Ui", [comp("UIManager", goldText="Canvas/Hud/Gold/Value", EndPanel="Canvas/GameOver",
-                         cams=["Cameras/Follow", "Cameras/Fight"], upgradePanel="Canvas/Upgrades", **ui_fields)])
+obj("Managers/Ui", [comp("UIManager", goldText="Canvas/Hud/Gold/Value", EndPanel=END,
+                         cams=["Cameras/Follow", "Cameras/Fight"], upgradePanel=SHOP, **ui_fields)])
 
-# Parents first: the file is read top to bottom.
-seen = set()
-for o in objects:
-    parent = o["path"].rsplit("/", 1)[0] if "/" in o["path"] else None
-    assert parent is None or parent in seen, f"{o['path']} comes before its parent"
-    seen.add(o["path"])
-
-with open(OUT, "w") as f:
-    json.dump({"objects": objects}, f, indent=1)
-    f.write("\n")
-print(f"wrote {len(objects)} objects to {os.path.normpath(OUT)}")
+print(f"wrote {s.write(OUT)} objects to {os.path.normpath(OUT)}")

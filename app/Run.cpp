@@ -38,9 +38,13 @@ enum class Mode { Window, Screenshot, Headless };
 
 Services MakeServices(const Options& options, Mode mode) {
     Services s;
-    const std::string folder = options.dataDir.empty() ? UserDataFolder() : options.dataDir;
+    // A headless run or a screenshot keeps nothing unless given a folder, so runs stay
+    // reproducible and apart.
+    const std::string folder = !options.dataDir.empty() ? options.dataDir
+                               : mode == Mode::Window   ? UserDataFolder()
+                                                        : std::string();
     if (folder.empty()) {
-        logging::Warning("no per-user data folder (HOME is not set): progress lives in memory for this run");
+        if (mode == Mode::Window) logging::Warning("no per-user data folder (HOME is not set): progress lives in memory");
         s.store = std::make_unique<MemoryStore>();
     } else {
         s.store = OpenFileStore(folder + "/store.db");

@@ -7,9 +7,7 @@
 #include <recastnavigation/Recast.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdarg>
 #include <limits>
 #include <string>
 
@@ -189,7 +187,9 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
-    cfg.bmin[1] -= cfg.ch;
+    // Voxel tops round up: with the lowest floor just under a cell boundary, agents on it stand
+    // on it rather than up to a cell above.
+    cfg.bmin[1] -= 0.99f * cfg.ch;
     cfg.bmax[1] += s.agentHeight;
     if ((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs > kMaxGridCells || (cfg.bmax[2] - cfg.bmin[2]) / cfg.cs > kMaxGridCells ||
         (cfg.bmax[1] - cfg.bmin[1]) / cfg.ch > RC_SPAN_MAX_HEIGHT) {
@@ -305,8 +305,9 @@ dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
     d.collisionQueryRange = std::max(d.radius, 0.1f) * 12.0f;
     d.pathOptimizationRange = std::max(d.radius, 0.1f) * 30.0f;
     d.separationWeight = 2.0f;
-    // Topology optimisation is left out: it goes through corridor merging, which this library
-    // version does not bound-check.
+    // Topology optimisation is left out: on a static mesh the visibility pass does the useful
+    // part, and it keeps agents off one of the corridor merges this library version leaves
+    // unchecked.
     d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     d.obstacleAvoidanceType = 0;
     d.queryFilterType = 0;

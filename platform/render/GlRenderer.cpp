@@ -507,6 +507,25 @@ void GlRenderer::Draw(Scene& scene, int width, int height) {
     const Vec3 lightColor = Vec3(sun.color.r, sun.color.g, sun.color.b) * sun.intensity;
     const bool shadows = sun.shadows && sun.shadowDistance > 0;
 
+    // Shadow pass: an orthographic box around the part of the ground the camera looks at.
+    Mat4 lightViewProj(1);
+    if (shadows) {
+        const float half = sun.shadowDistance * 0.5f;
+        float t = half;
+        if (cameraForward.y < -0.05f) t = std::clamp(-cameraPos.y / cameraForward.y, 0.0f, sun.shadowDistance);
+        Vec3 focus = cameraPos + cameraForward * t;
+        const Vec3 up = std::fabs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+        const float reach = 150;
+        Mat4 view = glm::lookAtLH(focus - lightDir * reach, focus, up);
+        // Snap to whole shadow texels so edges do not crawl as the camera moves.
+        const float texel = 2 * half / kShadowSize;
+        Vec4 origin = view * Vec4(0, 0, 0, 1);
+        const Vec2 snapped = glm::floor(Vec2(origin) / texel) * texel;
+        view = glm::translate(Mat4(1), Vec3(snapped - Vec2(origin), 0)) * view;
+        lightViewProj = glm::orthoLH_NO(-half, half, -half, half, 1.0f, reach * 2) * view;
+    }
+    const Frustum lightFrustum(lightViewProj);
+
     // Gather renderers into batches of equal mesh and material.
     std::map<std::pair<const Mesh*, const Material*>, Batch> batches;
     std::map<const Mesh*, Batch> casters;
@@ -518,15 +537,15 @@ void GlRenderer::Draw(Scene& scene, int width, int height) {
         if (!mat) mat = &r.defaultMaterial;
         const Mat4 model = mr->transform().localToWorld();
         const Instance inst = MakeInstance(model);
-        if (shadows && mr->castShadows && mat->shader != "ring") {
+        const Vec3 centre = Vec3(model * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1));
+        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        const float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * scale;
+        if (shadows && mr->castShadows && mat->shader != "ring" && lightFrustum.Visible(centre, radius)) {
             Batch& c = casters[mesh];
             if (c.instances.empty()) c.owner = mr->mesh.shared();
             c.mesh = mesh;
             c.instances.push_back(inst);
         }
-        const Vec3 centre = Vec3(model * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1));
-        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-        const float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * scale;
         if (!frustum.Visible(centre, radius)) continue;
         Batch& b = batches[{mesh, mat}];
         if (b.instances.empty()) {
@@ -590,23 +609,7 @@ void GlRenderer::Draw(Scene& scene, int width, int height) {
     Staged cubeDraw{&cubes, r.Stage(cubes.instances)}, quadDraw{&quads, r.Stage(quads.instances)};
     r.UploadInstances();
 
-    // Shadow pass: an orthographic box around the part of the ground the camera looks at.
-    Mat4 lightViewProj(1);
     if (shadows) {
-        const float half = sun.shadowDistance * 0.5f;
-        float t = half;
-        if (cameraForward.y < -0.05f) t = std::clamp(-cameraPos.y / cameraForward.y, 0.0f, sun.shadowDistance);
-        Vec3 focus = cameraPos + cameraForward * t;
-        const Vec3 up = std::fabs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-        const float reach = 150;
-        Mat4 view = glm::lookAtLH(focus - lightDir * reach, focus, up);
-        // Snap to whole shadow texels so edges do not crawl as the camera moves.
-        const float texel = 2 * half / kShadowSize;
-        Vec4 origin = view * Vec4(0, 0, 0, 1);
-        const Vec2 snapped = glm::floor(Vec2(origin) / texel) * texel;
-        view = glm::translate(Mat4(1), Vec3(snapped - Vec2(origin), 0)) * view;
-        lightViewProj = glm::orthoLH_NO(-half, half, -half, half, 1.0f, reach * 2) * view;
-
         glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
         glViewport(0, 0, kShadowSize, kShadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);

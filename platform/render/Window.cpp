@@ -130,6 +130,11 @@ void RenderSurface::Draw(Engine& engine) {
     DrawFrame(engine, *state_->renderer, state_->width, state_->height);
 }
 
+void RenderSurface::Finish() {
+    SDL_GL_MakeCurrent(state_->window, state_->context);
+    glFinish();
+}
+
 std::vector<uint8_t> RenderSurface::ReadPixels() const {
     SDL_GL_MakeCurrent(state_->window, state_->context);
     glBindFramebuffer(GL_FRAMEBUFFER, state_->fbo);

@@ -188,3 +188,21 @@ TEST_F(TempAssets, MaterialFileAndInstances) {
     EXPECT_EQ(shared->mainTexture.get(), assets->Get<Texture>("checker").get());
     EXPECT_EQ(instance->textureOffset, Vec2(5, 0.5f));
 }
+
+TEST(ShippedMeshes, EveryMeshFileLoadsAndFacesOut) {
+    Assets assets(BD_ASSET_DIR);
+    RegisterRenderAssets(assets);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(BD_ASSET_DIR) + "/meshes")) {
+        if (entry.path().extension() != ".json") continue;
+        ++files;
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        std::shared_ptr<Mesh> m;
+        ASSERT_NO_THROW(m = assets.Get<Mesh>(name));
+        EXPECT_GT(m->triangleCount(), 0u);
+        EXPECT_EQ(m->colors.size(), m->positions.size());
+        ExpectNormalsAgree(*m);
+    }
+    EXPECT_GT(files, 0);
+}

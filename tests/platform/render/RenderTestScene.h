@@ -9,20 +9,13 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderRegistration.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
 #include "tests/support/TestWorld.h"
 
-// A test world with the render assets and components registered, and helpers to build small
-// scenes and take screenshots of them.
+// A test world with helpers to build small scenes and take screenshots of them.
 class RenderWorld : public TestWorld {
 public:
-    RenderWorld() {
-        RegisterRenderComponents();
-        RegisterRenderAssets(engine().assets());
-    }
-
     Camera& AddCamera(const Vec3& position, const Vec3& lookAt, Color background = {0.1f, 0.1f, 0.1f, 1}) {
         SceneObject& o = Create("Camera");
         o.transform().SetPosition(position);

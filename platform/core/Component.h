@@ -52,7 +52,7 @@ public:
     // Every fixed physics step, before the simulation advances.
     virtual void OnPhysicsStep() {}
     // Immediate-mode drawing pass, once per rendered frame.
-    virtual void OnGui(GuiPass&) {}
+    virtual void OnImmediateDraw(GuiPass&) {}
     // The component or its object is being destroyed (at the end of a step).
     virtual void OnDestroyed() {}
     // Enabled flag or hierarchy activity changed.

@@ -213,7 +213,7 @@ void Scene::LateFrame() {
 }
 
 void Scene::GuiPassAll(GuiPass& gui) {
-    ForEachLive([&gui](Component& c) { c.OnGui(gui); });
+    ForEachLive([&gui](Component& c) { c.OnImmediateDraw(gui); });
 }
 
 void Scene::ApplicationPause(bool paused) {

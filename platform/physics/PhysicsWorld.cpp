@@ -496,7 +496,7 @@ struct PhysicsWorld::Impl {
             e.object->setWorldTransform(e.pose);
             // Moving less than its own smallest size, successive places overlap and nothing
             // across its path can slip between them.
-            e.sweep = e.trigger && e.shape->isConvex() &&
+            e.sweep = e.shape->isConvex() &&
                       (e.pose.getOrigin() - e.prevPose.getOrigin()).length() > 2 * e.minHalf;
             if (e.sweep) {
                 // The broadphase box spans the whole move, so pairs along the way are found
@@ -798,7 +798,7 @@ struct PhysicsWorld::Impl {
                                             other->getCollisionShape(), other->getWorldTransform(), sweepHits, 0);
         for (const auto& [obj, index] : sweepHits.hits) {
             ColliderEntry* hit = Resolve(obj, index);
-            if (hit && !Knew(e, *hit)) AddTouch(&e, hit, true);
+            if (hit && (e.trigger || hit->trigger) && !Knew(e, *hit)) AddTouch(&e, hit, true);
         }
     }
 

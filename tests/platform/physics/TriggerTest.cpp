@@ -78,18 +78,20 @@ TEST_F(TriggerTest, AFastSmallTriggerHitsAThinBox) {
         float phase;   // start offset, so that no step lands inside the box
         float offset;  // the box's distance beside the path; 0.5 misses
         int hits;
+        bool wallIsTrigger = false;  // then the bullet is a plain collider
     };
     const Case cases[] = {
-        {10, 0, 0, 1},    {10, 0.13f, 0, 1}, {25, 0, 0, 1}, {25, 0.37f, 0, 1},  {40, 0.21f, 0, 1},
-        {55, 0, 0, 1},    {55, 0.55f, 0, 1}, {55, 0.9f, 0, 1}, {55, 0.3f, 0.5f, 0}, {10, 0, 0.5f, 0},
+        {10, 0, 0, 1},    {10, 0.13f, 0, 1}, {25, 0, 0, 1},    {25, 0.37f, 0, 1},    {40, 0.21f, 0, 1},
+        {55, 0, 0, 1},    {55, 0.55f, 0, 1}, {55, 0.9f, 0, 1}, {55, 0.3f, 0.5f, 0},  {10, 0, 0.5f, 0},
+        {55, 0.3f, 0, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("speed " + std::to_string(c.speed) + " phase " + std::to_string(c.phase) + " offset " +
-                     std::to_string(c.offset));
+                     std::to_string(c.offset) + (c.wallIsTrigger ? " trigger wall" : ""));
         world.engine().NewScene("shot");
         g_contacts.clear();
-        Box("wall", {0, 0, c.offset + (c.offset > 0 ? 0.3f : 0)}, {0.3f, 2, 0.6f});
-        SceneObject& bullet = Sphere("bullet", {-3 - c.phase, 0, 0}, 0.1f, true);
+        Box("wall", {0, 0, c.offset + (c.offset > 0 ? 0.3f : 0)}, {0.3f, 2, 0.6f}, c.wallIsTrigger);
+        SceneObject& bullet = Sphere("bullet", {-3 - c.phase, 0, 0}, 0.1f, !c.wallIsTrigger);
         bullet.Add<Mover>().velocity = {c.speed, 0, 0};
         Step(static_cast<int>(6 / (c.speed * 0.02f)) + 2);
         EXPECT_GT(bullet.transform().position().x, 3);
@@ -169,7 +171,8 @@ TEST_F(TriggerTest, ABulletThatDestroysItselfOnItsFirstHitHitsOnlyOneTarget) {
     EXPECT_EQ(Count("bullet", "enter"), 1);
     // The target it hit hears the hit; the other never hears of it.
     EXPECT_EQ(Count("left", "enter") + Count("right", "enter"), 1);
-    EXPECT_EQ(Count("bullet", "enter", g_contacts.back().self), 1);
+    const std::string hit = Count("left", "enter") ? "left" : "right";
+    EXPECT_EQ(Count("bullet", "enter", hit), 1);
     EXPECT_EQ(g_contacts.size(), 2u);
 }
 

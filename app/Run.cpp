@@ -1,5 +1,6 @@
 #include "app/Run.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,10 +8,15 @@
 #include "app/InputScript.h"
 #include "app/Summary.h"
 #include "game/GameRegistration.h"
+#include "platform/audio/SdlAudio.h"
+#include "platform/audio/SdlVibration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
+#include "platform/render/Window.h"
+#include "platform/services/Analytics.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace {
@@ -28,17 +34,65 @@ bool WriteJson(const std::string& path, const nlohmann::json& j) {
     return static_cast<bool>(out);
 }
 
+enum class Mode { Window, Screenshot, Headless };
+
+Services MakeServices(const Options& options, Mode mode) {
+    Services s;
+    // A headless run or a screenshot keeps nothing unless given a folder, so runs stay
+    // reproducible and apart.
+    const std::string folder = !options.dataDir.empty() ? options.dataDir
+                               : mode == Mode::Window   ? UserDataFolder()
+                                                        : std::string();
+    if (folder.empty()) {
+        if (mode == Mode::Window) logging::Warning("no per-user data folder (HOME is not set): progress lives in memory");
+        s.store = std::make_unique<MemoryStore>();
+    } else {
+        s.store = OpenFileStore(folder + "/store.db");
+        s.analytics = OpenAnalyticsLog(folder + "/analytics.jsonl");
+    }
+    if (mode == Mode::Window) {
+        auto audio = std::make_unique<SdlAudio>(AssetRoot());
+        audio->SetMuted(options.mute);
+        s.audio = std::move(audio);
+        s.vibration = std::make_unique<SdlVibration>();
+    }
+    return s;
+}
+
+// Feeds the script and steps one fixed frame.
+void StepFixed(Engine& engine, InputScript& script, double frameTime) {
+    const double next = engine.time().gameTime() + frameTime * engine.time().timeScale();
+    script.Feed(engine.input(), next);
+    engine.Frame(static_cast<float>(frameTime));
+}
+
+int Finish(Engine& engine, const Options& options, bool printSummary) {
+    if (!options.dumpFile.empty() && !WriteJson(options.dumpFile, scenefile::Dump(*engine.scene()))) {
+        std::fprintf(stderr, "basedefence: cannot write the dump to %s\n", options.dumpFile.c_str());
+        return 1;
+    }
+    const RunSummary summary = Summarize(engine);
+    if (!options.reportFile.empty() && !WriteJson(options.reportFile, summary.ToJson())) {
+        std::fprintf(stderr, "basedefence: cannot write the report to %s\n", options.reportFile.c_str());
+        return 1;
+    }
+    if (printSummary) std::fputs(summary.ToText().c_str(), stdout);
+    return 0;
+}
+
 }  // namespace
 
 int Run(const Options& options) {
+    const Mode mode = options.headless ? Mode::Headless : !options.screenshotFile.empty() ? Mode::Screenshot : Mode::Window;
     RegisterPlatformComponents();
     RegisterGameComponents();
-    logging::SetVerbose(!options.headless);
+    logging::SetVerbose(mode == Mode::Window);
 
-    Services services;
-    services.store = std::make_unique<MemoryStore>();
-    Engine engine(AssetRoot(), std::move(services), options.seed);
-    engine.screen() = {options.width, options.height};
+    Engine engine(AssetRoot(), MakeServices(options, mode), options.seed);
+    // A window opens at phone proportions unless told otherwise; headless uses the phone's pixels.
+    const int width = mode == Mode::Headless || options.sizeGiven ? options.width : 540;
+    const int height = mode == Mode::Headless || options.sizeGiven ? options.height : 960;
+    engine.screen() = {width, height};
     engine.SetBuildList({"Level1"});
 
     InputScript script;
@@ -53,26 +107,40 @@ int Run(const Options& options) {
         return 1;
     }
 
+    if (mode == Mode::Window) {
+        WindowOptions w;
+        w.width = width;
+        w.height = height;
+        w.fullscreen = options.fullscreen;
+        return RunWindowed(engine, w);
+    }
+
+    if (mode == Mode::Screenshot) {
+        std::string error;
+        auto surface = RenderSurface::Open(width, height, error);
+        if (!surface) {
+            std::fprintf(stderr, "basedefence: cannot render: %s\n", error.c_str());
+            return 1;
+        }
+        const long frames = std::max(1L, options.frames.value_or(1));
+        for (long i = 0; i < frames; ++i) {
+            StepFixed(engine, script, options.frameTime);
+            // Drawing every frame keeps what the renderer caches the same as in play.
+            surface->Draw(engine);
+        }
+        engine.Quit();
+        if (!surface->WritePng(options.screenshotFile, error)) {
+            std::fprintf(stderr, "basedefence: %s\n", error.c_str());
+            return 1;
+        }
+        return Finish(engine, options, false);
+    }
+
     // Headless: frames of exactly frameTime of game time, as fast as the machine goes.
     const long frames = options.frames ? *options.frames
                                        : static_cast<long>(std::ceil((options.seconds ? *options.seconds : 10.0) /
                                                                      options.frameTime - 1e-9));
-    for (long i = 0; i < frames; ++i) {
-        const double next = engine.time().gameTime() + options.frameTime * engine.time().timeScale();
-        script.Feed(engine.input(), next);
-        engine.Frame(static_cast<float>(options.frameTime));
-    }
+    for (long i = 0; i < frames; ++i) StepFixed(engine, script, options.frameTime);
     engine.Quit();
-
-    if (!options.dumpFile.empty() && !WriteJson(options.dumpFile, scenefile::Dump(*engine.scene()))) {
-        std::fprintf(stderr, "basedefence: cannot write the dump to %s\n", options.dumpFile.c_str());
-        return 1;
-    }
-    const RunSummary summary = Summarize(engine);
-    if (!options.reportFile.empty() && !WriteJson(options.reportFile, summary.ToJson())) {
-        std::fprintf(stderr, "basedefence: cannot write the report to %s\n", options.reportFile.c_str());
-        return 1;
-    }
-    if (!options.quiet) std::fputs(summary.ToText().c_str(), stdout);
-    return 0;
+    return Finish(engine, options, !options.quiet);
 }

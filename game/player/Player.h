@@ -1,21 +1,154 @@
 #pragma once
+#include <vector>
+
 #include "game/flow/GameData.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Object.h"
 
+class Animator;
+class Image;
 class LevelManager;
+class PhysicsBody;
+class SpawnArea;
+class Tree;
+class VirtualCamera;
 
-// The character the user steers.
+// The character the user steers: it walks under the on-screen stick, carries two stacks of
+// items on its back, chops the trees it stands at and dies when its hit points run out.
 class Player final : public Component {
 public:
+    enum class PlayerState { Idle = 0, Moving = 1 };
+
     static inline Ref<Player> Instance;
 
     // Handed over by the level manager when it is created.
     void SetGameData(AssetRef<GameData> data) { _gameData = std::move(data); }
     void SetLevelManager(Ref<LevelManager> manager) { _levelManager = manager; }
 
+    // Reload one upgradeable value; run on the first frame and after a level change.
+    void SpeedChanged();
+    void HPChanged();
+    void CapacityChanged();
+
+    void AnimWin(bool value);
+    void AnimDie();
+    // Fires the swing animation at the start of a chop.
+    void Attack();
+
+    // An enemy bullet hit the character.
+    void TakeDamage(int _damage);
+
+    // Shows one destroy effect per landed item; hands nothing over (a code-0 hand-over).
+    void SellAllBlocksLeft();
+    void MoneyComingToPlayer();
+    void MoneyLeavingFromPlayer();
+    void MoneyReachedToTargetPos();
+
     void Fields(FieldVisitor& f) override;
 
 private:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerStay(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+    void move();
+    void AnimRun(bool value);
+    void MoveAnim(float strength);
+    void StopAnim();
+
+    void CollectBlock(SceneObject* block, int _purpose);
+    void SellBlocks(SceneObject& block, int _purpose, Ref<SpawnArea> _targetSpawnArea, bool IsInstantDestroy);
+    Routine SellBlock(Ref<Transform> block, int _purpose, Ref<SpawnArea> _targetSpawnArea, bool IsInstantDestroy);
+    Routine CollectAreaDelay();
+    void SpawnDestroyParticle(SceneObject& go);
+    // The stack an item of this purpose code goes onto, or null for other codes.
+    std::vector<Ref<Transform>>* StackFor(int _purpose);
+    bool IsCarried(const Transform& item) const;
+
+    void TryChop(Tree& tree);
+    Routine Attacking(Ref<Tree> tree);
+    Routine reChop();
+    void CheckHPBar();
+    Routine CorrectingMat2();
+    void SpawnHitParticle(bool IsEnemy);
+    void SpawnDieParticle();
+
+    float _moveSpeed = 0;
+    float _coinTime = 0;
+
+public:
+    int _currentHp = 0;
+
+private:
+    int _maxHp = 0;
+    bool _isMoving = false;
+    Vec3 _movePosition{0};
+
+public:
+    Ref<Animator> _animator;
+
+private:
+    PlayerState _state = PlayerState::Idle;
+    bool _sellBlocks = false;
     AssetRef<GameData> _gameData;
+
+public:
+    // All per-frame work runs only while true.
+    bool IsAlive = true;
+
+private:
+    Ref<PhysicsBody> rb;
+
+public:
+    // This frame's walk direction: (stick x, 0, stick y).
+    Vec3 moveVector{0};
+    Ref<SceneObject> _weaponAttack;
+
+private:
+    Ref<Transform> _stackBlocksPoint;
+    Ref<VirtualCamera> _camera;
+    float _cameraLimitDistance = 0;
+    float _cameraStep = 0;
+
+public:
+    // Last in, first out: the back is the top.
+    std::vector<Ref<Transform>> _stackedBlocks;
+    std::vector<Ref<Transform>> _stackedMoneys;
+
+private:
     Ref<LevelManager> _levelManager;
+    bool CanHarvestSound = true;
+
+public:
+    Ref<SceneObject> Canvas;  // root of the hit-point bar
+    Ref<Image> hpImage;
+    Ref<Image> hpEffectImage;  // trails the health image down
+
+private:
+    float hurtSpeed = 0.9f;  // fill units per second
+    bool IsFightWeaponActive = false;
+    bool IsOnField = false;
+    bool CollectArea = true;  // the collect area may hand over the next money piece
+
+public:
+    // A chop is under way: the character faces its tree.
+    bool IsAttacking = false;
+
+private:
+    Ref<SceneObject> target;
+    bool IsChopDelay = false;
+    bool IsFarmCollectable = false;
+    bool IsMoneyCollectable = false;
+    int _coinsToSpawn = 0;
+
+public:
+    int _emptySlotsForMoney = 0;
+    Ref<Transform> DieParticleSpawnPos;
+    Ref<Transform> GetHitPos;
+
+private:
+    bool canChangeMyMat = true;
 };

@@ -51,14 +51,18 @@ public:
     void SetMuted(bool muted) override;
     bool muted() const override { return muted_; }
     bool hasDevice() const { return device_ != 0; }
+    int sampleRate() const { return mixer_.sampleRate(); }
+    // The clip a name plays, read on first use; null (reported once) when absent or unreadable.
+    std::shared_ptr<const SoundClip> Find(const std::string& sound);
 
 private:
-    std::shared_ptr<const SoundClip> Find(const std::string& sound);
     static void Callback(void* self, uint8_t* stream, int length);
 
     std::string assetRoot_;
     uint32_t device_ = 0;
+    int channels_ = 1;
     bool muted_ = false;
+    std::vector<float> scratch_;  // the device thread's mono mix
     std::mutex mutex_;  // the mixer is shared with the device thread
     SoundMixer mixer_;
     std::map<std::string, std::shared_ptr<const SoundClip>> clips_;

@@ -22,8 +22,8 @@ void Mesh::RecomputeBounds() {
 
 void Mesh::Append(const Mesh& part, const Mat4& transform, const Color& tint) {
     const auto base = static_cast<uint32_t>(positions.size());
-    const bool white = tint == Color{};
-    if (!colors.empty() || !part.colors.empty() || !white) colors.resize(positions.size(), Color{});
+    const bool tinted = !colors.empty() || !part.colors.empty() || !(tint == Color{});
+    if (tinted) colors.resize(positions.size(), Color{});
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
     for (size_t i = 0; i < part.positions.size(); ++i) {
         positions.push_back(Vec3(transform * Vec4(part.positions[i], 1)));
@@ -31,7 +31,7 @@ void Mesh::Append(const Mesh& part, const Mat4& transform, const Color& tint) {
         const float len = glm::length(n);
         normals.push_back(len > 1e-8f ? n / len : Vec3(0, 1, 0));
         uvs.push_back(i < part.uvs.size() ? part.uvs[i] : Vec2(0));
-        if (!colors.empty()) {
+        if (tinted) {
             const Color c = i < part.colors.size() ? part.colors[i] : Color{};
             colors.push_back({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a});
         }
@@ -161,7 +161,9 @@ std::shared_ptr<Mesh> Sphere(int segments, int rings) {
     std::vector<Row> rows;
     for (int i = 0; i <= rings; ++i) {
         const float t = math::kPi * static_cast<float>(i) / static_cast<float>(rings);
-        rows.push_back({0.5f * std::cos(t), 0.5f * std::sin(t), {std::sin(t), std::cos(t)}});
+        // Exactly zero at the poles, so their fans do not leave slivers.
+        const float s = i == 0 || i == rings ? 0.0f : std::sin(t);
+        rows.push_back({0.5f * std::cos(t), 0.5f * s, {s, std::cos(t)}});
     }
     Lathe(b, rows, segments);
     return b.Done("sphere");
@@ -208,7 +210,8 @@ std::shared_ptr<Mesh> Capsule(int segments, int rings) {
     }
     for (int i = 0; i <= half; ++i) {
         const float t = 0.5f * math::kPi + 0.5f * math::kPi * static_cast<float>(i) / static_cast<float>(half);
-        rows.push_back({-0.5f + 0.5f * std::cos(t), 0.5f * std::sin(t), {std::sin(t), std::cos(t)}});
+        const float s = i == half ? 0.0f : std::sin(t);
+        rows.push_back({-0.5f + 0.5f * std::cos(t), 0.5f * s, {s, std::cos(t)}});
     }
     Lathe(b, rows, segments);
     return b.Done("capsule");

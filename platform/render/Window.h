@@ -44,6 +44,8 @@ public:
     int height() const;
     // Draws the engine's active scene and its interface into the surface.
     void Draw(Engine& engine);
+    // Waits until the GPU has finished every draw so far (for timing).
+    void Finish();
     // The surface's pixels, RGBA8, top row first.
     std::vector<uint8_t> ReadPixels() const;
     bool WritePng(const std::string& path, std::string& error) const;

@@ -30,6 +30,8 @@ private:
     std::map<std::string, int> values_;
 };
 
-// Opens (or creates) the SQLite store at `path`. A file that cannot be read as a store is kept
-// aside under a new name, reported on stderr, and replaced by a fresh store.
+// Opens (or creates, with its folder) the SQLite store at `path`. A file that cannot be read as
+// a store is kept aside as `path`.corrupt-YYYYmmdd-HHMMSS and replaced by a fresh store; when the
+// folder cannot be made or written, or another copy of the game holds the file, the store lives
+// in memory for this run. Each case logs one error.
 std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path);

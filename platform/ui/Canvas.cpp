@@ -41,6 +41,6 @@ void Canvas::Place() {
 }
 
 void Canvas::OnCreate() {
+    // Not placed yet: code that adds a canvas sets its render mode afterwards.
     scene().System<UiSystem>().AddCanvas(*this);
-    Place();
 }

@@ -7,8 +7,8 @@ struct Screen;
 // its object at the screen centre with a uniform scale, so every element's world position is
 // its position in screen pixels from the bottom-left. A world canvas stays where its
 // transform puts it; its elements are drawn with the main camera, one canvas pixel being
-// `unitsPerPixel` world units (times the canvas object's own scale). A root overlay canvas is
-// placed as soon as it is created, so its elements have screen positions from the start.
+// `unitsPerPixel` world units (times the canvas object's own scale). Overlay canvases are placed
+// at the start of every frame (before any first frame or frame hook) and before drawing.
 class Canvas final : public Component {
 public:
     enum class RenderMode { Overlay = 0, World = 1 };

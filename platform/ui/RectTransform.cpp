@@ -2,15 +2,11 @@
 
 #include <cmath>
 
-#include "platform/core/Engine.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/UiNode.h"
 
 UiRect ElementRect(const SceneObject& obj) {
-    if (const Canvas* c = obj.Get<Canvas>(); c && c->isRoot()) {
-        const Vec2 size = c->Size(obj.scene().engine().screen());
-        return {-size * 0.5f, size};
-    }
-    if (const RectTransform* r = obj.Get<RectTransform>()) return r->localRect();
+    if (const Canvas* c = obj.Get<Canvas>(); c && c->isRoot()) return CanvasRect(*c);
+    if (const RectTransform* r = obj.Get<RectTransform>()) return r->LocalRectIn(r->parentRect());
     return {};
 }
 
@@ -30,12 +26,9 @@ UiRect RectTransform::parentRect() const {
     return p ? ElementRect(p->object()) : UiRect{};
 }
 
-UiRect RectTransform::localRect() const {
-    if (const Canvas* c = object().Get<Canvas>(); c && c->isRoot()) {
-        const Vec2 size = c->Size(object().scene().engine().screen());
-        return {-size * 0.5f, size};
-    }
-    const UiRect p = parentRect();
+UiRect RectTransform::localRect() const { return ElementRect(object()); }
+
+UiRect RectTransform::LocalRectIn(const UiRect& p) const {
     const Vec2 size = p.size * (anchorMax - anchorMin) + sizeDelta;
     return {-pivot * size, size};
 }
@@ -49,7 +42,10 @@ UiRect RectTransform::rect() {
 
 void RectTransform::Sync() {
     if (const Canvas* c = object().Get<Canvas>(); c && c->isRoot()) return;  // the canvas places itself
-    const UiRect p = parentRect();
+    SyncIn(parentRect());
+}
+
+void RectTransform::SyncIn(const UiRect& p) {
     const Vec2 anchor = p.min + p.size * (anchorMin + (anchorMax - anchorMin) * pivot);
     Transform& t = transform();
     Transform* parent = t.parent();

@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiNode.h"
 #include "platform/ui/UiSystem.h"
 
 void UiDrawList::Add(const std::shared_ptr<Texture>& texture, bool world, const UiVertex* v, size_t count) {
@@ -29,13 +30,7 @@ size_t UiDrawList::triangleCount() const {
 }
 
 std::shared_ptr<Texture> WhiteTexture() {
-    static const std::shared_ptr<Texture> white = [] {
-        auto t = std::make_shared<Texture>();
-        t->name = "white";
-        t->width = t->height = 1;
-        t->pixels = {255, 255, 255, 255};
-        return t;
-    }();
+    static const std::shared_ptr<Texture> white = textures::White();
     return white;
 }
 
@@ -69,35 +64,52 @@ void EmitGlyphs(UiDrawList& out, bool world, const Mat4& m, const Font::Atlas& a
     if (!v.empty()) out.Add(atlas.texture, world, v.data(), v.size());
 }
 
+// A few bake sizes for world text, whose size on screen changes with every camera move.
+int WorldBakeSize(float pixels) {
+    static const int kSizes[] = {8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256};
+    for (int s : kSizes)
+        if (pixels <= static_cast<float>(s) * 1.1f) return s;
+    return 256;
+}
+
 class Builder {
 public:
-    Builder(Engine& engine, UiDrawList& out) : engine_(engine), out_(out) {}
+    Builder(Engine& engine, UiDrawList& out, const Camera* camera) : engine_(engine), out_(out), camera_(camera) {}
 
     void DrawCanvas(Canvas& canvas) {
         world_ = canvas.renderMode == Canvas::RenderMode::World;
         const Mat4 c = canvas.transform().localToWorld();
-        canvasInverse_ = glm::inverse(c);
         // World canvases: one canvas pixel is unitsPerPixel world units in the canvas's frame.
-        toOutput_ = world_ ? c * glm::scale(Mat4(1.0f), Vec3(canvas.unitsPerPixel)) * canvasInverse_ : Mat4(1.0f);
-        Walk(canvas.transform(), 1);
+        toOutput_ = world_ ? c * glm::scale(Mat4(1.0f), Vec3(canvas.unitsPerPixel)) * glm::inverse(c) : Mat4(1.0f);
+        // Screen pixels per world unit at the canvas, for baking its text at the size it shows.
+        worldToPixels_ = 1;
+        if (world_ && camera_) {
+            const float d = glm::distance(camera_->transform().position(), canvas.transform().position());
+            const float halfHeight = std::tan(camera_->fieldOfView * math::kDeg2Rad * 0.5f) * std::max(d, 1e-3f);
+            worldToPixels_ = static_cast<float>(engine_.screen().height) / (2 * halfHeight);
+        }
+        Transform& root = canvas.transform();
+        Walk(root, UiNode(root.object()), CanvasRect(canvas), 1);
     }
 
 private:
-    void Walk(Transform& t, float alpha) {
-        SceneObject& o = t.object();
-        if (!o.activeSelf()) return;
-        if (const CanvasGroup* g = o.Get<CanvasGroup>(); g && g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    void Walk(Transform& t, const UiNode& node, const UiRect& rect, float alpha) {
+        if (!t.object().activeSelf()) return;
+        if (node.group && node.group->enabled()) alpha *= std::clamp(node.group->alpha, 0.0f, 1.0f);
         if (!(alpha > 0)) return;
-        if (RectTransform* r = o.Get<RectTransform>()) r->Sync();
-        const Mat4 local = t.localToWorld();
-        const Mat4 m = toOutput_ * local;
-        const UiRect rect = ElementRect(o);
-        for (const auto& comp : o.components()) {
-            if (comp->destroyPending() || !comp->enabled()) continue;
-            if (const auto* image = dynamic_cast<const Image*>(comp.get())) DrawImage(*image, o, m, rect, alpha);
-            else if (const auto* text = dynamic_cast<const Text*>(comp.get())) DrawText(*text, local, m, rect, alpha);
+        const bool image = node.image && node.image->enabled();
+        const bool text = node.text && node.text->enabled();
+        if (image || text) {
+            const Mat4 m = toOutput_ * t.localToWorld();
+            const Vec2 pivot = node.rect ? node.rect->pivot : Vec2(0.5f);
+            if (image && node.imageFirst) DrawImage(*node.image, pivot, m, rect, alpha);
+            if (text) DrawText(*node.text, m, rect, alpha);
+            if (image && !node.imageFirst) DrawImage(*node.image, pivot, m, rect, alpha);
         }
-        for (Transform* child : t.children()) Walk(*child, alpha);
+        for (Transform* child : t.children()) {
+            const UiNode c(child->object());
+            Walk(*child, c, c.RectIn(rect), alpha);
+        }
     }
 
     void Emit(const std::shared_ptr<Texture>& tex, const Mat4& m, const std::vector<Vec2>& pts, const UiRect& uvRect,
@@ -111,14 +123,13 @@ private:
         out_.Add(tex, world_, v.data(), v.size());
     }
 
-    void DrawImage(const Image& image, const SceneObject& o, const Mat4& m, UiRect r, float alpha) {
+    void DrawImage(const Image& image, const Vec2& pivot, const Mat4& m, UiRect r, float alpha) {
         Color color = image.color;
         color.a *= alpha;
         if (!(color.a > 0) || !(r.size.x > 0) || !(r.size.y > 0)) return;
         const Texture* sprite = image.sprite.get();
         const std::shared_ptr<Texture> tex = sprite && sprite->width > 0 ? image.sprite.shared() : WhiteTexture();
         if (image.preserveAspect && sprite && sprite->width > 0 && sprite->height > 0) {
-            const Vec2 pivot = o.Get<RectTransform>() ? o.Get<RectTransform>()->pivot : Vec2(0.5f);
             const float aspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
             Vec2 size = r.size;
             if (r.size.x / r.size.y > aspect) size.x = r.size.y * aspect;
@@ -166,16 +177,15 @@ private:
         }
     }
 
-    void DrawText(const Text& text, const Mat4& local, const Mat4& m, const UiRect& r, float alpha) {
+    void DrawText(const Text& text, const Mat4& m, const UiRect& r, float alpha) {
         Color color = text.color;
         color.a *= alpha;
         if (!(color.a > 0) || text.text.empty() || !(text.fontSize > 0)) return;
         Font* font = BundledFont(engine_, text.bold);
         if (!font) return;
-        // Bake at the size the glyphs show: screen pixels for overlays, twice the canvas
-        // pixels in the world (seen from closer or further, never at one fixed size).
-        const Mat4 inCanvas = world_ ? canvasInverse_ * local : local;
-        const float scale = glm::length(Vec3(inCanvas[1])) * (world_ ? 2.0f : 1.0f);
+        // Bake at the size the glyphs show on screen.
+        const float scale = glm::length(Vec3(m[1])) * (world_ ? worldToPixels_ : 1.0f);
+        const float pixels = text.fontSize * scale;
         TextLayoutOptions o;
         o.fontSize = text.fontSize;
         o.alignment = text.alignment;
@@ -183,14 +193,15 @@ private:
         o.lineSpacing = text.lineSpacing;
         const Font::Atlas* atlas = nullptr;
         const auto glyphs = LayoutText(*font, text.text, r.min, r.size, o,
-                                       static_cast<int>(std::lround(text.fontSize * scale)), atlas);
+                                       world_ ? WorldBakeSize(pixels) : static_cast<int>(std::lround(pixels)), atlas);
         EmitGlyphs(out_, world_, m, *atlas, glyphs, color);
     }
 
     Engine& engine_;
     UiDrawList& out_;
+    const Camera* camera_;
     bool world_ = false;
-    Mat4 canvasInverse_{1.0f};
+    float worldToPixels_ = 1;
     Mat4 toOutput_{1.0f};
 };
 }  // namespace
@@ -199,6 +210,8 @@ UiDrawList BuildUiDrawList(Engine& engine, Scene& scene, const Camera* camera) {
     UiDrawList out;
     UiSystem* ui = scene.FindSystem<UiSystem>();
     if (!ui) return out;
+    // Game code moved elements since the frame began: lay out again before reading.
+    ui->Layout();
     std::vector<Canvas*> canvases = ui->canvases();
     if (camera) {
         // World canvases are drawn without depth test, so the nearest must come last.
@@ -210,7 +223,7 @@ UiDrawList BuildUiDrawList(Engine& engine, Scene& scene, const Camera* camera) {
             return glm::distance(a->transform().position(), eye) > glm::distance(b->transform().position(), eye);
         });
     }
-    Builder builder(engine, out);
+    Builder builder(engine, out, camera);
     for (Canvas* c : canvases) builder.DrawCanvas(*c);
     return out;
 }

@@ -8,12 +8,14 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiNode.h"
 
 namespace {
-void SyncTree(Transform& t) {
+void SyncTree(Transform& t, const UiRect& rect) {
     for (Transform* c : t.children()) {
-        if (RectTransform* r = c->object().Get<RectTransform>()) r->Sync();
-        SyncTree(*c);
+        const UiNode node(c->object());
+        if (node.rect) node.rect->SyncIn(rect);
+        SyncTree(*c, node.RectIn(rect));
     }
 }
 
@@ -35,28 +37,23 @@ Button* ButtonFor(SceneObject& obj) {
     return button;
 }
 
-struct Hit {
-    bool found = false;
-    SceneObject* object = nullptr;
-};
-
 // Topmost element under the point that takes presses: later siblings before earlier ones,
-// children before their parent.
-Hit HitTree(Transform& t, const Vec2& point) {
+// children before their parent. Null when nothing takes it.
+SceneObject* HitTree(Transform& t, const UiNode& node, const UiRect& rect, const Vec2& point) {
     SceneObject& o = t.object();
-    if (!o.activeSelf()) return {};
-    if (const CanvasGroup* g = o.Get<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) return {};
+    if (!o.activeSelf()) return nullptr;
+    if (node.group && node.group->enabled() && !node.group->blocksRaycasts) return nullptr;
     const auto& children = t.children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (Hit h = HitTree(**it, point); h.found) return h;
-
-    const Image* image = o.Get<Image>();
-    const Button* button = o.Get<Button>();
-    if (!(image && image->enabled() && image->raycastTarget) && !(button && button->enabled())) return {};
-    if (RectTransform* r = o.Get<RectTransform>()) r->Sync();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const UiNode child((*it)->object());
+        if (SceneObject* hit = HitTree(**it, child, child.RectIn(rect), point)) return hit;
+    }
+    const Image* image = node.image;
+    const Button* button = node.button;
+    if (!(image && image->enabled() && image->raycastTarget) && !(button && button->enabled())) return nullptr;
     Vec2 local;
-    if (!ScreenToLocalPoint(t, point, local) || !ElementRect(o).Contains(local)) return {};
-    return {true, &o};
+    if (!ScreenToLocalPoint(t, point, local) || !rect.Contains(local)) return nullptr;
+    return &o;
 }
 }  // namespace
 
@@ -80,7 +77,7 @@ void UiSystem::Layout() {
         Canvas& c = *ref;
         if (!c.object().activeInHierarchy() || !c.isRoot()) continue;
         c.Place();
-        SyncTree(c.transform());
+        SyncTree(c.transform(), CanvasRect(c));
     }
 }
 
@@ -88,7 +85,9 @@ Button* UiSystem::ButtonAt(const Vec2& screenPoint) {
     const std::vector<Canvas*> list = canvases();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if ((*it)->renderMode != Canvas::RenderMode::Overlay) continue;
-        if (Hit h = HitTree((*it)->transform(), screenPoint); h.found) return ButtonFor(*h.object);
+        Transform& root = (*it)->transform();
+        if (SceneObject* hit = HitTree(root, UiNode(root.object()), CanvasRect(**it), screenPoint))
+            return ButtonFor(*hit);
     }
     return nullptr;
 }
@@ -113,8 +112,4 @@ void UiSystem::BeginFrame() {
             if (ButtonAt(point) == b) b->Click();
         }
     }
-}
-
-void UiSystem::ComponentDestroyed(Component& c) {
-    if (&c == static_cast<Component*>(pressed_.get())) pressed_.reset();
 }

@@ -136,13 +136,14 @@ TEST(UiDrawList, ChildrenDrawOverParentsAndLaterSiblingsOverEarlier) {
 TEST(UiDrawList, WorldCanvasesUseTheirTransformAndUnitsPerPixel) {
     UiTestScene ui;
     SceneObject& bar = ui.world.Create("HpBar");
+    bar.transform().SetPosition({10, 2, 5});
+    bar.transform().SetLocalScale({2, 2, 2});
     Canvas& canvas = bar.Add<Canvas>();
     canvas.renderMode = Canvas::RenderMode::World;
     canvas.referenceWidth = 100;
     canvas.referenceHeight = 20;
     canvas.unitsPerPixel = 0.01f;
-    bar.transform().SetPosition({10, 2, 5});
-    bar.transform().SetLocalScale({2, 2, 2});
+    ui.world.Step();
     bar.Add<Image>();  // fills the canvas area
     const UiDrawList list = ui.Draw();
     ASSERT_EQ(list.batches.size(), 1u);

@@ -1,0 +1,90 @@
+#include "game/player/Joystick.h"
+
+#include "game/player/UIManager.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/RectTransform.h"
+
+void Joystick::Fields(FieldVisitor& f) {
+    f.Field("center", center);
+    f.Field("knob", knob);
+    f.Field("range", range);
+    f.Field("fixedJoystick", fixedJoystick);
+    f.Field("direction", direction);
+    f.Field("start", start);
+    f.Field("_keysSteer", _keysSteer);
+}
+
+void Joystick::OnCreate() {
+    if (!Instance) Instance = this;
+    else Destroy(object());
+}
+
+void Joystick::OnFirstFrame() { ShowHide(false); }
+
+void Joystick::ShowHide(bool state) {
+    if (RectTransform* c = center.get()) c->object().SetActive(state);
+    if (RectTransform* k = knob.get()) k->object().SetActive(state);
+}
+
+bool Joystick::KeyDirection(Vec2& out) const {
+    const Input& in = engine().input();
+    const float x = (in.key("d") || in.key("right") ? 1.0f : 0.0f) - (in.key("a") || in.key("left") ? 1.0f : 0.0f);
+    const float y = (in.key("w") || in.key("up") ? 1.0f : 0.0f) - (in.key("s") || in.key("down") ? 1.0f : 0.0f);
+    const bool any = in.key("w") || in.key("a") || in.key("s") || in.key("d") || in.key("up") || in.key("down") ||
+                     in.key("left") || in.key("right");
+    out = (x != 0 || y != 0) ? glm::normalize(Vec2(x, y)) : Vec2(0, 0);
+    return any;
+}
+
+void Joystick::OnFrame() {
+    if (UIManager* ui = UIManager::Instance.get()) {
+        if (SceneObject* panel = ui->upgradePanel.get(); panel && panel->activeSelf()) {
+            ShowHide(false);
+            // The character stands still while the shop is open.
+            direction = Vec2(0, 0);
+            _keysSteer = false;
+            return;
+        }
+    }
+
+    const Input& in = engine().input();
+    // A press a button took is not the stick's.
+    const bool pointerFree = !in.pointerClaimed();
+
+    if (pointerFree && !in.pointerHeld() && !in.pointerUp()) {
+        Vec2 keys;
+        if (KeyDirection(keys)) {
+            direction = keys;
+            _keysSteer = true;
+            return;
+        }
+        if (_keysSteer) direction = Vec2(0, 0);
+        _keysSteer = false;
+    }
+    if (!pointerFree) return;
+
+    RectTransform* c = center.get();
+    RectTransform* k = knob.get();
+    if (!c || !k) return;
+    const Vec2 p = in.pointerPosition();
+    if (in.pointerDown()) {
+        ShowHide(true);
+        start = p;
+        k->transform().SetPosition(Vec3(p.x, p.y, 0));
+        c->transform().SetPosition(Vec3(p.x, p.y, 0));
+        _keysSteer = false;
+    } else if (in.pointerHeld()) {
+        k->transform().SetPosition(Vec3(p.x, p.y, 0));
+        const Vec3 centre = c->transform().position();
+        Vec3 d = k->transform().position() - centre;
+        const float r = c->sizeDelta.x * range;
+        if (glm::dot(d, d) > r * r) d = glm::length(d) > 0 ? glm::normalize(d) * r : Vec3(0);
+        k->transform().SetPosition(centre + d);
+        const Vec3 v = k->transform().position() - centre;
+        const float len = glm::length(v);
+        direction = len > 1e-05f ? Vec2(v.x / len, v.y / len) : Vec2(0, 0);
+    } else if (in.pointerUp()) {
+        ShowHide(false);
+        direction = Vec2(0, 0);
+    }
+}

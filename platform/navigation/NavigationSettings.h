@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/core/Object.h"
+#include "platform/navigation/NavigationWorld.h"
+
+// How the scene's navigation mesh is built and how many agents walk on it. One per scene (the
+// first found counts); a scene without one has no mesh and its agents stay put.
+class NavigationSettings final : public Component, public NavBuildSettings {
+public:
+    void Fields(FieldVisitor& f) override {
+        f.Field("agentRadius", agentRadius);
+        f.Field("agentHeight", agentHeight);
+        f.Field("maxClimb", maxClimb);
+        f.Field("cellSize", cellSize);
+        f.Field("cellHeight", cellHeight);
+        f.Field("maxAgents", maxAgents);
+    }
+    void OnCreate() override;
+};

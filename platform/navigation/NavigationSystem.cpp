@@ -1,0 +1,110 @@
+#include "platform/navigation/NavigationSystem.h"
+
+#include <limits>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavObstacle.h"
+#include "platform/navigation/NavWalkable.h"
+#include "platform/navigation/NavigationSettings.h"
+#include "platform/physics/Collider.h"
+
+namespace {
+
+Vec3 Apply(const Mat4& m, const Vec3& p) { return Vec3(m * Vec4(p, 1.0f)); }
+
+NavGeometry CollectGeometry(const Scene& scene) {
+    NavGeometry g;
+    for (NavWalkable* w : scene.FindAll<NavWalkable>()) {
+        if (!w->enabled()) continue;
+        const Mat4 m = w->transform().localToWorld();
+        Vec3 center{0, 0, 0}, half{0.5f, 0, 0.5f};
+        if (const BoxCollider* box = w->object().Get<BoxCollider>()) {
+            center = box->center;
+            half = 0.5f * box->size;
+        }
+        const float top = center.y + half.y;
+        auto corner = [&](float sx, float sz) { return Apply(m, {center.x + sx * half.x, top, center.z + sz * half.z}); };
+        g.AddQuad(corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1));
+    }
+    for (NavObstacle* o : scene.FindAll<NavObstacle>()) {
+        if (!o->enabled()) continue;
+        const BoxCollider* box = o->object().Get<BoxCollider>();
+        if (!box) {
+            logging::Warning("navigation: obstacle " + o->object().path() + " has no box collider; ignored");
+            continue;
+        }
+        g.obstacles.push_back({o->transform().localToWorld(), box->center, box->size});
+    }
+    return g;
+}
+
+NavAgentParams ParamsOf(const NavAgent& a, float remaining) {
+    NavAgentParams p{a.radius, a.height, a.speed, a.acceleration};
+    if (a.stoppingDistance > 0 && remaining <= a.stoppingDistance) p.speed = 0;
+    return p;
+}
+
+}  // namespace
+
+void NavigationSystem::EnsureBuilt() {
+    if (buildTried_) return;
+    buildTried_ = true;
+    const NavigationSettings* settings = scene_.FindFirst<NavigationSettings>();
+    if (!settings) return;
+    if (!world_.Build(CollectGeometry(scene_), *settings))
+        logging::Warning("navigation: scene " + scene_.name() + " has no navigation mesh; its agents stay put");
+}
+
+void NavigationSystem::Track(NavAgent& agent) { agents_.emplace_back(agent); }
+
+void NavigationSystem::Leave(NavAgent& agent) {
+    if (agent.slot_ < 0) return;
+    world_.RemoveAgent(agent.slot_);
+    agent.slot_ = -1;
+}
+
+void NavigationSystem::ComponentDestroyed(Component& c) {
+    if (auto* agent = dynamic_cast<NavAgent*>(&c)) Leave(*agent);
+}
+
+void NavigationSystem::Place(NavAgent& agent) {
+    const Vec3 at = agent.transform().position();
+    agent.slot_ = world_.AddAgent(at, ParamsOf(agent, std::numeric_limits<float>::infinity()));
+    if (agent.slot_ >= 0) {
+        if (agent.hasDestination_) world_.SetDestination(agent.slot_, agent.destination_);
+        return;
+    }
+    Vec3 onMesh;
+    if (!crowdFullReported_ && world_.NearestPoint(at, onMesh)) {
+        crowdFullReported_ = true;
+        logging::Warning("navigation: all " + std::to_string(world_.maxAgents()) +
+                         " agent places are taken (NavigationSettings.maxAgents); further agents wait");
+    }
+}
+
+void NavigationSystem::FrameStep(float dt) {
+    EnsureBuilt();
+    std::erase_if(agents_, [](const Ref<NavAgent>& r) { return !r.alive(); });
+    if (!world_.built()) return;
+    for (const Ref<NavAgent>& r : agents_) {
+        NavAgent& a = *r;
+        if (!a.isLive())
+            Leave(a);
+        else if (a.slot_ < 0)
+            Place(a);  // stays off the mesh (and is tried again next frame) when none is near
+        else
+            world_.SetParams(a.slot_, ParamsOf(a, world_.remainingDistance(a.slot_)));
+    }
+    world_.Update(dt);
+    for (const Ref<NavAgent>& r : agents_) {
+        NavAgent& a = *r;
+        if (a.slot_ < 0) continue;
+        if (!world_.valid(a.slot_)) {
+            Leave(a);  // pushed off the mesh: placed again from where it stands
+            continue;
+        }
+        a.transform().SetPosition(world_.position(a.slot_));
+    }
+}

@@ -1,0 +1,404 @@
+#include "platform/navigation/NavigationWorld.h"
+
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/core/Log.h"
+
+namespace {
+
+constexpr float kSearchHalfExtents[3] = {2.0f, 2.0f, 2.0f};
+constexpr int kMaxGridCells = 2048;  // per side of the single tile
+constexpr unsigned short kWalkFlag = 1;
+
+// Sends Recast's warnings and errors to our log.
+class BuildContext final : public rcContext {
+public:
+    BuildContext() : rcContext(true) {}
+
+protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
+        if (category == RC_LOG_PROGRESS) return;
+        logging::Warning("navigation build: " + std::string(msg, static_cast<size_t>(len)));
+    }
+};
+
+template <class T, void (*Free)(T*)>
+struct Deleter {
+    void operator()(T* p) const { Free(p); }
+};
+using HeightfieldPtr = std::unique_ptr<rcHeightfield, Deleter<rcHeightfield, rcFreeHeightField>>;
+using CompactPtr = std::unique_ptr<rcCompactHeightfield, Deleter<rcCompactHeightfield, rcFreeCompactHeightfield>>;
+using ContoursPtr = std::unique_ptr<rcContourSet, Deleter<rcContourSet, rcFreeContourSet>>;
+using PolyMeshPtr = std::unique_ptr<rcPolyMesh, Deleter<rcPolyMesh, rcFreePolyMesh>>;
+using DetailPtr = std::unique_ptr<rcPolyMeshDetail, Deleter<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
+using NavMeshPtr = std::unique_ptr<dtNavMesh, Deleter<dtNavMesh, dtFreeNavMesh>>;
+using QueryPtr = std::unique_ptr<dtNavMeshQuery, Deleter<dtNavMeshQuery, dtFreeNavMeshQuery>>;
+using CrowdPtr = std::unique_ptr<dtCrowd, Deleter<dtCrowd, dtFreeCrowd>>;
+
+float Cross2(const Vec2& o, const Vec2& a, const Vec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Convex hull of points on the ground plane (x, z), counter-clockwise.
+std::vector<Vec2> Hull(std::vector<Vec2> pts) {
+    std::sort(pts.begin(), pts.end(), [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::vector<Vec2> h(pts.size() * 2);
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && Cross2(h[k - 2], h[k - 1], pts[i]) <= 0) --k;
+        h[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && Cross2(h[k - 2], h[k - 1], pts[i - 1]) <= 0) --k;
+        h[k++] = pts[i - 1];
+    }
+    h.resize(k > 1 ? k - 1 : k);
+    return h;
+}
+
+// Marks the ground under an obstacle box unwalkable, from a step below its bottom to its top.
+void CarveBox(rcContext& ctx, const NavBox& box, float climb, rcCompactHeightfield& chf) {
+    std::vector<Vec2> ground;
+    float ymin = std::numeric_limits<float>::max(), ymax = -ymin;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 local = box.center + 0.5f * box.size * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        const Vec3 w = Vec3(box.toWorld * Vec4(local, 1.0f));
+        ground.emplace_back(w.x, w.z);
+        ymin = std::min(ymin, w.y);
+        ymax = std::max(ymax, w.y);
+    }
+    const std::vector<Vec2> hull = Hull(ground);
+    if (hull.size() < 3) return;  // a box flat in plan view blocks nothing
+    std::vector<float> verts;
+    for (const Vec2& p : hull) verts.insert(verts.end(), {p.x, 0.0f, p.y});
+    rcMarkConvexPolyArea(&ctx, verts.data(), static_cast<int>(hull.size()), ymin - climb, ymax, RC_NULL_AREA, chf);
+}
+
+float Distance(const float* a, const float* b) {
+    return std::sqrt(rcVdistSqr(a, b));
+}
+
+}  // namespace
+
+void NavGeometry::AddQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+    const int base = static_cast<int>(vertices.size());
+    vertices.insert(vertices.end(), {a, b, c, d});
+    // Recast walks on triangles whose normal points up: wind both halves that way.
+    const bool up = glm::cross(b - a, c - a).y >= 0;
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int t = 0; t < 2; ++t) {
+        const int* o = order + t * 3;
+        triangles.push_back(base + o[0]);
+        triangles.push_back(base + (up ? o[1] : o[2]));
+        triangles.push_back(base + (up ? o[2] : o[1]));
+    }
+}
+
+struct NavigationWorld::Impl {
+    struct Slot {
+        bool hasTarget = false;
+        bool pathReady = false;
+        Vec3 target{0};
+    };
+
+    NavMeshPtr mesh;
+    QueryPtr query;
+    CrowdPtr crowd;
+    dtQueryFilter filter;
+    std::vector<Slot> slots;
+    int polygons = 0;
+
+    const dtCrowdAgent* Agent(int i) const {
+        if (!crowd || i < 0 || i >= static_cast<int>(slots.size())) return nullptr;
+        const dtCrowdAgent* ag = crowd->getAgent(i);
+        return ag && ag->active ? ag : nullptr;
+    }
+    // Usable for steering: on the mesh with a non-empty corridor.
+    const dtCrowdAgent* Walking(int i) const {
+        const dtCrowdAgent* ag = Agent(i);
+        return ag && ag->state == DT_CROWDAGENT_STATE_WALKING && ag->corridor.getPathCount() > 0 &&
+                       ag->corridor.getFirstPoly() != 0
+                   ? ag
+                   : nullptr;
+    }
+    dtPolyRef Nearest(const Vec3& p, float* out) const {
+        dtPolyRef ref = 0;
+        if (!query) return 0;
+        const float pos[3] = {p.x, p.y, p.z};
+        if (dtStatusFailed(query->findNearestPoly(pos, kSearchHalfExtents, &filter, &ref, out))) return 0;
+        return ref;
+    }
+};
+
+NavigationWorld::NavigationWorld() : impl_(std::make_unique<Impl>()) {}
+NavigationWorld::~NavigationWorld() = default;
+
+bool NavigationWorld::built() const { return impl_->crowd != nullptr; }
+int NavigationWorld::polygonCount() const { return impl_->polygons; }
+int NavigationWorld::maxAgents() const { return static_cast<int>(impl_->slots.size()); }
+
+bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings& s) {
+    // The crowd points into the mesh: it goes first.
+    impl_->crowd.reset();
+    impl_->query.reset();
+    impl_->mesh.reset();
+    impl_->slots.clear();
+    impl_->polygons = 0;
+    if (!(s.cellSize > 0 && s.cellHeight > 0 && s.agentHeight > 0 && s.agentRadius >= 0 && s.maxClimb >= 0 &&
+          s.maxAgents > 0)) {
+        logging::Error("navigation: cell sizes, agent height and max agents must be positive, radius and climb not negative");
+        return false;
+    }
+    const int nv = static_cast<int>(geometry.vertices.size());
+    const int nt = static_cast<int>(geometry.triangles.size() / 3);
+    for (int idx : geometry.triangles)
+        if (idx < 0 || idx >= nv) {
+            logging::Error("navigation: a triangle names a vertex that does not exist");
+            return false;
+        }
+    if (nt == 0) {
+        logging::Warning("navigation: no walkable surface in the scene");
+        return false;
+    }
+    static_assert(sizeof(Vec3) == 3 * sizeof(float));
+    const float* verts = &geometry.vertices[0].x;
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = 45.0f;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.maxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6.0f;
+    cfg.detailSampleMaxError = cfg.ch;
+    rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
+    // Voxel tops round up: with the lowest floor just under a cell boundary, agents on it stand
+    // on it rather than up to a cell above.
+    cfg.bmin[1] -= 0.99f * cfg.ch;
+    cfg.bmax[1] += s.agentHeight;
+    if ((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs > kMaxGridCells || (cfg.bmax[2] - cfg.bmin[2]) / cfg.cs > kMaxGridCells ||
+        (cfg.bmax[1] - cfg.bmin[1]) / cfg.ch > RC_SPAN_MAX_HEIGHT) {
+        logging::Error("navigation: the walkable area spans more than " + std::to_string(kMaxGridCells) +
+                       " cells a side (or too many cell heights); raise the cell size");
+        return false;
+    }
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+    BuildContext ctx;
+    HeightfieldPtr solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return false;
+    std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, geometry.triangles.data(), nt, areas.data());
+    if (!rcRasterizeTriangles(&ctx, verts, nv, geometry.triangles.data(), areas.data(), nt, *solid, cfg.walkableClimb))
+        return false;
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+    CompactPtr chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) return false;
+    solid.reset();
+    // Carve before eroding so walls of obstacles get the agents' clearance too.
+    for (const NavBox& box : geometry.obstacles) CarveBox(ctx, box, s.maxClimb, *chf);
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
+    if (!rcBuildDistanceField(&ctx, *chf)) return false;
+    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
+
+    ContoursPtr contours(rcAllocContourSet());
+    if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) return false;
+    PolyMeshPtr pmesh(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) return false;
+    DetailPtr dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+        return false;
+    if (pmesh->npolys == 0) {
+        logging::Warning("navigation: nothing walkable is left once obstacles and clearance are taken out");
+        return false;
+    }
+    // The default query filter walks only polygons with a flag set.
+    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = kWalkFlag;
+
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.maxClimb;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+        logging::Error("navigation: the mesh does not fit one tile (too many vertices or polygons)");
+        return false;
+    }
+    NavMeshPtr mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        logging::Error("navigation: could not set up the mesh");
+        return false;
+    }
+    QueryPtr query(dtAllocNavMeshQuery());
+    CrowdPtr crowd(dtAllocCrowd());
+    if (!query || dtStatusFailed(query->init(mesh.get(), 2048)) || !crowd ||
+        !crowd->init(s.maxAgents, std::max(s.agentRadius, 0.1f), mesh.get())) {
+        logging::Error("navigation: could not set up the query or the crowd");
+        return false;
+    }
+    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 2;
+    crowd->setObstacleAvoidanceParams(0, &avoid);
+
+    impl_->mesh = std::move(mesh);
+    impl_->query = std::move(query);
+    impl_->crowd = std::move(crowd);
+    impl_->slots.assign(static_cast<size_t>(s.maxAgents), {});
+    impl_->polygons = pmesh->npolys;
+    return true;
+}
+
+bool NavigationWorld::NearestPoint(const Vec3& p, Vec3& out) const {
+    float q[3];
+    if (!impl_->Nearest(p, q)) return false;
+    out = {q[0], q[1], q[2]};
+    return true;
+}
+
+namespace {
+dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
+    dtCrowdAgentParams d{};
+    d.radius = std::max(p.radius, 0.0f);
+    d.height = std::max(p.height, 0.01f);
+    d.maxAcceleration = std::max(p.acceleration, 0.0f);
+    d.maxSpeed = std::max(p.speed, 0.0f);
+    d.collisionQueryRange = std::max(d.radius, 0.1f) * 12.0f;
+    d.pathOptimizationRange = std::max(d.radius, 0.1f) * 30.0f;
+    d.separationWeight = 2.0f;
+    // Topology optimisation is left out: on a static mesh the visibility pass does the useful
+    // part, and it keeps agents off one of the corridor merges this library version leaves
+    // unchecked.
+    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    d.obstacleAvoidanceType = 0;
+    d.queryFilterType = 0;
+    return d;
+}
+}  // namespace
+
+int NavigationWorld::AddAgent(const Vec3& position, const NavAgentParams& params) {
+    if (!impl_->crowd) return -1;
+    float p[3];
+    if (!impl_->Nearest(position, p)) return -1;
+    const dtCrowdAgentParams d = ToDetour(params);
+    const int id = impl_->crowd->addAgent(p, &d);
+    if (id < 0) return -1;
+    if (!impl_->Walking(id)) {
+        impl_->crowd->removeAgent(id);
+        return -1;
+    }
+    impl_->slots[static_cast<size_t>(id)] = {};
+    return id;
+}
+
+void NavigationWorld::RemoveAgent(int agent) {
+    if (!impl_->Agent(agent)) return;
+    impl_->crowd->removeAgent(agent);
+    impl_->slots[static_cast<size_t>(agent)] = {};
+}
+
+void NavigationWorld::SetParams(int agent, const NavAgentParams& params) {
+    if (!impl_->Agent(agent)) return;
+    const dtCrowdAgentParams d = ToDetour(params);
+    impl_->crowd->updateAgentParameters(agent, &d);
+}
+
+bool NavigationWorld::SetDestination(int agent, const Vec3& target) {
+    if (!impl_->Walking(agent)) return false;
+    Impl::Slot& slot = impl_->slots[static_cast<size_t>(agent)];
+    const dtCrowdAgent* ag = impl_->crowd->getAgent(agent);
+    // The same destination again (a target renewed every frame) keeps the path it has.
+    if (slot.hasTarget && target == slot.target && ag->targetState != DT_CROWDAGENT_TARGET_FAILED) return true;
+    slot.target = target;
+    slot.pathReady = false;
+    float p[3];
+    const dtPolyRef ref = impl_->Nearest(target, p);
+    slot.hasTarget = ref != 0 && impl_->crowd->requestMoveTarget(agent, ref, p);
+    if (!slot.hasTarget) impl_->crowd->resetMoveTarget(agent);
+    return slot.hasTarget;
+}
+
+void NavigationWorld::Update(float dt) {
+    if (!impl_->crowd || !(dt > 0)) return;
+    // Agents pushed off the mesh, or with an empty corridor, would trip asserts and unchecked
+    // reads inside the crowd: take them out; their owners place them again.
+    for (int i = 0; i < maxAgents(); ++i)
+        if (impl_->Agent(i) && !impl_->Walking(i)) RemoveAgent(i);
+    impl_->crowd->update(dt, nullptr);
+    for (int i = 0; i < maxAgents(); ++i) {
+        const dtCrowdAgent* ag = impl_->Walking(i);
+        Impl::Slot& slot = impl_->slots[static_cast<size_t>(i)];
+        if (ag && slot.hasTarget && ag->targetState == DT_CROWDAGENT_TARGET_VALID) slot.pathReady = true;
+    }
+}
+
+bool NavigationWorld::valid(int agent) const { return impl_->Walking(agent) != nullptr; }
+
+Vec3 NavigationWorld::position(int agent) const {
+    const dtCrowdAgent* ag = impl_->Agent(agent);
+    return ag ? Vec3(ag->npos[0], ag->npos[1], ag->npos[2]) : Vec3(0);
+}
+
+Vec3 NavigationWorld::velocity(int agent) const {
+    const dtCrowdAgent* ag = impl_->Agent(agent);
+    return ag ? Vec3(ag->vel[0], ag->vel[1], ag->vel[2]) : Vec3(0);
+}
+
+float NavigationWorld::remainingDistance(int agent) const {
+    const dtCrowdAgent* ag = impl_->Walking(agent);
+    if (!ag || !impl_->slots[static_cast<size_t>(agent)].pathReady) return std::numeric_limits<float>::infinity();
+    const int n = std::clamp(ag->ncorners, 0, DT_CROWDAGENT_MAX_CORNERS);
+    float d = 0;
+    const float* from = ag->npos;
+    for (int i = 0; i < n; ++i) {
+        d += Distance(from, &ag->cornerVerts[i * 3]);
+        from = &ag->cornerVerts[i * 3];
+    }
+    // Only the first few corners are known: the rest is at least the straight line to the end.
+    if (n == 0 || !(ag->cornerFlags[n - 1] & DT_STRAIGHTPATH_END)) d += Distance(from, ag->corridor.getTarget());
+    return d;
+}
+
+bool NavigationWorld::partial(int agent) const {
+    const dtCrowdAgent* ag = impl_->Walking(agent);
+    return ag && ag->partial;
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/navigation/NavigationWorld.h"
+
+namespace {
+
+// A square floor at y = 0, `half` units from the origin each way.
+NavGeometry Floor(float half) {
+    NavGeometry g;
+    g.AddQuad({-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half});
+    return g;
+}
+
+// A wall across x = 0 from z = -6 to z = 6, two units high, one thick.
+NavBox Wall() {
+    NavBox b;
+    b.center = {0, 1, 0};
+    b.size = {1, 2, 12};
+    return b;
+}
+
+float Walk(NavigationWorld& w, int agent, float seconds, float dt = 1.0f / 60) {
+    float travelled = 0;
+    for (float t = 0; t < seconds; t += dt) {
+        const Vec3 before = w.position(agent);
+        w.Update(dt);
+        travelled += glm::length(w.position(agent) - before);
+    }
+    return travelled;
+}
+
+TEST(NavigationWorld, AgentGoesRoundAWallAndItsRemainingDistanceFallsToZero) {
+    NavGeometry g = Floor(10);
+    g.obstacles.push_back(Wall());
+    NavigationWorld w;
+    ASSERT_TRUE(w.Build(g, {}));
+    const int a = w.AddAgent({-4, 0, 0}, {});
+    ASSERT_GE(a, 0);
+    ASSERT_TRUE(w.SetDestination(a, {4, 0, 0}));
+    EXPECT_TRUE(std::isinf(w.remainingDistance(a)));  // asked for, not yet planned
+    w.Update(1.0f / 60);
+    // Around the wall's end (z = +-6 plus clearance): far longer than the straight 8 units.
+    const float planned = w.remainingDistance(a);
+    EXPECT_GT(planned, 2 * std::hypot(4.0f, 6.5f) - 0.5f);
+    EXPECT_LT(planned, 2 * std::hypot(4.0f, 7.5f) + 0.5f);
+    const float travelled = Walk(w, a, 10);
+    EXPECT_LT(w.remainingDistance(a), 0.1f);
+    EXPECT_NEAR(w.position(a).x, 4, 0.1f);
+    EXPECT_NEAR(w.position(a).z, 0, 0.1f);
+    EXPECT_GT(travelled, planned - 0.5f);  // it did not walk through the wall
+    EXPECT_FALSE(w.partial(a));
+}
+
+TEST(NavigationWorld, RotatedObstacleIsCarvedAlongItsFootprint) {
+    // The wall turned 90 degrees about y lies along x: z = 0 is blocked from x = -6 to 6.
+    NavGeometry g = Floor(10);
+    NavBox wall = Wall();
+    wall.toWorld = glm::rotate(Mat4(1.0f), math::kPi / 2, Vec3(0, 1, 0));
+    g.obstacles.push_back(wall);
+    NavigationWorld w;
+    ASSERT_TRUE(w.Build(g, {}));
+    Vec3 p;
+    ASSERT_TRUE(w.NearestPoint({3, 0, 0}, p));
+    EXPECT_GT(std::abs(p.z), 0.9f);  // pushed out of the wall and its clearance
+    EXPECT_NEAR(p.x, 3, 0.1f);
+    ASSERT_TRUE(w.NearestPoint({0, 0, 3}, p));  // the old footprint is open floor now
+    EXPECT_NEAR(p.z, 3, 0.1f);
+}
+
+TEST(NavigationWorld, UnreachableDestinationGivesAPartialPath) {
+    // Two floors with a gap between: the far one cannot be reached.
+    NavGeometry g = Floor(5);
+    g.AddQuad({8, 0, -5}, {18, 0, -5}, {18, 0, 5}, {8, 0, 5});
+    NavigationWorld w;
+    ASSERT_TRUE(w.Build(g, {}));
+    const int a = w.AddAgent({0, 0, 0}, {});
+    ASSERT_TRUE(w.SetDestination(a, {12, 0, 0}));
+    Walk(w, a, 6);
+    EXPECT_TRUE(w.partial(a));
+    EXPECT_LT(w.position(a).x, 5);
+    // Measured to where the path ends, at the floor's edge; avoidance keeps the agent about its
+    // radius off a wall.
+    EXPECT_LT(w.remainingDistance(a), 0.5f);
+}
+
+TEST(NavigationWorld, PlacementSnapsWithinTheSearchBoxOrRefuses) {
+    NavigationWorld w;
+    ASSERT_TRUE(w.Build(Floor(5), {}));
+    const int near = w.AddAgent({5.5f, 1.0f, 0}, {});  // just off the edge, above the floor
+    ASSERT_GE(near, 0);
+    EXPECT_LT(w.position(near).x, 5);
+    EXPECT_NEAR(w.position(near).y, 0, 0.25f);
+    EXPECT_EQ(w.AddAgent({20, 0, 0}, {}), -1);
+    EXPECT_EQ(w.AddAgent({0, 10, 0}, {}), -1);
+    EXPECT_FALSE(w.SetDestination(near, {30, 0, 0}));
+    EXPECT_TRUE(std::isinf(w.remainingDistance(near)));
+    // Calls on slots that hold nothing are ignored.
+    for (int bad : {-1, 1, 100000}) {
+        w.RemoveAgent(bad);
+        w.SetParams(bad, {});
+        EXPECT_FALSE(w.SetDestination(bad, {0, 0, 0}));
+        EXPECT_FALSE(w.valid(bad));
+        EXPECT_TRUE(std::isinf(w.remainingDistance(bad)));
+    }
+    w.Update(0.1f);
+}
+
+TEST(NavigationWorld, FullCrowdRefusesMoreAgentsAndReusesFreedSlots) {
+    NavigationWorld w;
+    NavBuildSettings s;
+    s.maxAgents = 2;
+    ASSERT_TRUE(w.Build(Floor(5), s));
+    const int a = w.AddAgent({-2, 0, 0}, {});
+    const int b = w.AddAgent({2, 0, 0}, {});
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(w.AddAgent({0, 0, 2}, {}), -1);
+    w.RemoveAgent(a);
+    EXPECT_FALSE(w.valid(a));
+    EXPECT_EQ(w.AddAgent({0, 0, 2}, {}), a);
+}
+
+TEST(NavigationWorld, RefusesUnusableInput) {
+    logging::Capture log;
+    NavBuildSettings zeroCell;
+    zeroCell.cellSize = 0;
+    NavBuildSettings nanHeight;
+    nanHeight.agentHeight = std::nanf("");
+    NavBuildSettings noAgents;
+    noAgents.maxAgents = 0;
+    NavBuildSettings tinyCells;
+    tinyCells.cellSize = 0.001f;
+    NavGeometry badIndex = Floor(5);
+    badIndex.triangles[1] = 99;
+    NavGeometry allCarved = Floor(5);
+    NavBox big;
+    big.size = {20, 4, 20};
+    allCarved.obstacles.push_back(big);
+    const struct {
+        const char* what;
+        NavGeometry geometry;
+        NavBuildSettings settings;
+    } cases[] = {
+        {"no geometry", {}, {}},
+        {"zero cell size", Floor(5), zeroCell},
+        {"NaN agent height", Floor(5), nanHeight},
+        {"no agents", Floor(5), noAgents},
+        {"grid too fine for one tile", Floor(5), tinyCells},
+        {"triangle index out of range", badIndex, {}},
+        {"everything carved away", allCarved, {}},
+    };
+    for (const auto& c : cases) {
+        NavigationWorld w;
+        EXPECT_FALSE(w.Build(c.geometry, c.settings)) << c.what;
+        EXPECT_FALSE(w.built()) << c.what;
+        EXPECT_EQ(w.AddAgent({0, 0, 0}, {}), -1) << c.what;
+        w.Update(0.1f);
+    }
+    EXPECT_FALSE(log.lines().empty());
+}
+
+TEST(NavigationWorld, RebuildDropsAgents) {
+    NavigationWorld w;
+    ASSERT_TRUE(w.Build(Floor(5), {}));
+    const int a = w.AddAgent({0, 0, 0}, {});
+    ASSERT_TRUE(w.valid(a));
+    ASSERT_TRUE(w.Build(Floor(6), {}));
+    EXPECT_FALSE(w.valid(a));
+}
+
+}  // namespace

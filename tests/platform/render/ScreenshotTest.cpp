@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "tests/platform/render/RenderTestScene.h"
+
+namespace {
+
+// Image pixel of a world point as `camera` sees it (image rows run top down).
+std::pair<int, int> PixelOf(const Camera& camera, const Vec3& world, const Image& img) {
+    const Vec3 s = camera.WorldToScreenPoint(world, Screen{img.width, img.height});
+    return {static_cast<int>(s.x), img.height - 1 - static_cast<int>(s.y)};
+}
+
+}  // namespace
+
+TEST(Screenshot, UnlitBoxShowsItsColourAtTheCentre) {
+    RenderWorld w;
+    w.AddCamera({0, 0, -5}, {0, 0, 0});
+    w.AddShape("box", {0, 0, 0}, "unlit", {0.8f, 0.2f, 0.1f, 1});
+    SCREENSHOT_OR_SKIP(img, w, "unlit_box");
+    const unsigned char* c = img.at(img.width / 2, img.height / 2);
+    EXPECT_NEAR(c[0], 204, 2);
+    EXPECT_NEAR(c[1], 51, 2);
+    EXPECT_NEAR(c[2], 26, 2);
+    const unsigned char* corner = img.at(2, 2);  // the camera's background
+    EXPECT_NEAR(corner[0], 26, 2);
+    EXPECT_NEAR(corner[2], 26, 2);
+}
+
+TEST(Screenshot, LitBoxIsBrighterOnItsSunnyFace) {
+    RenderWorld w;
+    Camera& cam = w.AddCamera({-3, 2.5f, -4}, {0, 0, 0});
+    w.AddLight({1, -0.5f, 0});  // the -x face looks into the sun, the -z face is edge-on
+    w.AddShape("box", {0, 0, 0}, "lit", {0.8f, 0.8f, 0.8f, 1});
+    SCREENSHOT_OR_SKIP(img, w, "lit_box");
+    const auto [sx, sy] = PixelOf(cam, {-0.5f, 0, 0}, img);
+    const auto [dx, dy] = PixelOf(cam, {0, 0, -0.5f}, img);
+    const float sunny = img.brightness(sx, sy), dark = img.brightness(dx, dy);
+    EXPECT_GT(sunny, dark + 0.2f) << "sunny " << sunny << " dark " << dark;
+    EXPECT_GT(dark, 0.25f) << "ambient light keeps the far side readable";
+}
+
+TEST(Screenshot, BoxCastsAShadowOnTheGround) {
+    RenderWorld w;
+    Camera& cam = w.AddCamera({0, 10, -6}, {0, 0, 0});
+    w.AddLight({1, -1, 0});  // the shadow falls towards +x
+    w.AddShape("plane", {0, 0, 0}, "lit", {0.8f, 0.8f, 0.8f, 1}, Vec3(20, 1, 20));
+    w.AddShape("box", {0, 1, 0}, "lit", {0.8f, 0.2f, 0.2f, 1}, Vec3(1, 2, 1));
+    SCREENSHOT_OR_SKIP(img, w, "shadow");
+    const auto [shx, shy] = PixelOf(cam, {1.5f, 0, 0}, img);  // behind the box, seen from the sun
+    const auto [opx, opy] = PixelOf(cam, {1.5f, 0, -2}, img);  // open ground nearby
+    const auto [fx, fy] = PixelOf(cam, {3.5f, 0, 0}, img);     // beyond the shadow's end
+    EXPECT_LT(img.brightness(shx, shy) + 0.15f, img.brightness(opx, opy));
+    EXPECT_NEAR(img.brightness(fx, fy), img.brightness(opx, opy), 0.03f);
+}
+
+TEST(Screenshot, RingAtHalfArcCoversHalfTheRing) {
+    const auto ringPixels = [](float arc, Image& out, std::string& error) {
+        RenderWorld w;
+        w.AddCamera({0, 5, 0}, {0, 0, 0.001f});  // straight down, +z up the image
+        w.AddShape("ring", {0, 0, 0}, "ring", {1, 1, 1, 1}, Vec3(4)).material()->SetFloat("_Arc2", arc);
+        out = Screenshot(w, "ring_" + std::to_string(static_cast<int>(arc)), error, 200, 200);
+        int lit = 0, right = 0;
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x)
+                if (!out.pixels.empty() && out.brightness(x, y) > 0.5f) {
+                    ++lit;
+                    if (x > out.width / 2) ++right;
+                }
+        return std::pair{lit, right};
+    };
+    std::string error;
+    Image full, half;
+    const auto [fullLit, fullRight] = ringPixels(360, full, error);
+    if (full.pixels.empty()) GTEST_SKIP() << "no GL context: " << error;
+    const auto [halfLit, halfRight] = ringPixels(180, half, error);
+    const auto [noneLit, noneRight] = ringPixels(0, half, error);
+    ASSERT_GT(fullLit, 1000);
+    EXPECT_NEAR(static_cast<float>(halfLit) / static_cast<float>(fullLit), 0.5f, 0.05f);
+    // The arc runs clockwise from the top: at 180 degrees it is the right half (+x).
+    EXPECT_GT(halfRight, halfLit * 9 / 10);
+    EXPECT_EQ(noneLit, 0);
+    // Past a full turn the ring stays full.
+    Image over;
+    EXPECT_EQ(ringPixels(540, over, error).first, fullLit);
+    (void)fullRight;
+    (void)noneRight;
+}

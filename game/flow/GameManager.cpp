@@ -4,7 +4,6 @@
 
 #include "game/combat/Enemy.h"
 #include "game/combat/GuardController.h"
-#include "game/economy/PlaceCopy.h"
 #include "game/economy/Tree.h"
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/PlayerDatabase.h"
@@ -69,7 +68,7 @@ void GameManager::InstantiateChest() {
     Ref<Transform> point = chestSpawnposes[static_cast<size_t>(index)];
     chestSpawnposes.erase(chestSpawnposes.begin() + index);
     if (!point) return;
-    SceneObject& tree = PlaceCopy(scene(), *chest, point->position());
+    SceneObject& tree = InstantiateAt(*chest, point->position());
     if (auto* t = tree.Get<Tree>()) t->mySpawntransform = point;
 }
 
@@ -94,7 +93,7 @@ void GameManager::SpawnWarrior(int _type, Vec3 _pos, bool /*IsBeginning*/) {
     if (WarriorsList.size() + 1 >= _warriorsToLocate_0.size()) return;
     if (!insSoldier) return;
 
-    SceneObject& warrior = PlaceCopy(scene(), *insSoldier, _pos);
+    SceneObject& warrior = InstantiateAt(*insSoldier, _pos);
     // Slots are never emptied, so once all are used every warrior goes to the first position.
     size_t slot = 0;
     for (size_t i = 0; i < _warriorsToLocate_0.size(); ++i)

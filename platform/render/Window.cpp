@@ -229,6 +229,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
                                 break;
                             case SDL_WINDOWEVENT_FOCUS_GAINED:
                             case SDL_WINDOWEVENT_RESTORED:
+                            case SDL_WINDOWEVENT_SHOWN:
                                 setPaused(false);
                                 break;
                             case SDL_WINDOWEVENT_CLOSE:

@@ -36,6 +36,6 @@ private:
     void OnFrame() override;
     void CheckHPBar();
     void DoCanvas();
-    void InstantiateDeathParticle(int _type);
+    void InstantiateDeathParticle(int code);
     void Die();
 };

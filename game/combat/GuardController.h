@@ -54,6 +54,6 @@ private:
     void AnimRun(bool value);
     void CheckHPBar();
     void DoCanvas();
-    void InstantiateDeathParticle(int _type);
+    void InstantiateDeathParticle(int code);
     void Die();
 };

@@ -13,7 +13,7 @@ public:
     static void TakeDamage(Unit& u, int damage, int effectCode) {
         if (!u._isAlive) return;
         u._currentHP -= static_cast<float>(damage);
-        InstantiateDeathParticle(u, effectCode);
+        u.InstantiateDeathParticle(effectCode);
         if (u._currentHP <= 0) {
             u._isAlive = false;
             u._currentHP = 0;
@@ -37,7 +37,7 @@ public:
     }
 
     // Spawns "TakeDamage_<type>" half a unit above the owner, for 3 seconds.
-    static void InstantiateDeathParticle(Component& owner, int type);
+    static void SpawnHitEffect(Component& owner, int code);
 
 private:
     static void RefreshBar(Component& owner, float ratio, Image* hp, Image* trailing, float hurtSpeed,

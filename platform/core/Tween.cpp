@@ -28,111 +28,123 @@ float ApplyEase(Ease ease, float t) {
 }
 
 TweenHandle Tweens::Add(Tween t) {
+    const Transform& tr = *t.target;
+    t.fromScale = tr.localScale();
+    t.fromRotation = t.local ? tr.localRotation() : tr.rotation();
+    t.fromAngles = math::ToEuler(t.fromRotation);
     t.id = nextId_++;
-    tweens_.push_back(t);
-    return {t.id};
+    tweens_.push_back(std::move(t));
+    return {tweens_.back().id};
 }
 
 TweenHandle Tweens::ScaleTo(Transform& target, const Vec3& to, float duration, Ease ease) {
-    Tween t{};
+    Tween t;
     t.kind = Kind::Scale;
     t.target = &target;
     t.duration = duration;
     t.ease = ease;
     t.to = to;
-    return Add(t);
+    return Add(std::move(t));
 }
 
 TweenHandle Tweens::ShakeScale(Transform& target, float duration, float strength, int vibrato, float randomness,
                                bool fadeOut) {
-    Tween t{};
+    Tween t;
     t.kind = Kind::Shake;
     t.target = &target;
     t.duration = duration;
-    t.ease = Ease::Linear;
     t.strength = strength;
     t.vibrato = std::max(1, vibrato);
-    t.randomness = randomness;
+    t.randomness = std::clamp(randomness, 0.0f, 180.0f);
     t.fadeOut = fadeOut;
-    return Add(t);
+    return Add(std::move(t));
 }
 
 TweenHandle Tweens::RotateBy(Transform& target, const Vec3& degrees, float duration, bool local, Ease ease) {
-    Tween t{};
+    Tween t;
     t.kind = Kind::Rotate;
     t.target = &target;
     t.duration = duration;
     t.ease = ease;
     t.to = degrees;
     t.local = local;
-    return Add(t);
+    return Add(std::move(t));
 }
 
 void Tweens::Kill(TweenHandle h) {
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.id == h.id; }),
-                  tweens_.end());
+    std::erase_if(tweens_, [&](const Tween& t) { return t.id == h.id; });
 }
 
 void Tweens::KillAllOn(const Transform& target) {
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.target.get() == &target; }),
-                  tweens_.end());
+    std::erase_if(tweens_, [&](const Tween& t) { return t.target.get() == &target; });
 }
 
 bool Tweens::IsRunning(TweenHandle h) const {
     return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.id == h.id; });
 }
 
+void Tweens::MakeShake(Tween& t, Random& random) {
+    // One point per shake; each heads back across the start, turned by up to `randomness`.
+    const int shakes = std::max(1, static_cast<int>(std::lround(t.duration * static_cast<float>(t.vibrato))));
+    const float spread = t.randomness * math::kDeg2Rad;
+    t.shakePoints.assign(1, Vec3(0));
+    Vec3 dir = -glm::normalize(Vec3(1, 1, 1));
+    for (int i = 1; i < shakes; ++i) {
+        dir = glm::angleAxis(random.Range(-spread, spread), Vec3(0, 1, 0)) *
+              glm::angleAxis(random.Range(-spread, spread), Vec3(1, 0, 0)) * -dir;
+        const float fade = t.fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(shakes) : 1.0f;
+        t.shakePoints.push_back(dir * (t.strength * fade));
+    }
+    t.shakePoints.push_back(Vec3(0));
+}
+
+namespace {
+
+bool WholeTurns(const Vec3& degrees) {
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(std::remainder(degrees[i], 360.0f)) > 1e-3f) return false;
+    return true;
+}
+
+}  // namespace
+
 void Tweens::Update(float dt, Random& random) {
-    // Tweens started during this update wait for the next one.
-    const size_t n = tweens_.size();
-    std::vector<uint64_t> finished;
-    for (size_t i = 0; i < n; ++i) {
-        Tween& tw = tweens_[i];
+    if (dt <= 0) return;
+    for (Tween& tw : tweens_) {
         Transform* tr = tw.target.get();
-        if (!tr) {
-            finished.push_back(tw.id);
-            continue;
-        }
-        if (!tw.started) {
-            tw.started = true;
-            tw.from = tr->localScale();
-            tw.startRotation = tw.local ? tr->localRotation() : tr->rotation();
-        }
+        if (!tr) continue;
+        if (tw.kind == Kind::Shake && tw.shakePoints.empty()) MakeShake(tw, random);
         tw.elapsed += dt;
-        const float raw = tw.duration <= 0 ? 1.0f : std::min(tw.elapsed / tw.duration, 1.0f);
-        const float k = ApplyEase(tw.ease, raw);
+        // Same tolerance as timed routines, so a tween and a wait of equal length end together.
+        const bool done = tw.elapsed + 1e-7 >= tw.duration;
+        const float raw = done ? 1.0f : static_cast<float>(tw.elapsed / tw.duration);
         switch (tw.kind) {
-            case Kind::Scale: tr->SetLocalScale(tw.from + (tw.to - tw.from) * k); break;
+            case Kind::Scale:
+                tr->SetLocalScale(done ? tw.to : tw.fromScale + (tw.to - tw.fromScale) * ApplyEase(tw.ease, raw));
+                break;
             case Kind::Rotate: {
-                // Angles are applied as a fraction of the whole turn, so 360 degrees go all round.
-                const Quat q = math::FromEuler(tw.to * k);
-                if (tw.local)
-                    tr->SetLocalRotation(tw.startRotation * q);
+                Quat q;
+                if (done && WholeTurns(tw.to))
+                    q = tw.fromRotation;  // exactly where it began, so repeated spins do not drift
                 else
-                    tr->SetRotation(q * tw.startRotation);
+                    q = math::FromEuler(tw.fromAngles + tw.to * ApplyEase(tw.ease, raw));
+                if (tw.local)
+                    tr->SetLocalRotation(q);
+                else
+                    tr->SetRotation(q);
                 break;
             }
             case Kind::Shake: {
-                if (raw >= 1.0f) {
-                    tr->SetLocalScale(tw.from);
-                    break;
-                }
-                const int index = static_cast<int>(raw * tw.duration * static_cast<float>(tw.vibrato));
-                if (index != tw.shakeIndex) {
-                    tw.shakeIndex = index;
-                    // A new direction each shake, turned from the last one by up to `randomness`.
-                    const float spread = tw.randomness * math::kDeg2Rad;
-                    const float a = random.Range(-spread, spread), b = random.Range(-spread, spread);
-                    Vec3 d = tw.shakeDir == Vec3(0) ? Vec3(1, 1, 1) : -tw.shakeDir;
-                    d = glm::angleAxis(a, Vec3(0, 1, 0)) * glm::angleAxis(b, Vec3(1, 0, 0)) * d;
-                    tw.shakeDir = glm::length(d) > 0 ? glm::normalize(d) : Vec3(1, 0, 0);
-                }
-                const float amp = tw.strength * (tw.fadeOut ? 1.0f - raw : 1.0f);
-                tr->SetLocalScale(tw.from + tw.shakeDir * amp);
+                const auto segments = static_cast<float>(tw.shakePoints.size() - 1);
+                const float u = raw * segments;
+                const size_t i = std::min(static_cast<size_t>(u), tw.shakePoints.size() - 2);
+                const float f = u - static_cast<float>(i);
+                tr->SetLocalScale(done ? tw.fromScale
+                                       : tw.fromScale + glm::mix(tw.shakePoints[i], tw.shakePoints[i + 1], f));
                 break;
             }
         }
-        if (raw >= 1.0f) finished.push_back(tw.id);
+        if (done) tw.target.reset();
     }
-    for (uint64_t id : finished) Kill({id});
+    std::erase_if(tweens_, [](const Tween& t) { return !t.target; });
 }

@@ -1,7 +1,7 @@
 #include "platform/navigation/NavigationSystem.h"
 
-#include <algorithm>
 #include <limits>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/navigation/NavAgent.h"
@@ -57,9 +57,7 @@ void NavigationSystem::EnsureBuilt() {
         logging::Warning("navigation: scene " + scene_.name() + " has no navigation mesh; its agents stay put");
 }
 
-void NavigationSystem::Track(NavAgent& agent) {
-    if (std::find(agents_.begin(), agents_.end(), Ref<NavAgent>(agent)) == agents_.end()) agents_.emplace_back(agent);
-}
+void NavigationSystem::Track(NavAgent& agent) { agents_.emplace_back(agent); }
 
 void NavigationSystem::Leave(NavAgent& agent) {
     if (agent.slot_ < 0) return;
@@ -72,8 +70,18 @@ void NavigationSystem::ComponentDestroyed(Component& c) {
 }
 
 void NavigationSystem::Place(NavAgent& agent) {
-    agent.slot_ = world_.AddAgent(agent.transform().position(), ParamsOf(agent, std::numeric_limits<float>::infinity()));
-    if (agent.slot_ >= 0 && agent.hasDestination_) world_.SetDestination(agent.slot_, agent.destination_);
+    const Vec3 at = agent.transform().position();
+    agent.slot_ = world_.AddAgent(at, ParamsOf(agent, std::numeric_limits<float>::infinity()));
+    if (agent.slot_ >= 0) {
+        if (agent.hasDestination_) world_.SetDestination(agent.slot_, agent.destination_);
+        return;
+    }
+    Vec3 onMesh;
+    if (!crowdFullReported_ && world_.NearestPoint(at, onMesh)) {
+        crowdFullReported_ = true;
+        logging::Warning("navigation: all " + std::to_string(world_.maxAgents()) +
+                         " agent places are taken (NavigationSettings.maxAgents); further agents wait");
+    }
 }
 
 void NavigationSystem::FrameStep(float dt) {

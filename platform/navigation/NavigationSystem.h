@@ -36,4 +36,5 @@ private:
     NavigationWorld world_;
     std::vector<Ref<NavAgent>> agents_;
     bool buildTried_ = false;
+    bool crowdFullReported_ = false;
 };

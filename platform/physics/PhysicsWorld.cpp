@@ -521,13 +521,18 @@ struct PhysicsWorld::Impl {
 
     void Apply(BodyEntry& b, const BodySettings& s) {
         btRigidBody& r = *b.rigid;
+        const int c = s.constraints;
         if (s.kinematic) {
             r.setMassProps(0, btVector3(0, 0, 0));
         } else {
+            // The solver weighs contacts by mass alone, not by the frozen axes: a body frozen in
+            // place must weigh infinitely much, or what lands on it sinks in.
             const float m = std::max(s.mass, kMinMass);
             btVector3 inertia(0, 0, 0);
-            if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(m, inertia);
-            r.setMassProps(m, inertia);
+            if (b.compound->getNumChildShapes() > 0 && (c & PhysicsBody::FreezeRotation) != PhysicsBody::FreezeRotation)
+                b.compound->calculateLocalInertia(m, inertia);
+            const bool pinned = (c & PhysicsBody::FreezePosition) == PhysicsBody::FreezePosition;
+            r.setMassProps(pinned ? 0 : m, inertia);
         }
         // Mass props mark a massless body static; a kinematic one must stay kinematic.
         int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -536,7 +541,6 @@ struct PhysicsWorld::Impl {
         r.updateInertiaTensor();
         r.setFlags(s.gravity ? r.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : r.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         r.setGravity(s.gravity && !s.kinematic ? world.getGravity() : btVector3(0, 0, 0));
-        const int c = s.constraints;
         r.setLinearFactor(btVector3(c & PhysicsBody::FreezePositionX ? 0 : 1, c & PhysicsBody::FreezePositionY ? 0 : 1,
                                     c & PhysicsBody::FreezePositionZ ? 0 : 1));
         r.setAngularFactor(btVector3(c & PhysicsBody::FreezeRotationX ? 0 : 1, c & PhysicsBody::FreezeRotationY ? 0 : 1,
@@ -744,6 +748,8 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Calls the live components of `target`; memory stays valid through the step, since
+    // destruction waits for its end.
     void Notify(SceneObject* target, EventKind kind, const Ref<Collider>& self, const Ref<Collider>& other) {
         if (!target) return;
         receivers.clear();
@@ -751,7 +757,7 @@ struct PhysicsWorld::Impl {
         for (const Ref<Component>& r : receivers) {
             Component* c = r.get();
             Collider* o = other.get();
-            if (Gone(self.get()) || Gone(o)) return;
+            if (!self.get() || !o) return;
             if (!c || !c->isLive()) continue;
             switch (kind) {
                 case EventKind::Enter: c->OnTriggerEnter(*o); break;
@@ -765,8 +771,9 @@ struct PhysicsWorld::Impl {
     void Deliver() {
         Diff();
         touching.swap(current);
-        // Callbacks may create, destroy or disable anything: deliver from the collected list and
-        // check every handle again before each call.
+        // Callbacks may create, destroy or disable anything: deliver from the collected list.
+        // A contact goes to both sides once begun; contacts of a collider destroyed by an
+        // earlier callback of the step are dropped.
         std::vector<Event> batch;
         batch.swap(events);
         for (const Event& ev : batch) {

@@ -1,36 +1,128 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/core/Object.h"
 
-// An animation controller: named bool and trigger parameters, and states played by name.
+// Simple procedural motion of named children, so models look alive without skeletons: a list of
+// states, each moving children's local position, Euler angles or scale through keyed values.
+// Bool and trigger parameters pick the state; Play() starts one by name.
+//
+// Each frame, per layer, the first state in list order that holds is shown: a bool state while
+// its bool has the wanted value; a trigger state when its trigger is set (this restarts it and
+// consumes the trigger); a state entered by a trigger or by Play() until it has played through
+// (for ever when it loops). So only a state listed before a playing one cuts it short. When none
+// holds, the layer shows its default state, or else the rest pose. A non-looping bool state
+// that has played through keeps its last pose while its bool holds.
+//
+// Keys are relative to the rest pose, the children's pose when the Animator is created:
+// position keys are offsets, Euler keys turn the child about its own rest axes, scale keys
+// multiply. Layers are applied in ascending order; a higher layer's track replaces a lower one's
+// on the same child and property. The Animator owns the properties its tracks name: it writes
+// them every frame it is enabled (a disabled Animator holds its pose).
 class Animator final : public Component {
 public:
+    struct Key {
+        float time = 0;  // seconds from the state's start
+        Vec3 value{0};
+        void Fields(FieldVisitor& f) {
+            f.Field("time", time);
+            f.Field("value", value);
+        }
+    };
+    struct Track {
+        std::string target;                       // child path from the Animator's object ("" is itself)
+        std::string property = "localEulerAngles";  // or "localPosition", "localScale"
+        std::vector<Key> keys;                    // in time order, interpolated linearly
+        void Fields(FieldVisitor& f) {
+            f.Field("target", target);
+            f.Field("property", property);
+            f.Field("keys", keys);
+        }
+    };
+    struct State {
+        std::string name;
+        int layer = 0;
+        float duration = 1;  // seconds
+        bool loop = false;
+        bool isDefault = false;  // shown when nothing else holds on its layer
+        std::string trigger;     // entered when this trigger is set
+        std::string boolName;    // else held while this bool equals boolValue
+        bool boolValue = true;
+        std::vector<Track> tracks;
+        void Fields(FieldVisitor& f) {
+            f.Field("name", name);
+            f.Field("layer", layer);
+            f.Field("duration", duration);
+            f.Field("loop", loop);
+            f.Field("default", isDefault);
+            f.Field("trigger", trigger);
+            f.Field("bool", boolName);
+            f.Field("boolValue", boolValue);
+            f.Field("tracks", tracks);
+        }
+    };
+
+    std::vector<State> states;
+
     void SetBool(const std::string& name, bool value) { bools_[name] = value; }
-    bool GetBool(const std::string& name) const {
-        auto it = bools_.find(name);
-        return it != bools_.end() && it->second;
-    }
-    void SetTrigger(const std::string& name) { triggers_[name] = true; }
+    bool GetBool(const std::string& name) const;
+    // Stays set until a state consumes it or ResetTrigger clears it.
+    void SetTrigger(const std::string& name) { triggers_.insert(name); }
     void ResetTrigger(const std::string& name) { triggers_.erase(name); }
     bool triggerSet(const std::string& name) const { return triggers_.count(name) != 0; }
-    // Plays a state from a normalised time (0 start, 1 end).
-    void Play(const std::string& state, int layer, float normalizedTime) {
-        state_ = state;
-        layer_ = layer;
-        stateTime_ = normalizedTime;
-    }
-    const std::string& state() const { return state_; }
+    // Starts a state of `layer` at normalizedTime x its duration; it holds until played through.
+    void Play(const std::string& stateName, int layer = 0, float normalizedTime = 0);
+    // The state shown on a layer; empty for the rest pose.
+    const std::string& currentState(int layer = 0) const;
 
-    void Fields(FieldVisitor& f) override { f.Field("state", state_); }
+    void Fields(FieldVisitor& f) override { f.Field("states", states); }
 
 private:
+    void OnCreate() override;
+    // After the frame hooks and routines, so parameters set anywhere in the frame show at once.
+    void OnLateFrame() override;
+
+    enum class Property { Position, Euler, Scale };
+    struct Pose {
+        Vec3 position{0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1};
+    };
+    // A child some track moves.
+    struct Joint {
+        Ref<Transform> transform;
+        Pose rest, now;
+        bool moves[3] = {false, false, false};  // by Property
+    };
+    struct Bound {
+        size_t joint;
+        Property property;
+        size_t state, track;
+    };
+    struct Layer {
+        int state = -1;  // index into states, -1 for the rest pose
+        float time = 0;
+        bool byEvent = false;  // entered by a trigger or Play(): holds until played through
+        bool fresh = false;    // started by Play() since the last frame
+    };
+
+    void Bind();
+    void Choose(int layerId, Layer& layer);
+    void Enter(Layer& layer, int state, bool byEvent, float time = 0);
+    bool PlayedThrough(const Layer& layer) const;
+    Transform* FindTarget(const std::string& path) const;
+
     std::map<std::string, bool> bools_;
-    std::map<std::string, bool> triggers_;
-    std::string state_;
-    int layer_ = 0;
-    float stateTime_ = 0;
+    std::set<std::string> triggers_;
+    std::set<std::string> consumed_;
+    std::map<int, Layer> layers_;
+    std::vector<Joint> joints_;
+    std::vector<Bound> bound_;
+    std::set<std::string> warned_;
 };
 
+// Registers "Animator" with the component registry.
 void RegisterAnimatorComponent();

@@ -28,6 +28,17 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     if (offset < 0 || !stbtt_InitFont(info.get(), font->data_.data(), offset))
         throw std::runtime_error("not a TrueType font: " + path);
     font->info_ = info;
+    font->emScale_ = stbtt_ScaleForMappingEmToPixels(info.get(), 1);
+    stbtt_GetFontVMetrics(info.get(), &font->ascent_, &font->descent_, &font->lineGap_);
+    font->glyphIndex_.assign(256, 0);
+    font->advance_.assign(256, 0);
+    for (int cp = 0; cp < 256; ++cp) {
+        if (Printable(cp) != cp) continue;
+        int bearing;
+        font->glyphIndex_[static_cast<size_t>(cp)] = stbtt_FindGlyphIndex(info.get(), cp);
+        stbtt_GetGlyphHMetrics(info.get(), font->glyphIndex_[static_cast<size_t>(cp)],
+                               &font->advance_[static_cast<size_t>(cp)], &bearing);
+    }
     cache.emplace(path, font);
     return font;
 }
@@ -36,35 +47,21 @@ std::shared_ptr<Font> Font::Bundled(const std::string& assetRoot, bool bold) {
     return Load(assetRoot + (bold ? "/fonts/sans-bold.ttf" : "/fonts/sans.ttf"));
 }
 
-static float Scale(const stbtt_fontinfo& info, float size) { return stbtt_ScaleForMappingEmToPixels(&info, size); }
-
-float Font::Ascent(float size) const {
-    int a, d, g;
-    stbtt_GetFontVMetrics(&Info(info_), &a, &d, &g);
-    return static_cast<float>(a) * Scale(Info(info_), size);
-}
-
-float Font::Descent(float size) const {
-    int a, d, g;
-    stbtt_GetFontVMetrics(&Info(info_), &a, &d, &g);
-    return static_cast<float>(d) * Scale(Info(info_), size);
-}
-
-float Font::LineHeight(float size) const {
-    int a, d, g;
-    stbtt_GetFontVMetrics(&Info(info_), &a, &d, &g);
-    return static_cast<float>(a - d + g) * Scale(Info(info_), size);
-}
+float Font::Ascent(float size) const { return static_cast<float>(ascent_) * Scale(size); }
+float Font::Descent(float size) const { return static_cast<float>(descent_) * Scale(size); }
+float Font::LineHeight(float size) const { return static_cast<float>(ascent_ - descent_ + lineGap_) * Scale(size); }
 
 float Font::Advance(int codepoint, float size) const {
-    int advance, bearing;
-    stbtt_GetCodepointHMetrics(&Info(info_), Printable(codepoint), &advance, &bearing);
-    return static_cast<float>(advance) * Scale(Info(info_), size);
+    return static_cast<float>(advance_[static_cast<size_t>(Printable(codepoint))]) * Scale(size);
 }
 
 float Font::Kerning(int a, int b, float size) const {
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&Info(info_), Printable(a), Printable(b))) *
-           Scale(Info(info_), size);
+    const auto pa = static_cast<uint32_t>(Printable(a)), pb = static_cast<uint32_t>(Printable(b));
+    const uint32_t key = pa << 8 | pb;
+    auto it = kerning_.find(key);
+    if (it == kerning_.end())
+        it = kerning_.emplace(key, stbtt_GetGlyphKernAdvance(&Info(info_), glyphIndex_[pa], glyphIndex_[pb])).first;
+    return static_cast<float>(it->second) * Scale(size);
 }
 
 int Font::Printable(int codepoint) {
@@ -76,8 +73,16 @@ int Font::Printable(int codepoint) {
 
 const Font::Atlas& Font::AtlasFor(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 256);
+    if (auto it = atlases_.find(pixelSize); it != atlases_.end()) {
+        it->second->lastUse = ++uses_;
+        return *it->second;
+    }
+    if (atlases_.size() >= kMaxAtlases) {
+        auto oldest = std::min_element(atlases_.begin(), atlases_.end(),
+                                       [](const auto& a, const auto& b) { return a.second->lastUse < b.second->lastUse; });
+        atlases_.erase(oldest);
+    }
     auto& slot = atlases_[pixelSize];
-    if (slot) return *slot;
 
     constexpr int kCount0 = kRanges[0][1] - kRanges[0][0] + 1;
     constexpr int kCount1 = kRanges[1][1] - kRanges[1][0] + 1;
@@ -110,6 +115,7 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
 
     auto atlas = std::make_unique<Atlas>();
     atlas->pixelSize = pixelSize;
+    atlas->lastUse = ++uses_;
     atlas->texture = std::make_shared<Texture>();
     atlas->texture->name = "glyphs";
     atlas->texture->width = w;

@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Gui.h"
@@ -34,16 +35,28 @@ public:
         int pixelSize = 0;
         std::shared_ptr<Texture> texture;
         std::map<int, Glyph> glyphs;
+        uint64_t lastUse = 0;
     };
+    // Valid until the next call bakes a new size: beyond kMaxAtlases the least recently used
+    // one goes (a window being resized asks for a new size every frame).
     const Atlas& AtlasFor(int pixelSize);
+    static constexpr size_t kMaxAtlases = 16;
+    size_t atlasCount() const { return atlases_.size(); }
     // The character drawn for a codepoint the atlases do not hold.
     static int Printable(int codepoint);
 
 private:
     Font() = default;
+    float Scale(float size) const { return size * emScale_; }
     std::vector<unsigned char> data_;
     std::shared_ptr<void> info_;  // stbtt_fontinfo
     std::map<int, std::unique_ptr<Atlas>> atlases_;
+    uint64_t uses_ = 0;
+    // Font units, looked up once: every label is laid out again every frame.
+    float emScale_ = 0;  // pixels per font unit at a size of 1
+    int ascent_ = 0, descent_ = 0, lineGap_ = 0;
+    std::vector<int> glyphIndex_, advance_;  // by printable codepoint
+    mutable std::unordered_map<uint32_t, int> kerning_;
 };
 
 // One glyph placed by the layout: its quad in the text's local space (y up) and atlas uv.

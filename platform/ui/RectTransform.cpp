@@ -35,7 +35,10 @@ UiRect RectTransform::localRect() const {
         const Vec2 size = c->Size(object().scene().engine().screen());
         return {-size * 0.5f, size};
     }
-    const UiRect p = parentRect();
+    return LocalRectIn(parentRect());
+}
+
+UiRect RectTransform::LocalRectIn(const UiRect& p) const {
     const Vec2 size = p.size * (anchorMax - anchorMin) + sizeDelta;
     return {-pivot * size, size};
 }
@@ -49,7 +52,10 @@ UiRect RectTransform::rect() {
 
 void RectTransform::Sync() {
     if (const Canvas* c = object().Get<Canvas>(); c && c->isRoot()) return;  // the canvas places itself
-    const UiRect p = parentRect();
+    SyncIn(parentRect());
+}
+
+void RectTransform::SyncIn(const UiRect& p) {
     const Vec2 anchor = p.min + p.size * (anchorMin + (anchorMax - anchorMin) * pivot);
     Transform& t = transform();
     Transform* parent = t.parent();

@@ -30,7 +30,9 @@ bool ScreenToLocalPoint(const Transform& t, const Vec2& screenPoint, Vec2& local
 // parent's rectangle change (a screen resize, a resized parent, a new parent); it then keeps
 // the anchored position. So game code may freely move elements through their transform (in an
 // overlay canvas, SetPosition({px, py, 0}) puts the pivot on that screen pixel) or through
-// SetAnchoredPosition, and read back what it wrote.
+// SetAnchoredPosition, and read back what it wrote. The first layout runs when the element is
+// created, so an element instantiated at a position is moved to its anchored position: move it
+// after instantiating.
 class RectTransform final : public Component {
 public:
     // Corners of the anchor area in the parent's rectangle, 0..1 per axis.
@@ -46,6 +48,8 @@ public:
 
     // The rectangle relative to the own pivot, in local units.
     UiRect localRect() const;
+    // The same, given the parent's rectangle (walks over a tree pass it down).
+    UiRect LocalRectIn(const UiRect& parent) const;
     // The rectangle in the parent's local space.
     UiRect rect();
     // The parent's rectangle in its local space (the canvas area under a canvas; an empty
@@ -59,6 +63,7 @@ public:
     // Brings the transform in line with the anchors (see above); the UI system calls it every
     // frame, readers above call it for their own element.
     void Sync();
+    void SyncIn(const UiRect& parent);
 
     void OnCreate() override { Sync(); }
     void Fields(FieldVisitor& f) override;

@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiNode.h"
 #include "platform/ui/UiSystem.h"
 
 void UiDrawList::Add(const std::shared_ptr<Texture>& texture, bool world, const UiVertex* v, size_t count) {
@@ -29,13 +30,7 @@ size_t UiDrawList::triangleCount() const {
 }
 
 std::shared_ptr<Texture> WhiteTexture() {
-    static const std::shared_ptr<Texture> white = [] {
-        auto t = std::make_shared<Texture>();
-        t->name = "white";
-        t->width = t->height = 1;
-        t->pixels = {255, 255, 255, 255};
-        return t;
-    }();
+    static const std::shared_ptr<Texture> white = textures::White();
     return white;
 }
 
@@ -93,24 +88,28 @@ public:
             const float halfHeight = std::tan(camera_->fieldOfView * math::kDeg2Rad * 0.5f) * std::max(d, 1e-3f);
             worldToPixels_ = static_cast<float>(engine_.screen().height) / (2 * halfHeight);
         }
-        Walk(canvas.transform(), 1);
+        Transform& root = canvas.transform();
+        Walk(root, UiNode(root.object()), CanvasRect(canvas), 1);
     }
 
 private:
-    void Walk(Transform& t, float alpha) {
-        SceneObject& o = t.object();
-        if (!o.activeSelf()) return;
-        if (const CanvasGroup* g = o.Get<CanvasGroup>(); g && g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    void Walk(Transform& t, const UiNode& node, const UiRect& rect, float alpha) {
+        if (!t.object().activeSelf()) return;
+        if (node.group && node.group->enabled()) alpha *= std::clamp(node.group->alpha, 0.0f, 1.0f);
         if (!(alpha > 0)) return;
-        if (RectTransform* r = o.Get<RectTransform>()) r->Sync();
-        const Mat4 m = toOutput_ * t.localToWorld();
-        const UiRect rect = ElementRect(o);
-        for (const auto& comp : o.components()) {
-            if (comp->destroyPending() || !comp->enabled()) continue;
-            if (const auto* image = dynamic_cast<const Image*>(comp.get())) DrawImage(*image, o, m, rect, alpha);
-            else if (const auto* text = dynamic_cast<const Text*>(comp.get())) DrawText(*text, m, rect, alpha);
+        const bool image = node.image && node.image->enabled();
+        const bool text = node.text && node.text->enabled();
+        if (image || text) {
+            const Mat4 m = toOutput_ * t.localToWorld();
+            const Vec2 pivot = node.rect ? node.rect->pivot : Vec2(0.5f);
+            if (image && node.imageFirst) DrawImage(*node.image, pivot, m, rect, alpha);
+            if (text) DrawText(*node.text, m, rect, alpha);
+            if (image && !node.imageFirst) DrawImage(*node.image, pivot, m, rect, alpha);
         }
-        for (Transform* child : t.children()) Walk(*child, alpha);
+        for (Transform* child : t.children()) {
+            const UiNode c(child->object());
+            Walk(*child, c, c.RectIn(rect), alpha);
+        }
     }
 
     void Emit(const std::shared_ptr<Texture>& tex, const Mat4& m, const std::vector<Vec2>& pts, const UiRect& uvRect,
@@ -124,14 +123,13 @@ private:
         out_.Add(tex, world_, v.data(), v.size());
     }
 
-    void DrawImage(const Image& image, const SceneObject& o, const Mat4& m, UiRect r, float alpha) {
+    void DrawImage(const Image& image, const Vec2& pivot, const Mat4& m, UiRect r, float alpha) {
         Color color = image.color;
         color.a *= alpha;
         if (!(color.a > 0) || !(r.size.x > 0) || !(r.size.y > 0)) return;
         const Texture* sprite = image.sprite.get();
         const std::shared_ptr<Texture> tex = sprite && sprite->width > 0 ? image.sprite.shared() : WhiteTexture();
         if (image.preserveAspect && sprite && sprite->width > 0 && sprite->height > 0) {
-            const Vec2 pivot = o.Get<RectTransform>() ? o.Get<RectTransform>()->pivot : Vec2(0.5f);
             const float aspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
             Vec2 size = r.size;
             if (r.size.x / r.size.y > aspect) size.x = r.size.y * aspect;
@@ -212,6 +210,8 @@ UiDrawList BuildUiDrawList(Engine& engine, Scene& scene, const Camera* camera) {
     UiDrawList out;
     UiSystem* ui = scene.FindSystem<UiSystem>();
     if (!ui) return out;
+    // Game code moved elements since the frame began: lay out again before reading.
+    ui->Layout();
     std::vector<Canvas*> canvases = ui->canvases();
     if (camera) {
         // World canvases are drawn without depth test, so the nearest must come last.

@@ -37,7 +37,7 @@ std::shared_ptr<Texture> WhiteTexture();
 
 // Geometry of every visible canvas of `scene`: world canvases (back to front from `camera`,
 // in creation order without one), then overlay canvases, each in hierarchy order (children
-// over parents, later siblings over earlier). Needs no GL.
+// over parents, later siblings over earlier). Lays the scene out first. Needs no GL.
 UiDrawList BuildUiDrawList(Engine& engine, Scene& scene, const Camera* camera = nullptr);
 
 // Immediate-mode labels into a draw list, in screen pixels.

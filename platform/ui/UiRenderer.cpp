@@ -12,7 +12,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiDrawList.h"
-#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -48,9 +47,12 @@ struct GpuTexture {
 };
 
 // GL objects of the interface, made in the context that is current when first drawing; a new
-// context (a new window) starts over, since the old names died with the old context.
+// context starts over, since the old names died with it. Contexts are told apart by context
+// and window id together: a new context may reuse a freed one's address, window ids are never
+// reused.
 struct GpuState {
     SDL_GLContext context = nullptr;
+    Uint32 window = 0;
     GLuint program = 0, vao = 0, vbo = 0;
     GLint matrixLoc = -1, textureLoc = -1;
     size_t vboCapacity = 0;
@@ -77,9 +79,12 @@ GLuint Compile(GLenum type, const char* source) {
 
 bool Prepare() {
     SDL_GLContext current = SDL_GL_GetCurrentContext();
-    if (current != g.context) {
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    const Uint32 window = w ? SDL_GetWindowID(w) : 0;
+    if (current != g.context || window != g.window) {
         g = GpuState{};
         g.context = current;
+        g.window = window;
     }
     if (g.failed) return false;
     if (g.program) return true;
@@ -129,8 +134,9 @@ GLuint Upload(const std::shared_ptr<Texture>& tex) {
     if (gt.id && gt.version == tex->version) return gt.id;
     if (!gt.id) glGenTextures(1, &gt.id);
     glBindTexture(GL_TEXTURE_2D, gt.id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint filter = tex->smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -192,8 +198,6 @@ void Draw(const UiDrawList& list, const Mat4& screen, const Mat4* world) {
 }  // namespace
 
 void DrawUserInterface(Engine& engine, Scene& scene, int width, int height) {
-    // Game code moved elements during the frame: bring the layout up to date first.
-    if (UiSystem* ui = scene.FindSystem<UiSystem>()) ui->Layout();
     const Camera* camera = Camera::Main(scene);
     UiDrawList list = BuildUiDrawList(engine, scene, camera);
     DrawListGuiPass gui(engine, list);

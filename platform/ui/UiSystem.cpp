@@ -8,12 +8,14 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiNode.h"
 
 namespace {
-void SyncTree(Transform& t) {
+void SyncTree(Transform& t, const UiRect& rect) {
     for (Transform* c : t.children()) {
-        if (RectTransform* r = c->object().Get<RectTransform>()) r->Sync();
-        SyncTree(*c);
+        const UiNode node(c->object());
+        if (node.rect) node.rect->SyncIn(rect);
+        SyncTree(*c, node.RectIn(rect));
     }
 }
 
@@ -42,20 +44,20 @@ struct Hit {
 
 // Topmost element under the point that takes presses: later siblings before earlier ones,
 // children before their parent.
-Hit HitTree(Transform& t, const Vec2& point) {
+Hit HitTree(Transform& t, const UiNode& node, const UiRect& rect, const Vec2& point) {
     SceneObject& o = t.object();
     if (!o.activeSelf()) return {};
-    if (const CanvasGroup* g = o.Get<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) return {};
+    if (node.group && node.group->enabled() && !node.group->blocksRaycasts) return {};
     const auto& children = t.children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (Hit h = HitTree(**it, point); h.found) return h;
-
-    const Image* image = o.Get<Image>();
-    const Button* button = o.Get<Button>();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const UiNode child((*it)->object());
+        if (Hit h = HitTree(**it, child, child.RectIn(rect), point); h.found) return h;
+    }
+    const Image* image = node.image;
+    const Button* button = node.button;
     if (!(image && image->enabled() && image->raycastTarget) && !(button && button->enabled())) return {};
-    if (RectTransform* r = o.Get<RectTransform>()) r->Sync();
     Vec2 local;
-    if (!ScreenToLocalPoint(t, point, local) || !ElementRect(o).Contains(local)) return {};
+    if (!ScreenToLocalPoint(t, point, local) || !rect.Contains(local)) return {};
     return {true, &o};
 }
 }  // namespace
@@ -80,7 +82,7 @@ void UiSystem::Layout() {
         Canvas& c = *ref;
         if (!c.object().activeInHierarchy() || !c.isRoot()) continue;
         c.Place();
-        SyncTree(c.transform());
+        SyncTree(c.transform(), CanvasRect(c));
     }
 }
 
@@ -88,13 +90,16 @@ Button* UiSystem::ButtonAt(const Vec2& screenPoint) {
     const std::vector<Canvas*> list = canvases();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if ((*it)->renderMode != Canvas::RenderMode::Overlay) continue;
-        if (Hit h = HitTree((*it)->transform(), screenPoint); h.found) return ButtonFor(*h.object);
+        Transform& root = (*it)->transform();
+        if (Hit h = HitTree(root, UiNode(root.object()), CanvasRect(**it), screenPoint); h.found)
+            return ButtonFor(*h.object);
     }
     return nullptr;
 }
 
 void UiSystem::BeginFrame() {
     Layout();
+    // Hit tests below read the layout just made.
     Input& input = scene_.engine().input();
     const Vec2 point = input.pointerPosition();
     if (input.pointerDown()) {

@@ -12,6 +12,7 @@
 #include "platform/navigation/NavigationSettings.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -173,16 +174,21 @@ TEST_F(NavAgentTest, AgentOffTheMeshStaysPutAndJoinsOnceMovedOntoIt) {
     EXPECT_TRUE(WalkUntilWithin(a, 0.1f, 10));
 }
 
-TEST_F(NavAgentTest, DestroyedAgentFreesItsPlaceInTheCrowd) {
+TEST_F(NavAgentTest, AgentBeyondTheCrowdsSizeWaitsForAFreedPlace) {
     Level(false, 1);
     NavAgent& first = Agent({0, 0, 0});
-    world.Step();
-    ASSERT_TRUE(first.onMesh());
-    world.scene().Destroy(first.object());
-    world.Step();
     NavAgent& second = Agent({3, 0, 3});
     second.SetDestination({-3, 0, -3});
-    world.Step();
+    {
+        logging::Capture log;
+        world.Step();
+        EXPECT_TRUE(log.Contains("agent places are taken"));
+    }
+    EXPECT_TRUE(first.onMesh());
+    EXPECT_FALSE(second.onMesh());
+    EXPECT_EQ(Pos(second), Vec3(3, 0, 3));
+    world.scene().Destroy(first.object());
+    world.Step(2);
     EXPECT_TRUE(second.onMesh());
     EXPECT_TRUE(WalkUntilWithin(second, 0.1f, 10));
 }
@@ -201,6 +207,29 @@ TEST_F(NavAgentTest, AgentsAvoidEachOther) {
     EXPECT_GT(closest, 0.8f);  // two radii of 0.5, give or take the solver's slack
     EXPECT_LT(a.remainingDistance(), 0.1f);
     EXPECT_LT(b.remainingDistance(), 0.1f);
+}
+
+// Counts the agents' colliders that enter its trigger.
+class EnterCounter final : public Component {
+public:
+    int entered = 0;
+    void OnTriggerEnter(Collider& other) override { entered += other.object().name() == "Agent"; }
+};
+
+TEST_F(NavAgentTest, KinematicBodyOnAnAgentFollowsItIntoATrigger) {
+    Level();
+    SceneObject& gate = world.Create("Gate");
+    gate.transform().SetPosition({0, 1, 0});
+    auto& box = gate.Add<BoxCollider>();
+    box.size = {1, 2, 4};
+    box.isTrigger = true;
+    auto& counter = gate.Add<EnterCounter>();
+    NavAgent& a = Agent({-6, 0, 0});
+    a.object().Add<PhysicsBody>().isKinematic = true;
+    a.object().Add<SphereCollider>().center = {0, 0.5f, 0};
+    a.SetDestination({6, 0, 0});
+    EXPECT_TRUE(WalkUntilWithin(a, 0.1f, 10));
+    EXPECT_EQ(counter.entered, 1);
 }
 
 // Scenes loaded from files, with agents but nothing to build a mesh from.

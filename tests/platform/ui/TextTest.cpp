@@ -103,6 +103,10 @@ TEST(Text, LayoutStaysInLayoutUnitsWhateverTheBakedSize) {
     bool inked = false;
     for (size_t i = 3; i < small->texture->pixels.size() && !inked; i += 4) inked = small->texture->pixels[i] > 128;
     EXPECT_TRUE(inked);
+    // A resize sweeping through sizes keeps only the recent atlases.
+    for (int size = 40; size < 80; ++size) Sans().AtlasFor(size);
+    EXPECT_EQ(Sans().atlasCount(), Font::kMaxAtlases);
+    EXPECT_EQ(Sans().AtlasFor(79).pixelSize, 79);
 }
 
 TEST(Text, WrapBreaksAtSpacesOnlyWhenAsked) {

@@ -1,0 +1,43 @@
+#include "game/combat/BarrierManager.h"
+
+#include <algorithm>
+
+#include "game/combat/Barrier.h"
+#include "platform/core/Object.h"
+
+void BarrierManager::OnCreate() {
+    if (Instance)
+        Destroy(object());
+    else
+        Instance = this;
+}
+
+void BarrierManager::OnFirstFrame() {
+    AllBarriers.clear();
+    for (Transform* slot : transform().children()) AllBarriers.emplace_back(slot->object().Get<Barrier>());
+    for (Transform* slot : transform().children()) slot->object().SetActive(false);
+}
+
+bool BarrierManager::CanAddBarrier() const { return ActiveBarriers.size() + 1 < AllBarriers.size(); }
+
+void BarrierManager::AddBarrier() {
+    for (const Ref<Barrier>& slot : AllBarriers) {
+        Barrier* barrier = slot.get();
+        if (!barrier || barrier->IsBarrierActive) continue;
+        ActiveBarriers.push_back(slot);
+        barrier->object().SetActive(true);
+        barrier->StartMe();
+        return;
+    }
+}
+
+void BarrierManager::RemoveBarrier(Barrier& barrier) {
+    auto it = std::find(ActiveBarriers.begin(), ActiveBarriers.end(), Ref<Barrier>(&barrier));
+    if (it != ActiveBarriers.end()) ActiveBarriers.erase(it);
+    barrier.object().SetActive(false);
+}
+
+void BarrierManager::Fields(FieldVisitor& f) {
+    f.Field("AllBarriers", AllBarriers);
+    f.Field("ActiveBarriers", ActiveBarriers);
+}

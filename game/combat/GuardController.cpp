@@ -1,0 +1,119 @@
+#include "game/combat/GuardController.h"
+
+#include "game/combat/UnitHealth.h"
+#include "game/flow/GameManager.h"
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/render/Animator.h"
+#include "platform/ui/Image.h"
+
+namespace {
+constexpr int kHitEffect = 0;
+constexpr int kWarriorLayer = 3;
+constexpr float kTurnRate = 25;  // degrees per second of game time
+constexpr float kCorpseLifetime = 3;
+}  // namespace
+
+void GuardController::StartMe(int type, Vec3 _targetPos) {
+    agent = object().Get<NavAgent>();
+    body = object().Get<PhysicsBody>();
+    object().SetLayer(kWarriorLayer);
+    const GameManager* gm = GameManager::Instance.get();
+    // A type past the end of the per-type tables is not a unit the game can make.
+    const auto t = static_cast<size_t>(type);
+    if (!gm || type < 0 || t >= gm->_warriorScales.size() || t >= gm->_warriorSpeed.size() ||
+        t >= gm->warriorHPs.size())
+        return;
+    _type = type;
+    transform().SetLocalScale(Vec3(1, 1, 1) * gm->_warriorScales[t]);
+    if (agent) agent->speed = gm->_warriorSpeed[t];
+    transform().LookAt(_targetPos);
+    _maxHP = _currentHP = gm->warriorHPs[t];
+    MoveToFightPos(_targetPos);
+}
+
+void GuardController::MoveToFightPos(Vec3 target) {
+    if (agent) agent->SetDestination(target);
+    targetToMove = target;
+    IsMovingFightPos = true;
+}
+
+void GuardController::OnFrame() {
+    if (!_isAlive) return;
+    CheckHPBar();
+    if (!IsMovingFightPos) return;
+    const GameManager* gm = GameManager::Instance.get();
+    if (!gm) return;
+
+    // Only the agent moves a walking warrior: its body's velocity is held at zero.
+    if (agent) agent->speed = gm->_warriorSpeed[static_cast<size_t>(_type)];
+    AnimRun(true);
+    if (body) body->SetVelocity(Vec3(0));
+    if (agent && agent->remainingDistance() < gm->minDistanceForArrive) {
+        AnimRun(false);
+        transform().SetPosition(targetToMove);
+        transform().SetRotation(Quat{1, 0, 0, 0});
+        if (body) body->SetVelocity(Vec3(0));
+        IsMovingFightPos = false;
+        // Planted for good: from now on targeting only turns it.
+        if (body) body->SetConstraints(PhysicsBody::FreezeAll);
+        agent->SetEnabled(false);
+    }
+    if (body) body->SetVelocity(Vec3(0));
+}
+
+void GuardController::LookAt(Transform& m_Target) {
+    Vec3 direction = m_Target.position() - transform().position();
+    direction.y = 0;
+    const Quat wanted = math::LookRotation(direction);
+    // The turn limit grows with game time, not frame time: slow only in the first seconds.
+    const float maxDegrees = static_cast<float>(time().gameTime()) * kTurnRate;
+    transform().SetRotation(math::RotateTowards(transform().rotation(), wanted, maxDegrees));
+}
+
+void GuardController::Shoot(SceneObject& /*_targetEnemy*/) {}
+
+void GuardController::AnimRun(bool value) {
+    if (animator) animator->SetBool("IsRun", value);
+}
+
+void GuardController::AnimDie() {
+    if (animator) animator->SetBool("IsDie", true);
+}
+
+void GuardController::TakeDamage(int _damage) { UnitHealth::TakeDamage(*this, _damage, kHitEffect); }
+
+void GuardController::CheckHPBar() { UnitHealth::CheckHPBar(*this); }
+void GuardController::DoCanvas() { UnitHealth::DoCanvas(*this); }
+void GuardController::InstantiateDeathParticle(int code) { UnitHealth::SpawnHitEffect(*this, code); }
+
+void GuardController::Die() {
+    _isAlive = false;
+    AnimDie();
+    if (body) Destroy(*body);
+    if (agent) agent->SetEnabled(false);
+    if (auto* capsule = object().Get<CapsuleCollider>()) capsule->SetEnabled(false);
+    object().SetTag("DiedWarrior");
+    if (GameManager::Instance) GameManager::Instance->RemoveWarrior(*this);
+    Destroy(object(), kCorpseLifetime);
+}
+
+void GuardController::Fields(FieldVisitor& f) {
+    f.Field("_maxHP", _maxHP);
+    f.Field("_currentHP", _currentHP);
+    f.Field("animator", animator);
+    f.Field("agent", agent);
+    f.Field("body", body);
+    f.Field("_type", _type);
+    f.Field("targetToMove", targetToMove);
+    f.Field("IsMovingFightPos", IsMovingFightPos);
+    f.Field("Canvas", Canvas);
+    f.Field("hpImage", hpImage);
+    f.Field("hpEffectImage", hpEffectImage);
+    f.Field("hurtSpeed", hurtSpeed);
+    f.Field("_isAlive", _isAlive);
+    f.Field("FirePoint", FirePoint);
+}

@@ -1,0 +1,41 @@
+#include "game/economy/SellArea.h"
+
+#include "game/flow/GameManager.h"
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Image.h"
+
+void SellArea::Fields(FieldVisitor& f) {
+    f.Field("fillImage", fillImage);
+    f.Field("currentFill", currentFill);
+    f.Field("CanFill", CanFill);
+}
+
+void SellArea::OnCreate() {
+    if (Instance) {
+        Destroy(object());
+        return;
+    }
+    Instance = this;
+}
+
+void SellArea::FillAnim() {
+    currentFill = 0;
+    CanFill = true;
+    ShowFill();
+}
+
+void SellArea::OnFrame() {
+    if (!CanFill) return;
+    if (currentFill >= 1) {
+        currentFill = 0;
+        CanFill = false;
+    } else if (GameManager::Instance) {
+        currentFill += time().frameTime() * GameManager::Instance->_sellAreaFillSpeed;
+    }
+    ShowFill();
+}
+
+void SellArea::ShowFill() {
+    if (fillImage) fillImage->fillAmount = currentFill;
+}

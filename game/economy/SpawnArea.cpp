@@ -1,0 +1,56 @@
+#include "game/economy/SpawnArea.h"
+
+#include <string>
+
+#include "game/combat/BarrierManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/PlayerDatabase.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/ui/Text.h"
+
+void SpawnArea::Fields(FieldVisitor& f) {
+    f.Field("weapons", weapons);
+    f.Field("countText", countText);
+    f.Field("capacity", capacity);
+    f.Field("type", type);
+    f.Field("currentFilled", currentFilled);
+}
+
+void SpawnArea::StartMe(int _type) {
+    type = _type;
+    if (GameManager::Instance) {
+        const GameManager& gm = *GameManager::Instance;
+        const std::vector<int>& prices = gm.IsVideoSpawnAreaPrices ? gm._videoSpawnPrices : gm._spawnAreasFillCount;
+        if (type >= 0 && type < static_cast<int>(prices.size()))
+            capacity = prices[type];
+        else
+            logging::Warning("spawn area " + object().path() + " has no price for type " + std::to_string(type));
+    }
+    currentFilled = capacity;
+    if (type >= 0 && type < static_cast<int>(weapons.size()) && weapons[type]) weapons[type]->SetActive(true);
+    SetMyText();
+}
+
+void SpawnArea::SetMyText() {
+    // 25 dollars per money piece; a whole number prints without a fraction.
+    if (countText) countText->text = std::to_string(currentFilled * 25);
+}
+
+void SpawnArea::FillMe() {
+    currentFilled -= 1;
+    if (currentFilled <= 0) {
+        SpawnWarrior();
+        currentFilled = capacity;
+    }
+    SetMyText();
+}
+
+void SpawnArea::SpawnWarrior() {
+    if (type == 0) {
+        if (GameManager::Instance) GameManager::Instance->SpawnWarrior(0, transform().position(), false);
+        if (PlayerDatabase::Instance) PlayerDatabase::Instance->IncreaseActiveArmyMembers(1);
+    } else if (type == 1) {
+        if (BarrierManager::Instance && BarrierManager::Instance->CanAddBarrier()) BarrierManager::Instance->AddBarrier();
+    }
+}

@@ -1,0 +1,79 @@
+#include "game/economy/SpawnAreaCoin.h"
+
+#include "game/economy/Coin.h"
+#include "game/economy/PlaceCopy.h"
+#include "game/flow/FeedbackManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/PlayerDatabase.h"
+#include "game/player/Player.h"
+#include "glm/geometric.hpp"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
+#include "platform/physics/PhysicsBody.h"
+
+void SpawnAreaCoin::Fields(FieldVisitor& f) { f.Field("SpawnCoinPos", SpawnCoinPos); }
+
+bool SpawnAreaCoin::Invoke(const std::string& action, const std::string&) {
+    if (action != "SpawnCoin") return false;
+    SpawnCoin();
+    return true;
+}
+
+void SpawnAreaCoin::SpawnCoin() { StartRoutine(SpawnCoins()); }
+
+Routine SpawnAreaCoin::SpawnCoins() {
+    if (!GameManager::Instance) co_return;
+    const GameManager& gm = *GameManager::Instance;
+    const int count = gm.spawnCoinCount;
+    const float delay = gm.spawnCoinDelay;
+    const float m = gm.gravityMultiplier;
+    const float up = gm.velocityUpY;
+    float x = 0, z = 0;
+    for (int i = 0; i < count; ++i) {
+        const Vec3 from = SpawnCoinPos ? SpawnCoinPos->position() : transform().position();
+        SceneObject& coin = PlaceCopy(scene(), *LoadTemplate("Coin"), from);
+        if (i <= 2) {
+            x += 2, z += 3;
+        } else if (i <= 4) {
+            x += 2, z -= 3;
+        } else if (i <= 6) {
+            x -= 2, z -= 3;
+        } else if (i == 7) {
+            x -= 2, z += 3;
+        }
+        if (auto* body = coin.Get<PhysicsBody>()) body->SetVelocity(Vec3(m * x, m * up, m * z));
+        StartRoutine(MovingToTarget(&coin));
+        co_await Seconds(delay);
+    }
+}
+
+Routine SpawnAreaCoin::MovingToTarget(Ref<SceneObject> coin) {
+    co_await Seconds(0.5);
+    if (!coin) co_return;
+    if (auto* c = coin->Get<Coin>()) c->DieTime();
+    // Without a character the coin waits where it is.
+    while (!Player::Instance) {
+        co_await NextFrame();
+        if (!coin) co_return;
+    }
+    float d = glm::distance(coin->transform().position(), Player::Instance->transform().position());
+    const float reach = GameManager::Instance ? GameManager::Instance->_woodReachDur : 0.25f;
+    const float catchDistance = GameManager::Instance ? GameManager::Instance->_woodDestroyDistance : 2.0f;
+    for (;;) {
+        if (d <= catchDistance) {
+            if (FeedbackManager::Instance) FeedbackManager::Instance->GunShot().play(*this);
+            if (PlayerDatabase::Instance) PlayerDatabase::Instance->IncreaseCoin(1);
+            Destroy(*coin);
+            co_return;
+        }
+        if (Player::Instance) {
+            const Vec3 target = Player::Instance->transform().position();
+            Transform& t = coin->transform();
+            d = glm::distance(t.position(), target);
+            t.SetPosition(math::MoveTowards(t.position(), target, d / reach * time().frameTime()));
+        }
+        co_await NextFrame();
+        if (!coin) co_return;
+    }
+}

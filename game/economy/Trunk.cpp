@@ -1,0 +1,12 @@
+#include "game/economy/Trunk.h"
+
+#include "platform/core/Object.h"
+
+void Trunk::Fields(FieldVisitor& f) { f.Field("_time", _time); }
+
+void Trunk::OnFirstFrame() { StartRoutine(DestroyOnTime(_time)); }
+
+Routine Trunk::DestroyOnTime(float time) {
+    co_await Seconds(time);
+    Destroy(object());
+}

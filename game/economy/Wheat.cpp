@@ -1,0 +1,77 @@
+#include "game/economy/Wheat.h"
+
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Animator.h"
+
+namespace {
+// Depth-first over `t` and its descendants, inactive ones included; the last match wins.
+void FindModels(Transform& t, Ref<SceneObject>& model, Ref<SceneObject>& modelCut) {
+    if (t.object().name() == "model") model = &t.object();
+    if (t.object().name() == "model_cut") modelCut = &t.object();
+    for (Transform* c : t.children()) FindModels(*c, model, modelCut);
+}
+}  // namespace
+
+void Wheat::Fields(FieldVisitor& f) {
+    f.Field("_growTimer", _growTimer);
+    f.Field("_randomRotX", _randomRotX);
+    f.Field("_randomRotZ", _randomRotZ);
+    f.Field("_randomScaleY", _randomScaleY);
+    f.Field("_trunkCut", _trunkCut);
+    f.Field("_dropItem", _dropItem);
+    f.Field("_model", _model);
+    f.Field("_modelCut", _modelCut);
+    f.Field("_collider", _collider);
+    f.Field("_animator", _animator);
+}
+
+void Wheat::OnFirstFrame() {
+    const float a = random().Range(_randomRotX.x, _randomRotX.y);
+    const float b = random().Range(_randomRotZ.x, _randomRotZ.y);
+    transform().Rotate(Vec3(a, 0, b));
+    Vec3 scale = transform().localScale();
+    scale.y = random().Range(_randomScaleY.x, _randomScaleY.y);
+    transform().SetLocalScale(scale);
+
+    FindModels(transform(), _model, _modelCut);
+    _collider = object().Get<BoxCollider>();
+    _animator = object().GetInChildren<Animator>(true);
+    Cut();
+}
+
+void Wheat::Cut() {
+    if (_model) _model->SetActive(false);
+    if (_modelCut) _modelCut->SetActive(false);
+    if (_collider) _collider->SetEnabled(false);
+
+    const Vec3 at = transform().position();
+    if (_trunkCut) {
+        SceneObject& stubble = Instantiate(*_trunkCut, at, Quat(1, 0, 0, 0), transform().parent());
+        const float a = static_cast<float>(random().Range(-10, 10));
+        const float b = static_cast<float>(random().Range(-10, 10));
+        stubble.transform().Rotate(Vec3(a, 0, b));
+    }
+    if (_dropItem) {
+        SceneObject& item = Instantiate(*_dropItem, at + Vec3(-0.3f, 0.1f, 0), Quat(1, 0, 0, 0));
+        item.transform().Rotate(Vec3(0, static_cast<float>(random().Range(0, 180)), 0));
+    }
+    StartRoutine(Grow());
+}
+
+void Wheat::EnableCollider() {
+    if (_collider) _collider->SetEnabled(true);
+}
+
+Routine Wheat::Grow() {
+    co_await Seconds(_growTimer);
+    if (_model) _model->SetActive(true);
+    if (_animator) {
+        _animator->SetEnabled(true);
+        _animator->Play("wheat_grow", 0, 0);
+    }
+    if (_modelCut) _modelCut->SetActive(false);
+    Cut();
+}

@@ -1,0 +1,50 @@
+#include "game/player/Upgrader.h"
+
+#include "game/flow/GameManager.h"
+#include "game/player/UIManager.h"
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+
+void Upgrader::Fields(FieldVisitor& f) {
+    f.Field("upgradeCircle", upgradeCircle);
+    f.Field("isUpgradePanelOpened", isUpgradePanelOpened);
+    f.Field("isStay", isStay);
+    f.Field("stayCounter", stayCounter);
+    f.Field("stayChanger", stayChanger);
+}
+
+void Upgrader::OnFirstFrame() { ResetDuration(); }
+
+void Upgrader::ResetDuration() {
+    if (upgradeCircle) upgradeCircle->SetFloat("_Arc2", 360);
+    isUpgradePanelOpened = false;
+    isStay = false;
+    stayCounter = GameManager::Instance ? GameManager::Instance->upgradeShowerDuration : 0;
+}
+
+void Upgrader::StartDuration() { isStay = true; }
+
+void Upgrader::OnTriggerEnter(Collider& other) {
+    if (other.object().CompareTag("Player")) isStay = true;
+}
+
+void Upgrader::OnCollisionEnter(Collider& other) {
+    if (other.object().CompareTag("Player")) isStay = true;
+}
+
+void Upgrader::OnTriggerExit(Collider& other) {
+    if (other.object().CompareTag("Player")) ResetDuration();
+}
+
+void Upgrader::OnFrame() {
+    if (isUpgradePanelOpened || !isStay) return;
+    if (stayCounter > 0) {
+        stayCounter -= time().frameTime();
+        if (upgradeCircle) upgradeCircle->SetFloat("_Arc2", stayCounter * 180);
+    } else {
+        if (upgradeCircle) upgradeCircle->SetFloat("_Arc2", 0);
+        isUpgradePanelOpened = true;
+        if (UIManager::Instance) UIManager::Instance->UpgradePanelActive(true);
+    }
+}

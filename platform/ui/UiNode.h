@@ -1,0 +1,52 @@
+#pragma once
+#include <typeinfo>
+
+#include "platform/core/Object.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+// What one object carries for the interface, found in one pass over its components (the tree
+// walks of layout, hit testing and drawing run every frame). The interface types are final,
+// so an exact type test finds them.
+struct UiNode {
+    RectTransform* rect = nullptr;
+    CanvasGroup* group = nullptr;
+    Button* button = nullptr;
+    Image* image = nullptr;
+    Text* text = nullptr;
+    bool imageFirst = true;  // drawing order when both are present
+
+    explicit UiNode(const SceneObject& o) {
+        const Component* transform = &o.transform();
+        for (const auto& c : o.components()) {
+            if (c.get() == transform || c->destroyPending()) continue;
+            const std::type_info& t = typeid(*c);
+            if (t == typeid(RectTransform)) {
+                if (!rect) rect = static_cast<RectTransform*>(c.get());
+            } else if (t == typeid(CanvasGroup)) {
+                if (!group) group = static_cast<CanvasGroup*>(c.get());
+            } else if (t == typeid(Button)) {
+                if (!button) button = static_cast<Button*>(c.get());
+            } else if (t == typeid(Image)) {
+                if (!image) image = static_cast<Image*>(c.get());
+            } else if (t == typeid(Text)) {
+                if (!text) {
+                    text = static_cast<Text*>(c.get());
+                    imageFirst = image != nullptr;
+                }
+            }
+        }
+    }
+    // The rectangle this object offers, given its parent's.
+    UiRect RectIn(const UiRect& parent) const { return rect ? rect->LocalRectIn(parent) : UiRect{}; }
+};
+
+// The canvas area of a root canvas, centred on its object.
+inline UiRect CanvasRect(const Canvas& c) {
+    const Vec2 size = c.Size(c.engine().screen());
+    return {-size * 0.5f, size};
+}

@@ -91,11 +91,12 @@ float Sunlit(vec3 n) {
     float slope = 1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0);
     float bias = 0.0008 + 0.002 * slope;
     vec2 texel = vec2(1.0 / float(textureSize(uShadowMap, 0).x));
-    float sum = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * texel, p.z - bias));
-    return sum / 9.0;
+    // Four filtered taps half a texel apart: each is itself a 2 x 2 comparison.
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
+    return sum * 0.25;
 }
 
 vec3 Lighting(vec3 n) {

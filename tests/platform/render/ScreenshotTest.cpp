@@ -85,3 +85,35 @@ TEST(Screenshot, RingAtHalfArcCoversHalfTheRing) {
     (void)fullRight;
     (void)noneRight;
 }
+
+TEST(Screenshot, RepeatedMeshAndMaterialGoOutAsOneInstancedDraw) {
+    RenderWorld w;
+    w.AddCamera({0, 20, -0.01f}, {0, 0, 0});
+    auto shared = std::make_shared<Material>();
+    shared->color = {0.9f, 0.5f, 0.2f, 1};
+    const auto place = [&](const std::string& mesh, const Vec3& at) {
+        MeshRenderer& r = w.Create(mesh).Add<MeshRenderer>();
+        r.mesh = AssetRef<Mesh>(w.engine().assets().Get<Mesh>(mesh));
+        r.SetSharedMaterial(AssetRef<Material>(shared));
+        r.castShadows = false;
+        r.transform().SetPosition(at);
+        return &r;
+    };
+    for (int i = 0; i < 100; ++i) place("box", {static_cast<float>(i % 10) - 4.5f, 0, static_cast<float>(i / 10) - 4.5f});
+    for (int i = 0; i < 10; ++i) place("sphere", {static_cast<float>(i) - 4.5f, 1, 0});
+    place("box", {500, 0, 0});                              // far outside the view
+    MeshRenderer* own = place("box", {0, 2, 0});
+    own->material()->color = {0, 1, 0, 1};                  // its own instance: a batch of its own
+    place("box", {0, 3, 0})->SetEnabled(false);             // disabled: not drawn
+
+    std::string error;
+    auto surface = RenderSurface::Open(160, 120, error);
+    if (!surface) GTEST_SKIP() << "no GL context: " << error;
+    w.Step();
+    surface->Draw(w.engine());
+    const RenderStats& s = surface->stats();
+    EXPECT_EQ(s.drawCalls, 3) << "boxes, spheres, the green box";
+    EXPECT_EQ(s.shadowDrawCalls, 0);
+    EXPECT_EQ(s.objectsDrawn, 111);
+    EXPECT_EQ(s.triangles, 101 * 12 + 10 * static_cast<int64_t>(primitives::Sphere()->triangleCount()));
+}

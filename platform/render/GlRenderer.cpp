@@ -19,6 +19,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/Texture.h"
 
 namespace {
@@ -530,8 +531,8 @@ void GlRenderer::Draw(Scene& scene, int width, int height) {
     // Gather renderers into batches of equal mesh and material.
     std::map<std::pair<const Mesh*, const Material*>, Batch> batches;
     std::map<const Mesh*, Batch> casters;
-    for (MeshRenderer* mr : scene.FindAll<MeshRenderer>()) {
-        if (!mr->enabled() || !mr->mesh) continue;
+    for (MeshRenderer* mr : RenderRegistry::Live<MeshRenderer>(scene)) {
+        if (!mr->mesh) continue;
         const Mesh* mesh = mr->mesh.get();
         if (mesh->indices.empty()) continue;
         const Material* mat = mr->drawnMaterial();
@@ -569,8 +570,7 @@ void GlRenderer::Draw(Scene& scene, int width, int height) {
     quads.mesh = r.quad.get();
     quads.material = &r.particleUnlit;
     const Quat cameraRot = camera->transform().rotation();
-    for (ParticleBurst* pb : scene.FindAll<ParticleBurst>()) {
-        if (!pb->enabled()) continue;
+    for (ParticleBurst* pb : RenderRegistry::Live<ParticleBurst>(scene)) {
         const bool cube = pb->shape == ParticleBurst::Shape::Cube;
         for (const ParticleBurst::Particle& p : pb->particles()) {
             const float s = pb->SizeOf(p);

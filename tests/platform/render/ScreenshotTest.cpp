@@ -117,3 +117,14 @@ TEST(Screenshot, RepeatedMeshAndMaterialGoOutAsOneInstancedDraw) {
     EXPECT_EQ(s.objectsDrawn, 111);
     EXPECT_EQ(s.triangles, 101 * 12 + 10 * static_cast<int64_t>(primitives::Sphere()->triangleCount()));
 }
+
+TEST(Screenshot, UnwritablePathIsReportedNotSwallowed) {
+    RenderWorld w;
+    w.AddCamera({0, 0, -5}, {0, 0, 0});
+    std::string error;
+    if (!RenderSurface::Open(8, 8, error)) GTEST_SKIP() << "no GL context: " << error;
+    EXPECT_FALSE(RenderScreenshot(w.engine(), 64, 64, 1, TestWorld::kFrame, "/nonexistent-folder/shot.png", error));
+    EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
+    EXPECT_FALSE(RenderScreenshot(w.engine(), 0, 64, 1, TestWorld::kFrame, "/tmp/x.png", error));
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+}

@@ -4,6 +4,7 @@
 
 #include "game/economy/Wheat.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Animator.h"
 #include "tests/game/economy/Named.h"
 #include "tests/support/TestWorld.h"
 
@@ -29,8 +30,13 @@ TEST_F(WheatPlant, DropsAtOnceAndThenEveryCycle) {
     EXPECT_EQ(Drops(), 1u);
     world.StepSeconds(5 - 2 * dt, dt);
     EXPECT_EQ(Drops(), 1u);
+    Animator* grow = world.scene().FindByPath("Field/Wheat/model")->Get<Animator>();
+    grow->SetEnabled(false);
     world.StepSeconds(2 * dt, dt);
     EXPECT_EQ(Drops(), 2u);
+    EXPECT_TRUE(grow->enabled());
+    EXPECT_EQ(grow->currentState(), "wheat_grow");
+    EXPECT_FALSE(world.scene().FindByPath("Field/Wheat/model")->activeSelf());  // cut again at once
     world.StepSeconds(5, dt);
     EXPECT_EQ(Drops(), 3u);
 

@@ -83,6 +83,7 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform float uArc;
 uniform float uInner;
+uniform float uOuter;
 out vec4 fragColor;
 
 float Sunlit(vec3 n) {
@@ -126,7 +127,7 @@ void main() {
 // The arc starts at the ring's forward (+z) side and runs clockwise seen from above.
 const char* kRingMain = R"(
 void main() {
-    float r = length(vLocal.xz) / 0.5;
+    float r = length(vLocal.xz) / uOuter;
     if (r > 1.0 || r < uInner) discard;
     float angle = degrees(atan(vLocal.x, vLocal.z));
     if (angle < 0.0) angle += 360.0;
@@ -155,7 +156,8 @@ void main() {}
 struct Program {
     GLuint id = 0;
     GLint viewProj = -1, lightViewProj = -1, texTransform = -1, color = -1, tex = -1, shadowMap = -1, shadowOn = -1,
-          shadowStrength = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, arc = -1, inner = -1;
+          shadowStrength = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, arc = -1, inner = -1,
+          outer = -1;
 };
 
 GLuint Compile(GLenum type, const std::string& source, std::string& error) {
@@ -212,6 +214,7 @@ bool Link(Program& p, const std::string& vs, const std::string& fs, std::string&
     p.cameraPos = at("uCameraPos");
     p.arc = at("uArc");
     p.inner = at("uInner");
+    p.outer = at("uOuter");
     return true;
 }
 
@@ -293,7 +296,7 @@ struct GlRenderer::Impl {
 
     Impl() {
         quad = std::make_shared<Mesh>();
-        Mat4 faceCamera = glm::rotate(Mat4(1), -math::kPi / 2, Vec3(1, 0, 0));
+        Mat4 faceCamera = glm::scale(glm::rotate(Mat4(1), -math::kPi / 2, Vec3(1, 0, 0)), Vec3(0.1f));
         quad->Append(*primitives::Plane(), faceCamera);
         particleUnlit.shader = "unlit";
     }
@@ -668,6 +671,8 @@ void GlRenderer::Draw(Scene& scene, int width, int height) {
         glUniform4f(p.texTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
         glUniform1f(p.arc, m.GetFloat("_Arc2", 360));
         glUniform1f(p.inner, m.GetFloat("_Inner", 0.8f));
+        // The ring fills the mesh's flat extent, whichever flat mesh carries it.
+        glUniform1f(p.outer, std::max({b.mesh->boundsMax.x, b.mesh->boundsMax.z, 1e-4f}));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, r.TextureFor(m));
         // Flat meshes (planes, rings) are seen from both sides.

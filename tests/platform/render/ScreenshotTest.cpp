@@ -43,7 +43,7 @@ TEST(Screenshot, BoxCastsAShadowOnTheGround) {
     RenderWorld w;
     Camera& cam = w.AddCamera({0, 10, -6}, {0, 0, 0});
     w.AddLight({1, -1, 0});  // the shadow falls towards +x
-    w.AddShape("plane", {0, 0, 0}, "lit", {0.8f, 0.8f, 0.8f, 1}, Vec3(20, 1, 20));
+    w.AddShape("plane", {0, 0, 0}, "lit", {0.8f, 0.8f, 0.8f, 1}, Vec3(2, 1, 2));
     w.AddShape("box", {0, 1, 0}, "lit", {0.8f, 0.2f, 0.2f, 1}, Vec3(1, 2, 1));
     SCREENSHOT_OR_SKIP(img, w, "shadow");
     const auto [shx, shy] = PixelOf(cam, {1.5f, 0, 0}, img);  // behind the box, seen from the sun
@@ -54,10 +54,11 @@ TEST(Screenshot, BoxCastsAShadowOnTheGround) {
 }
 
 TEST(Screenshot, RingAtHalfArcCoversHalfTheRing) {
-    const auto ringPixels = [](float arc, Image& out, std::string& error) {
+    const auto ringPixels = [](float arc, Image& out, std::string& error, const std::string& mesh = "ring") {
         RenderWorld w;
         w.AddCamera({0, 5, 0}, {0, 0, 0.001f});  // straight down, +z up the image
-        w.AddShape("ring", {0, 0, 0}, "ring", {1, 1, 1, 1}, Vec3(4)).material()->SetFloat("_Arc2", arc);
+        const Vec3 scale(mesh == "ring" ? 4.0f : 0.4f);  // both 4 wide
+        w.AddShape(mesh, {0, 0, 0}, "ring", {1, 1, 1, 1}, scale).material()->SetFloat("_Arc2", arc);
         out = Screenshot(w, "ring_" + std::to_string(static_cast<int>(arc)), error, 200, 200);
         int lit = 0, right = 0;
         for (int y = 0; y < out.height; ++y)
@@ -82,6 +83,8 @@ TEST(Screenshot, RingAtHalfArcCoversHalfTheRing) {
     // Past a full turn the ring stays full.
     Image over;
     EXPECT_EQ(ringPixels(540, over, error).first, fullLit);
+    // On a plane the ring spans the plane's width just the same.
+    EXPECT_NEAR(ringPixels(360, over, error, "plane").first, fullLit, fullLit / 50);
     (void)fullRight;
     (void)noneRight;
 }

@@ -148,6 +148,19 @@ void main() {
 }
 )";
 
+// The shadow pass needs positions only.
+const char* kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0));
+}
+)";
+
 const char* kDepthFragment = R"(#version 300 es
 precision mediump float;
 void main() {}
@@ -456,7 +469,7 @@ bool GlRenderer::Init(std::string& error) {
     const std::string common = kFragmentCommon;
     if (!Link(r.lit, kVertexShader, common + kLitMain, error) || !Link(r.unlit, kVertexShader, common + kUnlitMain, error) ||
         !Link(r.ring, kVertexShader, common + kRingMain, error) || !Link(r.water, kVertexShader, common + kWaterMain, error) ||
-        !Link(r.depth, kVertexShader, kDepthFragment, error))
+        !Link(r.depth, kDepthVertex, kDepthFragment, error))
         return false;
 
     glGenTextures(1, &r.shadowTexture);
@@ -625,7 +638,6 @@ void GlRenderer::Draw(Scene& scene, int width, int height) {
         glPolygonOffset(1.5f, 2.0f);
         glUseProgram(r.depth.id);
         glUniformMatrix4fv(r.depth.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        glUniform4f(r.depth.texTransform, 1, 1, 0, 0);
         for (const Staged& s : casterDraws) {
             r.DrawInstanced(r.meshes[s.batch->mesh], s.first, s.batch->instances.size());
             ++r.stats.shadowDrawCalls;

@@ -76,6 +76,7 @@ public:
     SceneObject& Instantiate(const Template& t);
     SceneObject& Instantiate(const Template& t, const Vec3& position, const Quat& rotation,
                              Transform* parent = nullptr);
+    SceneObject& InstantiateAt(const Template& t, const Vec3& position, Transform* parent = nullptr);
     // Loads a template by name from the asset folders (throws on a bad name or file).
     std::shared_ptr<Template> LoadTemplate(const std::string& name) const;
     void Destroy(SceneObject& obj, float delay = 0) const;

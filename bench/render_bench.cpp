@@ -17,7 +17,7 @@ namespace {
 void BuildField(Engine& engine, bool ownMaterials) {
     Scene& scene = engine.NewScene("render bench");
     Assets& assets = engine.assets();
-    // Three merged meshes beside the seven primitives.
+    // Three merged meshes made here, a shipped one and six primitives.
     auto tree = std::make_shared<Mesh>();
     tree->Append(*primitives::Cylinder(8), glm::scale(glm::translate(Mat4(1), Vec3(0, 0.5f, 0)), Vec3(0.3f, 1, 0.3f)), {0.5f, 0.3f, 0.1f, 1});
     tree->Append(*primitives::Cone(8), glm::scale(glm::translate(Mat4(1), Vec3(0, 1.7f, 0)), Vec3(1.4f)), {0.2f, 0.6f, 0.2f, 1});
@@ -29,7 +29,7 @@ void BuildField(Engine& engine, bool ownMaterials) {
     pad->Append(*primitives::Box(), glm::scale(glm::translate(Mat4(1), Vec3(0, 0.3f, 0)), Vec3(0.6f)), {0.9f, 0.7f, 0.2f, 1});
     pad->name = "bench_pad";
     for (const auto& m : {tree, rock, pad}) assets.Add(Mesh::kAssetKind, m);
-    const char* meshes[10] = {"box", "sphere", "cylinder", "cone", "capsule", "plane", "ring", "bench_tree", "bench_rock", "bench_pad"};
+    const char* meshes[10] = {"box", "sphere", "cylinder", "cone", "capsule", "character", "ring", "bench_tree", "bench_rock", "bench_pad"};
     std::vector<std::shared_ptr<Material>> materials;
     for (int i = 0; i < 5; ++i) {
         auto m = std::make_shared<Material>();
@@ -46,7 +46,7 @@ void BuildField(Engine& engine, bool ownMaterials) {
     sun.transform().SetRotation(math::LookRotation({0.4f, -1, 0.6f}));
     sun.Add<DirectionalLight>().shadowDistance = 80;
     SceneObject& ground = scene.CreateObject("Ground");
-    ground.transform().SetLocalScale({120, 1, 120});
+    ground.transform().SetLocalScale({12, 1, 12});
     ground.Add<MeshRenderer>().mesh = AssetRef<Mesh>(assets.Get<Mesh>("plane"));
 
     for (int i = 0; i < 2000; ++i) {

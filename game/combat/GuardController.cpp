@@ -46,7 +46,7 @@ void GuardController::OnFrame() {
     CheckHPBar();
     if (!IsMovingFightPos) return;
     const GameManager* gm = GameManager::Instance.get();
-    if (!gm) return;
+    if (!gm || static_cast<size_t>(_type) >= gm->_warriorSpeed.size()) return;
 
     // Only the agent moves a walking warrior: its body's velocity is held at zero.
     if (agent) agent->speed = gm->_warriorSpeed[static_cast<size_t>(_type)];

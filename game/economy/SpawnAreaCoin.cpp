@@ -1,7 +1,6 @@
 #include "game/economy/SpawnAreaCoin.h"
 
 #include "game/economy/Coin.h"
-#include "game/economy/PlaceCopy.h"
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
@@ -32,7 +31,7 @@ Routine SpawnAreaCoin::SpawnCoins() {
     float x = 0, z = 0;
     for (int i = 0; i < count; ++i) {
         const Vec3 from = SpawnCoinPos ? SpawnCoinPos->position() : transform().position();
-        SceneObject& coin = PlaceCopy(scene(), *LoadTemplate("Coin"), from);
+        SceneObject& coin = InstantiateAt(*LoadTemplate("Coin"), from);
         if (i <= 2) {
             x += 2, z += 3;
         } else if (i <= 4) {

@@ -1,6 +1,7 @@
 #include "game/economy/Tree.h"
 
-#include "game/economy/PlaceCopy.h"
+#include "platform/core/Scene.h"
+
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/Random.h"
@@ -19,7 +20,7 @@ void Tree::Chop() {
     if (FeedbackManager::Instance) FeedbackManager::Instance->Wood().play(*this);
 
     const auto hit = LoadTemplate("Hit");
-    Destroy(PlaceCopy(scene(), *hit, transform().position() + Vec3(0, 1.5f, 0)), 3);
+    Destroy(InstantiateAt(*hit, transform().position() + Vec3(0, 1.5f, 0)), 3);
 
     DecreaseHealth();
 
@@ -42,7 +43,7 @@ void Tree::DestroyTree() {
     if (GameManager::Instance) GameManager::Instance->ChestDestroyed(mySpawntransform);
 
     const auto smoke = LoadTemplate("Smoke");
-    Destroy(PlaceCopy(scene(), *smoke, transform().position()), 3);
+    Destroy(InstantiateAt(*smoke, transform().position()), 3);
 
     Destroy(object());
 }

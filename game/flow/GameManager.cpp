@@ -61,15 +61,6 @@ void GameManager::OnFirstFrame() {
     SpawnArmy();
 }
 
-SceneObject& GameManager::PlaceCopy(const Template& t, const Vec3& position) {
-    // One batch around the copy and the move, so the copy's creation steps see it in place.
-    scene().BeginBatch();
-    SceneObject& copy = Instantiate(t);
-    copy.transform().SetPosition(position);
-    scene().EndBatch();
-    return copy;
-}
-
 void GameManager::InstantiateChest() {
     // More trees than free spawn points: the extra ones are not planted.
     if (chestSpawnposes.empty() || !chest) return;
@@ -77,7 +68,7 @@ void GameManager::InstantiateChest() {
     Ref<Transform> point = chestSpawnposes[static_cast<size_t>(index)];
     chestSpawnposes.erase(chestSpawnposes.begin() + index);
     if (!point) return;
-    SceneObject& tree = PlaceCopy(*chest, point->position());
+    SceneObject& tree = InstantiateAt(*chest, point->position());
     if (auto* t = tree.Get<Tree>()) t->mySpawntransform = point;
 }
 
@@ -102,7 +93,7 @@ void GameManager::SpawnWarrior(int _type, Vec3 _pos, bool /*IsBeginning*/) {
     if (WarriorsList.size() + 1 >= _warriorsToLocate_0.size()) return;
     if (!insSoldier) return;
 
-    SceneObject& warrior = PlaceCopy(*insSoldier, _pos);
+    SceneObject& warrior = InstantiateAt(*insSoldier, _pos);
     // Slots are never emptied, so once all are used every warrior goes to the first position.
     size_t slot = 0;
     for (size_t i = 0; i < _warriorsToLocate_0.size(); ++i)

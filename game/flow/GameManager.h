@@ -111,6 +111,7 @@ public:
     // Plants one tree on a random free spawn point; does nothing when none is free.
     void InstantiateChest();
 
+    // The enemy roster: a new enemy joins at the end, a dying one leaves.
     void InitEnemyList();
     void EnemySpawned(Enemy& _enemy);
     void RemoveEnemy(Enemy& _warrior);
@@ -118,12 +119,14 @@ public:
     // Creates a warrior at `_pos` and sends it to a fight position; refused when only one
     // slot would remain. `IsBeginning` changes nothing.
     void SpawnWarrior(int _type, Vec3 _pos, bool IsBeginning);
+    // A dying warrior leaves the roster (its slot stays used); after the character's death
+    // each such removal ends the game again.
     void RemoveWarrior(GuardController& _warrior);
 
     void PlayerDied();
+    // Marks the game over for good and shows the game-over panel.
     void GameOver();
 
-    // Pop animations run as timed routines on the game manager.
     // Pop animations, each run as a timed routine on the game manager: a single pop from a
     // quarter size to the scale times `_maxScale` and back, a double pop, and a relative turn.
     void AnimOneScale(SceneObject& go, float _duration, float _maxScale);
@@ -144,8 +147,5 @@ private:
     Routine AnimOneScaling(Ref<SceneObject> go, float _duration, float _maxScale);
     Routine AnimDoubleScaling(Ref<SceneObject> go, float _duration, float _maxScale);
     Routine AnimRotating(Ref<SceneObject> go, float _duration, Vec3 XYZ, bool IsLocalRotate);
-    // A copy of `t` moved to `position`, keeping the template's own rotation, placed before
-    // any of its components runs.
-    SceneObject& PlaceCopy(const Template& t, const Vec3& position);
     void ReportGameEnd();
 };

@@ -59,6 +59,7 @@ void Block::OnDestroyed() {
 }
 
 void Block::Wear(const AssetRef<Material>& material) {
+    if (!material) return;
     if (MeshRenderer* r = object().GetInChildren<MeshRenderer>(true)) r->SetSharedMaterial(material);
 }
 

@@ -59,6 +59,7 @@ void Player::Fields(FieldVisitor& f) {
     f.Field("DieParticleSpawnPos", DieParticleSpawnPos);
     f.Field("GetHitPos", GetHitPos);
     f.Field("canChangeMyMat", canChangeMyMat);
+    f.Field("_touching", _touching);
 }
 
 namespace {
@@ -170,7 +171,21 @@ void Player::Attack() {
 
 // --- Carried stacks ---
 
+bool Player::Touch(Collider& other) {
+    std::erase_if(_touching, [](const Ref<Collider>& c) { return !c; });
+    const bool first = std::none_of(_touching.begin(), _touching.end(), [&](const Ref<Collider>& c) { return c.get() == &other; });
+    _touching.emplace_back(&other);
+    return first;
+}
+
+bool Player::Untouch(Collider& other) {
+    auto it = std::find_if(_touching.begin(), _touching.end(), [&](const Ref<Collider>& c) { return c.get() == &other; });
+    if (it != _touching.end()) _touching.erase(it);
+    return std::none_of(_touching.begin(), _touching.end(), [&](const Ref<Collider>& c) { return c.get() == &other; });
+}
+
 void Player::OnTriggerEnter(Collider& other) {
+    if (!Touch(other)) return;
     SceneObject& o = other.object();
     if (o.CompareTag("Block")) {
         if (!IsMoneyCollectable) CollectBlock(&o, 0);
@@ -202,6 +217,7 @@ void Player::OnTriggerStay(Collider& other) {
 }
 
 void Player::OnTriggerExit(Collider& other) {
+    if (!Untouch(other)) return;
     const std::string& tag = other.object().tag();
     if (tag == "Field") IsOnField = false;
     else if (tag == "SellArea" || tag == "SpawnArea") _sellBlocks = false;

@@ -54,6 +54,11 @@ private:
     void OnTriggerStay(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
+    // The character's volume is all of its colliders: a volume is entered with the first of
+    // them and left with the last. True when `other` was not touched before / is no longer.
+    bool Touch(Collider& other);
+    bool Untouch(Collider& other);
+
     void move();
     void AnimRun(bool value);
     void MoveAnim(float strength);
@@ -151,4 +156,5 @@ public:
 
 private:
     bool canChangeMyMat = true;
+    std::vector<Ref<Collider>> _touching;  // one entry per contact of one of our colliders
 };

@@ -41,6 +41,10 @@ SceneObject& Component::Instantiate(const Template& t, const Vec3& position, con
     return scene().Instantiate(t, position, rotation, parent);
 }
 
+SceneObject& Component::InstantiateAt(const Template& t, const Vec3& position, Transform* parent) {
+    return scene().InstantiateAt(t, position, parent);
+}
+
 std::shared_ptr<Template> Component::LoadTemplate(const std::string& name) const {
     return engine().assets().Get<Template>(name);
 }

@@ -52,7 +52,7 @@ public:
     // Every fixed physics step, before the simulation advances.
     virtual void OnPhysicsStep() {}
     // Immediate-mode drawing pass, once per rendered frame.
-    virtual void OnGui(GuiPass&) {}
+    virtual void OnImmediateDraw(GuiPass&) {}
     // The component or its object is being destroyed (at the end of a step).
     virtual void OnDestroyed() {}
     // Enabled flag or hierarchy activity changed.
@@ -76,6 +76,7 @@ public:
     SceneObject& Instantiate(const Template& t);
     SceneObject& Instantiate(const Template& t, const Vec3& position, const Quat& rotation,
                              Transform* parent = nullptr);
+    SceneObject& InstantiateAt(const Template& t, const Vec3& position, Transform* parent = nullptr);
     // Loads a template by name from the asset folders (throws on a bad name or file).
     std::shared_ptr<Template> LoadTemplate(const std::string& name) const;
     void Destroy(SceneObject& obj, float delay = 0) const;

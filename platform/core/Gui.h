@@ -16,7 +16,7 @@ struct ScreenRect {
     float x = 0, y = 0, width = 0, height = 0;
 };
 
-// Immediate-mode drawing, handed to Component::OnGui once per rendered frame.
+// Immediate-mode drawing, handed to Component::OnImmediateDraw once per rendered frame.
 class GuiPass {
 public:
     virtual ~GuiPass() = default;

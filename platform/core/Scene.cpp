@@ -100,6 +100,20 @@ SceneObject& Scene::Instantiate(const Template& t, const Vec3& position, const Q
     return *root;
 }
 
+SceneObject& Scene::InstantiateAt(const Template& t, const Vec3& position, Transform* parent) {
+    BeginBatch();
+    SceneObject* root = nullptr;
+    try {
+        root = scenefile::Build(*this, t.document, t.file, parent).front();
+    } catch (...) {
+        EndBatch();
+        throw;
+    }
+    root->transform().SetPosition(position);
+    EndBatch();
+    return *root;
+}
+
 void Scene::ComponentAttached(Component& c) {
     components_.push_back(&c);
     if (batchDepth_ > 0) {
@@ -199,7 +213,7 @@ void Scene::LateFrame() {
 }
 
 void Scene::GuiPassAll(GuiPass& gui) {
-    ForEachLive([&gui](Component& c) { c.OnGui(gui); });
+    ForEachLive([&gui](Component& c) { c.OnImmediateDraw(gui); });
 }
 
 void Scene::ApplicationPause(bool paused) {

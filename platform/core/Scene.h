@@ -45,6 +45,8 @@ public:
     SceneObject& Instantiate(const Template& t, Transform* parent = nullptr);
     SceneObject& Instantiate(const Template& t, const Vec3& position, const Quat& rotation,
                              Transform* parent = nullptr);
+    // A copy at a world position, keeping the template's own rotation.
+    SceneObject& InstantiateAt(const Template& t, const Vec3& position, Transform* parent = nullptr);
 
     // Destruction happens at the end of the current step (or after `delay` seconds of game
     // time); handles read as absent from then on. Children go with their parent.

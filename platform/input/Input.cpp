@@ -5,6 +5,7 @@
 void Input::Reset() {
     queued_.clear();
     touches_.clear();
+    beganThisFrame_.clear();
     mouseDown_ = mouseHeld_ = mouseUp_ = false;
     keys_.clear();
     pointerClaimed_ = pointerClaimHeld_ = false;
@@ -19,6 +20,7 @@ void Input::BeginFrame() {
                    touches_.end());
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
     mouseDown_ = mouseUp_ = false;
+    beganThisFrame_.clear();
     for (auto& [name, k] : keys_) k.down = k.up = false;
     // A claim lasts from the press that made it to its release.
     if (!pointerClaimHeld_) pointerClaimed_ = false;
@@ -40,6 +42,7 @@ void Input::BeginFrame() {
                 mousePosition_ = e.position;
                 break;
             case InputEvent::Kind::TouchBegan:
+                beganThisFrame_.push_back(e.fingerId);
                 if (finger == touches_.end()) touches_.push_back({e.fingerId, e.position, TouchPhase::Began});
                 else *finger = {e.fingerId, e.position, TouchPhase::Began};
                 break;
@@ -90,7 +93,11 @@ bool Input::keyUp(const std::string& name) const {
 }
 
 bool Input::pointerDown() const {
-    return touches_.empty() ? mouseDown_ : touches_.front().phase == TouchPhase::Began;
+    if (touches_.empty()) return mouseDown_;
+    // A tap that began and ended within one frame still counts as a press.
+    const int id = touches_.front().fingerId;
+    return touches_.front().phase == TouchPhase::Began ||
+           std::find(beganThisFrame_.begin(), beganThisFrame_.end(), id) != beganThisFrame_.end();
 }
 bool Input::pointerHeld() const {
     if (touches_.empty()) return mouseHeld_;

@@ -58,6 +58,7 @@ public:
 private:
     std::vector<InputEvent> queued_;
     std::vector<Touch> touches_;
+    std::vector<int> beganThisFrame_;  // fingers that went down this frame, even if already up
     bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false;
     Vec2 mousePosition_{0, 0};
     struct KeyState {

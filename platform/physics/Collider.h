@@ -6,16 +6,21 @@ class PhysicsBody;
 
 // A shape on a scene object that takes part in physics. It belongs to the nearest enabled
 // physics body up the hierarchy; without one it is static (code may still move it). A trigger
-// reports overlaps and pushes nothing.
+// reports overlaps and pushes nothing. A body's solid colliders use the body object's layer.
 //
-// Contacts, delivered during the physics step to the components of both colliders' objects
-// (and of the body's object when a collider sits on a child of its body):
-// - trigger pairs (at least one side a trigger): enter on the first step of an overlap, stay on
-//   every later step of it, exit on the first step without it;
+// Contacts, delivered during the physics step to the live components of both colliders'
+// objects (and of the body's object when a collider sits on a child of its body):
+// - trigger pairs (at least one side a trigger, whatever moves): enter on the first step of an
+//   overlap, stay on every later step of it, exit on the first step without it;
 // - solid pairs (at least one side on a body): collision enter once per touch.
-// A collider that is disabled, or whose object is deactivated, while overlapping reports exit to
-// both sides at the next step (only live components hear it). A destroyed collider reports
-// nothing: its pairs are dropped without exit. Colliders of one body never touch each other.
+// A step finds contacts where things stand as it begins: after code moved them, before the
+// simulation moves bodies. A trigger, or a collider without a body, that moves further than
+// its own size in one step is swept along its path: a fast bullet meets a thin wall, a fast
+// object a thin trigger. (A body's solid colliders are swept against solids only.)
+// A collider that is disabled, or whose object is deactivated, while overlapping reports exit
+// to both sides at the next step. A destroyed collider reports nothing more: its pairs end
+// without exit, and contacts of the step not yet delivered when a callback destroyed it are
+// dropped. Colliders of one body never touch each other.
 class Collider : public Component {
 public:
     enum class Shape { Box, Sphere, Capsule, Mesh };

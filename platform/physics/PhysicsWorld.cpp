@@ -34,6 +34,25 @@ btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
+// Whether a segment passes within `r` of a box (tested against the box grown by r).
+bool SegmentNearBox(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi, btScalar r) {
+    btScalar t0 = 0, t1 = 1;
+    const btVector3 d = b - a;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar mn = lo[i] - r, mx = hi[i] + r;
+        if (std::abs(d[i]) < 1e-9f) {
+            if (a[i] < mn || a[i] > mx) return false;
+            continue;
+        }
+        btScalar u = (mn - a[i]) / d[i], v = (mx - a[i]) / d[i];
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
 btTransform WorldPose(const Transform& t) { return btTransform(Bt(t.rotation()), Bt(t.position())); }
 
 uint64_t KeyOf(HandleId id) { return uint64_t(id.index) << 32 | id.generation; }
@@ -76,7 +95,7 @@ struct ColliderEntry : SimObject {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> triangles;
     btTransform offset = btTransform::getIdentity();  // the centre, in the object's frame
-    float minHalf = 0;                                // a smaller move per step needs no sweep
+    float minHalf = 0;                                // half its smallest size
     bool warnedNoShape = false;
 
     Placement placement = Placement::None;
@@ -95,7 +114,8 @@ struct ColliderEntry : SimObject {
     btTransform pose = btTransform::getIdentity();
     btTransform prevPose = btTransform::getIdentity();
     bool hasPrev = false;
-    bool sweep = false;
+    bool sweep = false;     // moved further than its size this step: test the path, not the end
+    bool sweptBox = false;  // its broadphase box spans last step's path
 };
 
 struct BodySettings {
@@ -155,22 +175,14 @@ public:
     }
 };
 
-// Collects every object a swept trigger passes through, not only the first.
+// Collects the parts of an object that a swept trigger passes through, not only the first.
 class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
 public:
-    SweepCallback(const btCollisionObject& self, const LayerMatrix& m) : self_(self), matrix_(m) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return proxy->m_clientObject != &self_ && PairAllowed(self_.getBroadphaseHandle(), proxy, matrix_);
-    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
         hits.push_back({r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1});
         return m_closestHitFraction;
     }
     std::vector<std::pair<const btCollisionObject*, int>> hits;
-
-private:
-    const btCollisionObject& self_;
-    const LayerMatrix& matrix_;
 };
 
 // Two colliders touching in one step; a is the one with the smaller handle.
@@ -229,6 +241,8 @@ struct PhysicsWorld::Impl {
 
     std::vector<Touch> touching;  // as of the last step, sorted
     std::vector<Touch> current;
+    size_t discreteCount = 0;  // touches in `current` found without sweeping, sorted
+    SweepCallback sweepHits;
     std::vector<Event> events;
     std::vector<Ref<Component>> receivers;
 
@@ -480,9 +494,27 @@ struct PhysicsWorld::Impl {
             e.hasPrev = true;
             e.pose = WorldPose(t) * e.offset;
             e.object->setWorldTransform(e.pose);
-            world.updateSingleAabb(e.object.get());
-            e.sweep = e.trigger && e.shape->isConvex() &&
-                      (e.pose.getOrigin() - e.prevPose.getOrigin()).length() > e.minHalf;
+            // Moving less than its own smallest size, successive places overlap and nothing
+            // across its path can slip between them.
+            e.sweep = e.shape->isConvex() &&
+                      (e.pose.getOrigin() - e.prevPose.getOrigin()).length() > 2 * e.minHalf;
+            if (e.sweep) {
+                // The broadphase box spans the whole move, so pairs along the way are found
+                // with everything else; Collect sweeps the shape against just those.
+                btVector3 lo, hi, lo2, hi2;
+                e.shape->getAabb(e.pose, lo, hi);
+                e.shape->getAabb(e.prevPose, lo2, hi2);
+                lo.setMin(lo2);
+                hi.setMax(hi2);
+                const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+                broadphase.setAabb(e.object->getBroadphaseHandle(), lo - margin, hi + margin, &dispatcher);
+            } else {
+                world.updateSingleAabb(e.object.get());
+            }
+            e.sweptBox = e.sweep;
+        } else if (e.sweptBox) {
+            world.updateSingleAabb(e.object.get());  // back to its own size once it stops
+            e.sweptBox = false;
         }
     }
 
@@ -662,6 +694,19 @@ struct PhysicsWorld::Impl {
         oldTriangles.clear();
     }
 
+    // A kept contact point only slides along its normal: one that a trigger entered by would
+    // still claim an overlap after the trigger left through the far side. Triggers start every
+    // step with fresh points.
+    void ForgetTriggerPoints() {
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if ((m->getBody0()->getCollisionFlags() | m->getBody1()->getCollisionFlags()) &
+                btCollisionObject::CF_NO_CONTACT_RESPONSE)
+                m->clearManifold();
+        }
+    }
+
     ColliderEntry* Resolve(const btCollisionObject* o, int index) const {
         auto* s = static_cast<SimObject*>(o->getUserPointer());
         if (!s) return nullptr;
@@ -709,16 +754,52 @@ struct PhysicsWorld::Impl {
             }
             AddTouch(a, b, trigger);
         }
-        // A fast small trigger may pass a thin collider between two steps.
-        for (auto& e : colliders) {
-            if (!e->sweep) continue;
-            SweepCallback cb(*e->object, matrix);
-            world.convexSweepTest(static_cast<const btConvexShape*>(e->shape.get()), e->prevPose, e->pose, cb);
-            for (const auto& [obj, index] : cb.hits) AddTouch(e.get(), Resolve(obj, index), true);
+        // A fast small trigger may pass a thin collider between two steps: sweep it along its
+        // path against the pairs its stretched broadphase box found.
+        std::sort(current.begin(), current.end());
+        discreteCount = current.size();
+        const btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            auto* o0 = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+            auto* o1 = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+            Sweep(o0, o1);
+            Sweep(o1, o0);
         }
         std::sort(current.begin(), current.end());
         current.erase(std::unique(current.begin(), current.end(), [](const Touch& x, const Touch& y) { return x.SamePair(y); }),
                       current.end());
+    }
+
+    bool Knew(const ColliderEntry& a, const ColliderEntry& b) const {
+        Touch key;
+        key.ka = KeyOf(a.collider->handleId());
+        key.kb = KeyOf(b.collider->handleId());
+        if (key.kb < key.ka) std::swap(key.ka, key.kb);
+        return std::binary_search(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(discreteCount), key) ||
+               std::binary_search(touching.begin(), touching.end(), key);
+    }
+
+    void Sweep(btCollisionObject* mover, btCollisionObject* other) {
+        auto* s = static_cast<SimObject*>(mover->getUserPointer());
+        if (!s || s->isBody || !static_cast<ColliderEntry*>(s)->sweep) return;
+        auto& e = *static_cast<ColliderEntry*>(s);
+        auto* os = static_cast<SimObject*>(other->getUserPointer());
+        if (!os) return;
+        // Touching now is found already, touching before is no news: only what lies between counts.
+        if (!os->isBody && Knew(e, *static_cast<ColliderEntry*>(os))) return;
+        // Most broadphase boxes of a diagonal move are far from its path: reject those cheaply.
+        btVector3 centre;
+        btScalar radius;
+        e.shape->getBoundingSphere(centre, radius);
+        const btBroadphaseProxy* p = other->getBroadphaseHandle();
+        if (!SegmentNearBox(e.prevPose * centre, e.pose * centre, p->m_aabbMin, p->m_aabbMax, radius)) return;
+        sweepHits.hits.clear();
+        btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(e.shape.get()), e.prevPose, e.pose, other,
+                                            other->getCollisionShape(), other->getWorldTransform(), sweepHits, 0);
+        for (const auto& [obj, index] : sweepHits.hits) {
+            ColliderEntry* hit = Resolve(obj, index);
+            if (hit && (e.trigger || hit->trigger) && !Knew(e, *hit)) AddTouch(&e, hit, true);
+        }
     }
 
     void Diff() {
@@ -803,6 +884,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     Impl& m = *impl_;
     m.stepLength = dt;
     m.Sync();
+    m.ForgetTriggerPoints();
     if (dt > 0) m.world.stepSimulation(dt, 0);
     m.WriteBack();
     m.Collect();

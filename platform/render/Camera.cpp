@@ -6,11 +6,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/render/RenderRegistry.h"
 
 Camera* Camera::Main(const Scene& scene) {
     Camera* first = nullptr;
-    for (Camera* c : scene.FindAll<Camera>()) {
-        if (!c->enabled()) continue;
+    for (Camera* c : RenderRegistry::Live<Camera>(scene)) {
         if (c->isMain) return c;
         if (!first) first = c;
     }
@@ -46,6 +46,8 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world, const Screen& screen) const {
     const float ndcX = local.x / (z * halfHeight * (w / h)), ndcY = local.y / (z * halfHeight);
     return {(ndcX + 1) * 0.5f * w, (ndcY + 1) * 0.5f * h, local.z};
 }
+
+void Camera::OnCreate() { RenderRegistry::Join(*this); }
 
 void Camera::OnLateFrame() {
     if (Main(scene()) == this) director_.Update(*this, time().frameTime());

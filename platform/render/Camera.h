@@ -23,6 +23,7 @@ public:
     Vec3 ScreenToWorldPoint(const Vec3& screenPoint, const Screen& screen) const;
     Vec3 WorldToScreenPoint(const Vec3& world, const Screen& screen) const;
 
+    void OnCreate() override;
     // The main camera follows the live virtual camera here, after every frame step.
     void OnLateFrame() override;
     const CameraDirector& director() const { return director_; }

@@ -1,9 +1,11 @@
 #include "platform/render/DirectionalLight.h"
 
 #include "platform/core/Scene.h"
+#include "platform/render/RenderRegistry.h"
 
 DirectionalLight* DirectionalLight::Main(const Scene& scene) {
-    for (DirectionalLight* l : scene.FindAll<DirectionalLight>())
-        if (l->enabled()) return l;
-    return nullptr;
+    const auto live = RenderRegistry::Live<DirectionalLight>(scene);
+    return live.empty() ? nullptr : live.front();
 }
+
+void DirectionalLight::OnCreate() { RenderRegistry::Join(*this); }

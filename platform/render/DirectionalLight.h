@@ -14,6 +14,7 @@ public:
 
     // The first enabled light of a scene, or null (the renderer then uses a default sun).
     static DirectionalLight* Main(const Scene& scene);
+    void OnCreate() override;
 
     void Fields(FieldVisitor& f) override {
         f.Field("color", color);

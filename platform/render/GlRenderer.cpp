@@ -19,6 +19,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/Texture.h"
 
 namespace {
@@ -82,6 +83,7 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform float uArc;
 uniform float uInner;
+uniform float uOuter;
 out vec4 fragColor;
 
 float Sunlit(vec3 n) {
@@ -91,11 +93,12 @@ float Sunlit(vec3 n) {
     float slope = 1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0);
     float bias = 0.0008 + 0.002 * slope;
     vec2 texel = vec2(1.0 / float(textureSize(uShadowMap, 0).x));
-    float sum = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * texel, p.z - bias));
-    return sum / 9.0;
+    // Four filtered taps half a texel apart: each is itself a 2 x 2 comparison.
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
+    return sum * 0.25;
 }
 
 vec3 Lighting(vec3 n) {
@@ -124,7 +127,7 @@ void main() {
 // The arc starts at the ring's forward (+z) side and runs clockwise seen from above.
 const char* kRingMain = R"(
 void main() {
-    float r = length(vLocal.xz) / 0.5;
+    float r = length(vLocal.xz) / uOuter;
     if (r > 1.0 || r < uInner) discard;
     float angle = degrees(atan(vLocal.x, vLocal.z));
     if (angle < 0.0) angle += 360.0;
@@ -145,6 +148,19 @@ void main() {
 }
 )";
 
+// The shadow pass needs positions only.
+const char* kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0));
+}
+)";
+
 const char* kDepthFragment = R"(#version 300 es
 precision mediump float;
 void main() {}
@@ -153,7 +169,8 @@ void main() {}
 struct Program {
     GLuint id = 0;
     GLint viewProj = -1, lightViewProj = -1, texTransform = -1, color = -1, tex = -1, shadowMap = -1, shadowOn = -1,
-          shadowStrength = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, arc = -1, inner = -1;
+          shadowStrength = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, arc = -1, inner = -1,
+          outer = -1;
 };
 
 GLuint Compile(GLenum type, const std::string& source, std::string& error) {
@@ -210,6 +227,7 @@ bool Link(Program& p, const std::string& vs, const std::string& fs, std::string&
     p.cameraPos = at("uCameraPos");
     p.arc = at("uArc");
     p.inner = at("uInner");
+    p.outer = at("uOuter");
     return true;
 }
 
@@ -291,7 +309,7 @@ struct GlRenderer::Impl {
 
     Impl() {
         quad = std::make_shared<Mesh>();
-        Mat4 faceCamera = glm::rotate(Mat4(1), -math::kPi / 2, Vec3(1, 0, 0));
+        Mat4 faceCamera = glm::scale(glm::rotate(Mat4(1), -math::kPi / 2, Vec3(1, 0, 0)), Vec3(0.1f));
         quad->Append(*primitives::Plane(), faceCamera);
         particleUnlit.shader = "unlit";
     }
@@ -451,7 +469,7 @@ bool GlRenderer::Init(std::string& error) {
     const std::string common = kFragmentCommon;
     if (!Link(r.lit, kVertexShader, common + kLitMain, error) || !Link(r.unlit, kVertexShader, common + kUnlitMain, error) ||
         !Link(r.ring, kVertexShader, common + kRingMain, error) || !Link(r.water, kVertexShader, common + kWaterMain, error) ||
-        !Link(r.depth, kVertexShader, kDepthFragment, error))
+        !Link(r.depth, kDepthVertex, kDepthFragment, error))
         return false;
 
     glGenTextures(1, &r.shadowTexture);
@@ -529,8 +547,8 @@ void GlRenderer::Draw(Scene& scene, int width, int height) {
     // Gather renderers into batches of equal mesh and material.
     std::map<std::pair<const Mesh*, const Material*>, Batch> batches;
     std::map<const Mesh*, Batch> casters;
-    for (MeshRenderer* mr : scene.FindAll<MeshRenderer>()) {
-        if (!mr->enabled() || !mr->mesh) continue;
+    for (MeshRenderer* mr : RenderRegistry::Live<MeshRenderer>(scene)) {
+        if (!mr->mesh) continue;
         const Mesh* mesh = mr->mesh.get();
         if (mesh->indices.empty()) continue;
         const Material* mat = mr->drawnMaterial();
@@ -568,8 +586,7 @@ void GlRenderer::Draw(Scene& scene, int width, int height) {
     quads.mesh = r.quad.get();
     quads.material = &r.particleUnlit;
     const Quat cameraRot = camera->transform().rotation();
-    for (ParticleBurst* pb : scene.FindAll<ParticleBurst>()) {
-        if (!pb->enabled()) continue;
+    for (ParticleBurst* pb : RenderRegistry::Live<ParticleBurst>(scene)) {
         const bool cube = pb->shape == ParticleBurst::Shape::Cube;
         for (const ParticleBurst::Particle& p : pb->particles()) {
             const float s = pb->SizeOf(p);
@@ -621,7 +638,6 @@ void GlRenderer::Draw(Scene& scene, int width, int height) {
         glPolygonOffset(1.5f, 2.0f);
         glUseProgram(r.depth.id);
         glUniformMatrix4fv(r.depth.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        glUniform4f(r.depth.texTransform, 1, 1, 0, 0);
         for (const Staged& s : casterDraws) {
             r.DrawInstanced(r.meshes[s.batch->mesh], s.first, s.batch->instances.size());
             ++r.stats.shadowDrawCalls;
@@ -667,6 +683,8 @@ void GlRenderer::Draw(Scene& scene, int width, int height) {
         glUniform4f(p.texTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
         glUniform1f(p.arc, m.GetFloat("_Arc2", 360));
         glUniform1f(p.inner, m.GetFloat("_Inner", 0.8f));
+        // The ring fills the mesh's flat extent, whichever flat mesh carries it.
+        glUniform1f(p.outer, std::max({b.mesh->boundsMax.x, b.mesh->boundsMax.z, 1e-4f}));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, r.TextureFor(m));
         // Flat meshes (planes, rings) are seen from both sides.

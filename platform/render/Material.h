@@ -9,9 +9,10 @@
 class Assets;
 
 // How a surface is drawn: a shader by name, a colour, a main texture ("_MainTex") with offset
-// and scale, and named float properties (the ring shader reads "_Arc2"). Materials under
-// assets/materials are shared by every renderer that names them; a renderer can also make an
-// instance of its own.
+// and scale, and named float properties. The ring shader draws a ring as wide as its flat
+// mesh, reading "_Arc2" (the arc in degrees, clockwise from the mesh's forward side) and
+// "_Inner" (inner radius over outer, 0.8 by default). A colour with alpha below 1 draws blended. Materials under assets/materials are
+// shared by every renderer that names them; a renderer can also make an instance of its own.
 class Material final : public Asset {
 public:
     static constexpr const char* kAssetKind = "material";

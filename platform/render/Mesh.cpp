@@ -146,7 +146,7 @@ std::shared_ptr<Mesh> Plane(int subdivisions) {
     for (int i = 0; i <= n; ++i)
         for (int j = 0; j <= n; ++j) {
             const float u = static_cast<float>(j) / static_cast<float>(n), v = static_cast<float>(i) / static_cast<float>(n);
-            b.Vertex({u - 0.5f, 0, v - 0.5f}, {0, 1, 0}, {u, v});
+            b.Vertex({(u - 0.5f) * 10, 0, (v - 0.5f) * 10}, {0, 1, 0}, {u, v});
         }
     const auto at = [n](int i, int j) { return static_cast<uint32_t>(i * (n + 1) + j); };
     for (int i = 0; i < n; ++i)

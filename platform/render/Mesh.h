@@ -29,11 +29,12 @@ public:
     void Append(const Mesh& part, const Mat4& transform, const Color& tint = {});
 };
 
-// Procedural primitives, centred on the origin, fitting a unit cube (the capsule is 2 tall);
-// hard edges get split vertices (the low-poly look). Registered as mesh assets by name.
+// Procedural primitives, centred on the origin, fitting a unit cube (the capsule is 2 tall, the
+// ground plane 10 wide); hard edges get split vertices (the low-poly look). Registered as mesh
+// assets by name.
 namespace primitives {
 std::shared_ptr<Mesh> Box();                                  // "box": 1 x 1 x 1
-std::shared_ptr<Mesh> Plane(int subdivisions = 1);            // "plane": 1 x 1 in xz, facing +y
+std::shared_ptr<Mesh> Plane(int subdivisions = 1);            // "plane": 10 x 10 in xz, facing +y
 std::shared_ptr<Mesh> Sphere(int segments = 16, int rings = 10);   // "sphere": diameter 1
 std::shared_ptr<Mesh> Cylinder(int segments = 16);            // "cylinder": diameter 1, height 1
 std::shared_ptr<Mesh> Cone(int segments = 16);                // "cone": base diameter 1, height 1

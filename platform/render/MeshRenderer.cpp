@@ -1,5 +1,9 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/render/RenderRegistry.h"
+
+void MeshRenderer::OnCreate() { RenderRegistry::Join(*this); }
+
 Material* MeshRenderer::sharedMaterial() const { return material_.get(); }
 
 void MeshRenderer::SetSharedMaterial(AssetRef<Material> m) {

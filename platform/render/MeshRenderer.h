@@ -19,6 +19,8 @@ public:
     // What draws: the own instance when there is one, else the shared material (may be null).
     const Material* drawnMaterial() const { return instance_ ? instance_.get() : material_.get(); }
 
+    void OnCreate() override;
+
     void Fields(FieldVisitor& f) override {
         f.Field("mesh", mesh);
         f.Field("material", material_);

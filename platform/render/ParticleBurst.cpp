@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Time.h"
+#include "platform/render/RenderRegistry.h"
 
 float ParticleBurst::Next01() {
     // splitmix64: tiny, and seeded per burst so effects never touch the game's generator.
@@ -50,6 +51,8 @@ float ParticleBurst::SizeOf(const Particle& p) const {
 Vec3 ParticleBurst::WorldPosition(const Particle& p) const {
     return worldSpace ? p.position : transform().position() + p.position;
 }
+
+void ParticleBurst::OnCreate() { RenderRegistry::Join(*this); }
 
 void ParticleBurst::OnFirstFrame() {
     if (delay <= 0) Emit();

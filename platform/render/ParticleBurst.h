@@ -43,6 +43,7 @@ public:
     // Where a particle is now (local bursts move with their object).
     Vec3 WorldPosition(const Particle& p) const;
 
+    void OnCreate() override;
     void OnFirstFrame() override;
     void OnFrame() override;
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderRegistry.h"
 
 namespace {
 uint64_t nextEnabledStamp = 1;
@@ -24,6 +25,7 @@ Quat VirtualCamera::DesiredRotation() const {
 }
 
 void VirtualCamera::OnCreate() {
+    RenderRegistry::Join(*this);
     enabledStamp_ = nextEnabledStamp++;
     wasLive_ = true;
 }
@@ -36,8 +38,7 @@ void VirtualCamera::OnActivityChanged() {
 
 VirtualCamera* CameraDirector::Live(const Scene& scene) {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : scene.FindAll<VirtualCamera>()) {
-        if (!v->isLive()) continue;
+    for (VirtualCamera* v : RenderRegistry::Live<VirtualCamera>(scene)) {
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->enabledStamp() > best->enabledStamp()))
             best = v;

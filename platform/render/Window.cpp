@@ -212,6 +212,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
             while (SDL_PollEvent(&event)) {
                 switch (event.type) {
                     case SDL_QUIT:
+                    case SDL_APP_TERMINATING:
                         running = false;
                         break;
                     case SDL_APP_WILLENTERBACKGROUND:
@@ -229,6 +230,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
                                 break;
                             case SDL_WINDOWEVENT_FOCUS_GAINED:
                             case SDL_WINDOWEVENT_RESTORED:
+                            case SDL_WINDOWEVENT_SHOWN:
                                 setPaused(false);
                                 break;
                             case SDL_WINDOWEVENT_CLOSE:

@@ -2,15 +2,11 @@
 
 #include <cmath>
 
-#include "platform/core/Engine.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/UiNode.h"
 
 UiRect ElementRect(const SceneObject& obj) {
-    if (const Canvas* c = obj.Get<Canvas>(); c && c->isRoot()) {
-        const Vec2 size = c->Size(obj.scene().engine().screen());
-        return {-size * 0.5f, size};
-    }
-    if (const RectTransform* r = obj.Get<RectTransform>()) return r->localRect();
+    if (const Canvas* c = obj.Get<Canvas>(); c && c->isRoot()) return CanvasRect(*c);
+    if (const RectTransform* r = obj.Get<RectTransform>()) return r->LocalRectIn(r->parentRect());
     return {};
 }
 
@@ -30,13 +26,7 @@ UiRect RectTransform::parentRect() const {
     return p ? ElementRect(p->object()) : UiRect{};
 }
 
-UiRect RectTransform::localRect() const {
-    if (const Canvas* c = object().Get<Canvas>(); c && c->isRoot()) {
-        const Vec2 size = c->Size(object().scene().engine().screen());
-        return {-size * 0.5f, size};
-    }
-    return LocalRectIn(parentRect());
-}
+UiRect RectTransform::localRect() const { return ElementRect(object()); }
 
 UiRect RectTransform::LocalRectIn(const UiRect& p) const {
     const Vec2 size = p.size * (anchorMax - anchorMin) + sizeDelta;

@@ -13,7 +13,7 @@ public:
     std::string text;
     Color color{0, 0, 0, 1};
     float fontSize = 14;  // em size in canvas pixels
-    Align alignment = Align::UpperLeft;
+    Align alignment = Align::UpperLeft;  // in scene data 0..8: upper, middle, lower rows, left to right
     bool bold = false;
     bool wrap = false;
     float lineSpacing = 1;

@@ -1,6 +1,7 @@
 #pragma once
 #include <typeinfo>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

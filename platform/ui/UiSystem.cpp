@@ -37,28 +37,23 @@ Button* ButtonFor(SceneObject& obj) {
     return button;
 }
 
-struct Hit {
-    bool found = false;
-    SceneObject* object = nullptr;
-};
-
 // Topmost element under the point that takes presses: later siblings before earlier ones,
-// children before their parent.
-Hit HitTree(Transform& t, const UiNode& node, const UiRect& rect, const Vec2& point) {
+// children before their parent. Null when nothing takes it.
+SceneObject* HitTree(Transform& t, const UiNode& node, const UiRect& rect, const Vec2& point) {
     SceneObject& o = t.object();
-    if (!o.activeSelf()) return {};
-    if (node.group && node.group->enabled() && !node.group->blocksRaycasts) return {};
+    if (!o.activeSelf()) return nullptr;
+    if (node.group && node.group->enabled() && !node.group->blocksRaycasts) return nullptr;
     const auto& children = t.children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         const UiNode child((*it)->object());
-        if (Hit h = HitTree(**it, child, child.RectIn(rect), point); h.found) return h;
+        if (SceneObject* hit = HitTree(**it, child, child.RectIn(rect), point)) return hit;
     }
     const Image* image = node.image;
     const Button* button = node.button;
-    if (!(image && image->enabled() && image->raycastTarget) && !(button && button->enabled())) return {};
+    if (!(image && image->enabled() && image->raycastTarget) && !(button && button->enabled())) return nullptr;
     Vec2 local;
-    if (!ScreenToLocalPoint(t, point, local) || !rect.Contains(local)) return {};
-    return {true, &o};
+    if (!ScreenToLocalPoint(t, point, local) || !rect.Contains(local)) return nullptr;
+    return &o;
 }
 }  // namespace
 
@@ -91,15 +86,14 @@ Button* UiSystem::ButtonAt(const Vec2& screenPoint) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if ((*it)->renderMode != Canvas::RenderMode::Overlay) continue;
         Transform& root = (*it)->transform();
-        if (Hit h = HitTree(root, UiNode(root.object()), CanvasRect(**it), screenPoint); h.found)
-            return ButtonFor(*h.object);
+        if (SceneObject* hit = HitTree(root, UiNode(root.object()), CanvasRect(**it), screenPoint))
+            return ButtonFor(*hit);
     }
     return nullptr;
 }
 
 void UiSystem::BeginFrame() {
     Layout();
-    // Hit tests below read the layout just made.
     Input& input = scene_.engine().input();
     const Vec2 point = input.pointerPosition();
     if (input.pointerDown()) {
@@ -118,8 +112,4 @@ void UiSystem::BeginFrame() {
             if (ButtonAt(point) == b) b->Click();
         }
     }
-}
-
-void UiSystem::ComponentDestroyed(Component& c) {
-    if (&c == static_cast<Component*>(pressed_.get())) pressed_.reset();
 }

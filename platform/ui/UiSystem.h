@@ -5,8 +5,6 @@
 
 class Canvas;
 class Button;
-class RectTransform;
-struct Screen;
 
 // The scene's on-screen interface: keeps the canvases, lays them out and turns the primary
 // pointer into button clicks. Made by the first Canvas (scene.System<UiSystem>()).
@@ -14,10 +12,9 @@ class UiSystem final : public SceneSystem {
 public:
     explicit UiSystem(Scene& scene) : scene_(scene) {}
 
-    // Lays out every canvas, then handles the pointer: a press on a button claims the
+    // Lays out every canvas, then handles the primary pointer: a press on a button claims the
     // pointer; a release over the same button clicks it.
     void BeginFrame() override;
-    void ComponentDestroyed(Component& c) override;
 
     // Places overlay canvases on the screen and brings every element's transform in line with
     // its anchors.

@@ -10,19 +10,29 @@ namespace {
 using TriggerTest = PhysicsScene;
 
 TEST_F(TriggerTest, AWalkThroughReportsEnterStayExitInTheRightStepsToBothSides) {
-    // The walker crosses x = -0.75 (first overlap) in step 6 and x = 0.75 (last) in step 10.
+    // The walker moves 0.3 a step along x through a unit box at the origin.
     enum class Walker { Code, Kinematic, Dynamic };
     struct Case {
         const char* name;
         bool walkerIsTrigger;
         Walker walker;
+        float radius;
+        const char* steps;  // what each side hears from the other
     };
     const Case cases[] = {
-        {"trigger moved by code, static target", true, Walker::Code},
-        {"collider moved by code, static trigger", false, Walker::Code},
-        {"kinematic collider, static trigger", false, Walker::Kinematic},
-        {"trigger on a kinematic body, static target", true, Walker::Kinematic},
-        {"dynamic collider, static trigger", false, Walker::Dynamic},
+        {"trigger moved by code, static target", true, Walker::Code, 0.25f, "enter @6 stay @7-10 exit @11"},
+        {"collider moved by code, static trigger", false, Walker::Code, 0.25f, "enter @6 stay @7-10 exit @11"},
+        {"kinematic collider, static trigger", false, Walker::Kinematic, 0.25f, "enter @6 stay @7-10 exit @11"},
+        {"trigger on a kinematic body, static target", true, Walker::Kinematic, 0.25f, "enter @6 stay @7-10 exit @11"},
+        {"dynamic collider, static trigger", false, Walker::Dynamic, 0.25f, "enter @6 stay @7-10 exit @11"},
+        // Moves further than its size each step, so its path is swept: the sweep finds no more
+        // than the path holds.
+        {"small swept trigger", true, Walker::Code, 0.1f, "enter @6 stay @7-9 exit @10"},
+    };
+    auto named = [](std::string steps, const std::string& other) {
+        for (size_t at = steps.find('@'); at != std::string::npos; at = steps.find('@', at + other.size() + 1))
+            steps.insert(at, other);
+        return steps;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -32,7 +42,7 @@ TEST_F(TriggerTest, AWalkThroughReportsEnterStayExitInTheRightStepsToBothSides) 
         Box("target", {0, 0, 0}, {1, 1, 1}, !c.walkerIsTrigger);
         // Code moves things before the step looks at them; a body moved by the simulation is
         // looked at where the step found it, so it starts one move further on.
-        SceneObject& walker = Sphere("walker", {c.walker == Walker::Dynamic ? -2.0f : -2.3f, 0, 0}, 0.25f, c.walkerIsTrigger);
+        SceneObject& walker = Sphere("walker", {c.walker == Walker::Dynamic ? -2.0f : -2.3f, 0, 0}, c.radius, c.walkerIsTrigger);
         if (c.walker == Walker::Dynamic) {
             auto& b = walker.Add<PhysicsBody>();
             b.useGravity = false;
@@ -42,8 +52,8 @@ TEST_F(TriggerTest, AWalkThroughReportsEnterStayExitInTheRightStepsToBothSides) 
             walker.Add<Mover>().velocity = {15, 0, 0};
         }
         Step(14);
-        EXPECT_EQ(Timeline("target"), "enter walker@6 stay walker@7-10 exit walker@11");
-        EXPECT_EQ(Timeline("walker"), "enter target@6 stay target@7-10 exit target@11");
+        EXPECT_EQ(Timeline("target"), named(c.steps, "walker"));
+        EXPECT_EQ(Timeline("walker"), named(c.steps, "target"));
     }
 }
 
@@ -68,18 +78,20 @@ TEST_F(TriggerTest, AFastSmallTriggerHitsAThinBox) {
         float phase;   // start offset, so that no step lands inside the box
         float offset;  // the box's distance beside the path; 0.5 misses
         int hits;
+        bool wallIsTrigger = false;  // then the bullet is a plain collider
     };
     const Case cases[] = {
-        {10, 0, 0, 1},    {10, 0.13f, 0, 1}, {25, 0, 0, 1}, {25, 0.37f, 0, 1},  {40, 0.21f, 0, 1},
-        {55, 0, 0, 1},    {55, 0.55f, 0, 1}, {55, 0.9f, 0, 1}, {55, 0.3f, 0.5f, 0}, {10, 0, 0.5f, 0},
+        {10, 0, 0, 1},    {10, 0.13f, 0, 1}, {25, 0, 0, 1},    {25, 0.37f, 0, 1},    {40, 0.21f, 0, 1},
+        {55, 0, 0, 1},    {55, 0.55f, 0, 1}, {55, 0.9f, 0, 1}, {55, 0.3f, 0.5f, 0},  {10, 0, 0.5f, 0},
+        {55, 0.3f, 0, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("speed " + std::to_string(c.speed) + " phase " + std::to_string(c.phase) + " offset " +
-                     std::to_string(c.offset));
+                     std::to_string(c.offset) + (c.wallIsTrigger ? " trigger wall" : ""));
         world.engine().NewScene("shot");
         g_contacts.clear();
-        Box("wall", {0, 0, c.offset + (c.offset > 0 ? 0.3f : 0)}, {0.3f, 2, 0.6f});
-        SceneObject& bullet = Sphere("bullet", {-3 - c.phase, 0, 0}, 0.1f, true);
+        Box("wall", {0, 0, c.offset + (c.offset > 0 ? 0.3f : 0)}, {0.3f, 2, 0.6f}, c.wallIsTrigger);
+        SceneObject& bullet = Sphere("bullet", {-3 - c.phase, 0, 0}, 0.1f, !c.wallIsTrigger);
         bullet.Add<Mover>().velocity = {c.speed, 0, 0};
         Step(static_cast<int>(6 / (c.speed * 0.02f)) + 2);
         EXPECT_GT(bullet.transform().position().x, 3);
@@ -159,7 +171,8 @@ TEST_F(TriggerTest, ABulletThatDestroysItselfOnItsFirstHitHitsOnlyOneTarget) {
     EXPECT_EQ(Count("bullet", "enter"), 1);
     // The target it hit hears the hit; the other never hears of it.
     EXPECT_EQ(Count("left", "enter") + Count("right", "enter"), 1);
-    EXPECT_EQ(Count("bullet", "enter", g_contacts.back().self), 1);
+    const std::string hit = Count("left", "enter") ? "left" : "right";
+    EXPECT_EQ(Count("bullet", "enter", hit), 1);
     EXPECT_EQ(g_contacts.size(), 2u);
 }
 

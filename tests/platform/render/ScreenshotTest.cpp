@@ -43,7 +43,7 @@ TEST(Screenshot, BoxCastsAShadowOnTheGround) {
     RenderWorld w;
     Camera& cam = w.AddCamera({0, 10, -6}, {0, 0, 0});
     w.AddLight({1, -1, 0});  // the shadow falls towards +x
-    w.AddShape("plane", {0, 0, 0}, "lit", {0.8f, 0.8f, 0.8f, 1}, Vec3(20, 1, 20));
+    w.AddShape("plane", {0, 0, 0}, "lit", {0.8f, 0.8f, 0.8f, 1}, Vec3(2, 1, 2));
     w.AddShape("box", {0, 1, 0}, "lit", {0.8f, 0.2f, 0.2f, 1}, Vec3(1, 2, 1));
     SCREENSHOT_OR_SKIP(img, w, "shadow");
     const auto [shx, shy] = PixelOf(cam, {1.5f, 0, 0}, img);  // behind the box, seen from the sun
@@ -54,10 +54,11 @@ TEST(Screenshot, BoxCastsAShadowOnTheGround) {
 }
 
 TEST(Screenshot, RingAtHalfArcCoversHalfTheRing) {
-    const auto ringPixels = [](float arc, Image& out, std::string& error) {
+    const auto ringPixels = [](float arc, Image& out, std::string& error, const std::string& mesh = "ring") {
         RenderWorld w;
         w.AddCamera({0, 5, 0}, {0, 0, 0.001f});  // straight down, +z up the image
-        w.AddShape("ring", {0, 0, 0}, "ring", {1, 1, 1, 1}, Vec3(4)).material()->SetFloat("_Arc2", arc);
+        const Vec3 scale(mesh == "ring" ? 4.0f : 0.4f);  // both 4 wide
+        w.AddShape(mesh, {0, 0, 0}, "ring", {1, 1, 1, 1}, scale).material()->SetFloat("_Arc2", arc);
         out = Screenshot(w, "ring_" + std::to_string(static_cast<int>(arc)), error, 200, 200);
         int lit = 0, right = 0;
         for (int y = 0; y < out.height; ++y)
@@ -82,6 +83,51 @@ TEST(Screenshot, RingAtHalfArcCoversHalfTheRing) {
     // Past a full turn the ring stays full.
     Image over;
     EXPECT_EQ(ringPixels(540, over, error).first, fullLit);
+    // On a plane the ring spans the plane's width just the same.
+    EXPECT_NEAR(ringPixels(360, over, error, "plane").first, fullLit, fullLit / 50);
     (void)fullRight;
     (void)noneRight;
+}
+
+TEST(Screenshot, RepeatedMeshAndMaterialGoOutAsOneInstancedDraw) {
+    RenderWorld w;
+    w.AddCamera({0, 20, -0.01f}, {0, 0, 0});
+    auto shared = std::make_shared<Material>();
+    shared->color = {0.9f, 0.5f, 0.2f, 1};
+    const auto place = [&](const std::string& mesh, const Vec3& at) {
+        MeshRenderer& r = w.Create(mesh).Add<MeshRenderer>();
+        r.mesh = AssetRef<Mesh>(w.engine().assets().Get<Mesh>(mesh));
+        r.SetSharedMaterial(AssetRef<Material>(shared));
+        r.castShadows = false;
+        r.transform().SetPosition(at);
+        return &r;
+    };
+    for (int i = 0; i < 100; ++i) place("box", {static_cast<float>(i % 10) - 4.5f, 0, static_cast<float>(i / 10) - 4.5f});
+    for (int i = 0; i < 10; ++i) place("sphere", {static_cast<float>(i) - 4.5f, 1, 0});
+    place("box", {500, 0, 0});                              // far outside the view
+    MeshRenderer* own = place("box", {0, 2, 0});
+    own->material()->color = {0, 1, 0, 1};                  // its own instance: a batch of its own
+    place("box", {0, 3, 0})->SetEnabled(false);             // disabled: not drawn
+
+    std::string error;
+    auto surface = RenderSurface::Open(160, 120, error);
+    if (!surface) GTEST_SKIP() << "no GL context: " << error;
+    w.Step();
+    surface->Draw(w.engine());
+    const RenderStats& s = surface->stats();
+    EXPECT_EQ(s.drawCalls, 3) << "boxes, spheres, the green box";
+    EXPECT_EQ(s.shadowDrawCalls, 0);
+    EXPECT_EQ(s.objectsDrawn, 111);
+    EXPECT_EQ(s.triangles, 101 * 12 + 10 * static_cast<int64_t>(primitives::Sphere()->triangleCount()));
+}
+
+TEST(Screenshot, UnwritablePathIsReportedNotSwallowed) {
+    RenderWorld w;
+    w.AddCamera({0, 0, -5}, {0, 0, 0});
+    std::string error;
+    if (!RenderSurface::Open(8, 8, error)) GTEST_SKIP() << "no GL context: " << error;
+    EXPECT_FALSE(RenderScreenshot(w.engine(), 64, 64, 1, TestWorld::kFrame, "/nonexistent-folder/shot.png", error));
+    EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
+    EXPECT_FALSE(RenderScreenshot(w.engine(), 0, 64, 1, TestWorld::kFrame, "/tmp/x.png", error));
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
 }

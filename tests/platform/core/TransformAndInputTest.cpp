@@ -85,6 +85,17 @@ TEST(Input, TouchPhasesFollowTheFinger) {
     EXPECT_EQ(in.touchCount(), 0);
 }
 
+TEST(Input, ATapWithinOneFrameIsStillAPress) {
+    Input in;
+    in.Queue({InputEvent::Kind::TouchBegan, {10, 10}, 1, {}});
+    in.Queue({InputEvent::Kind::TouchEnded, {10, 10}, 1, {}});
+    in.BeginFrame();
+    EXPECT_TRUE(in.pointerDown());
+    EXPECT_TRUE(in.pointerUp());
+    in.BeginFrame();
+    EXPECT_FALSE(in.pointerDown());
+}
+
 TEST(Input, KeysAndAClaimedPointer) {
     Input in;
     in.Queue({InputEvent::Kind::KeyDown, {}, 0, "w"});

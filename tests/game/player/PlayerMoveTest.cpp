@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "game/flow/GameManager.h"
+#include "game/flow/PlayerDatabase.h"
+#include "game/player/Joystick.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/render/Animator.h"
+#include "tests/game/player/PlayerWorld.h"
+
+namespace {
+
+class Stick : public PlayerWorld {
+protected:
+    void Mouse(InputEvent::Kind kind, Vec2 p) { world.engine().input().Queue({kind, p, 0, {}}); }
+    void Key(const char* key, bool down) {
+        world.engine().input().Queue({down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, {0, 0}, 0, key});
+    }
+    // Presses at `from`, then holds the pointer at `to` for one frame.
+    void Drag(Vec2 from, Vec2 to) {
+        Mouse(InputEvent::Kind::MouseDown, from);
+        world.Step();
+        Mouse(InputEvent::Kind::MouseMove, to);
+        world.Step();
+    }
+    void Release(Vec2 at) {
+        Mouse(InputEvent::Kind::MouseUp, at);
+        world.Step();
+    }
+    Joystick& stick() { return *Joystick::Instance; }
+    Vec3 Knob() { return Find("Canvas/Stick/Knob").transform().position(); }
+    bool Shown() { return Find("Canvas/Stick/Ring").activeSelf() && Find("Canvas/Stick/Knob").activeSelf(); }
+    Vec3 Velocity() { return player->object().Get<PhysicsBody>()->velocity(); }
+    bool Running() { return Find("Player/Model").Get<Animator>()->GetBool("IsRun"); }
+};
+
+TEST_F(Stick, GivesAUnitDirectionForAnyOffsetAndKeepsTheKnobInItsCircle) {
+    // Ring 200 wide, range 0.5: a circle of radius 100.
+    struct Case {
+        Vec2 offset;
+        Vec2 direction;
+        Vec2 knob;  // offset of the knob from the ring's centre
+    };
+    const Case cases[] = {
+        {{0, 0}, {0, 0}, {0, 0}},
+        {{0.5f, 0}, {1, 0}, {0.5f, 0}},
+        {{-3, -4}, {-0.6f, -0.8f}, {-3, -4}},
+        {{300, 400}, {0.6f, 0.8f}, {60, 80}},
+    };
+    const Vec2 press(500, 700);
+    for (const Case& c : cases) {
+        Drag(press, press + c.offset);
+        EXPECT_TRUE(Shown());
+        EXPECT_NEAR(glm::distance(stick().direction, c.direction), 0, 1e-5f) << c.offset.x;
+        EXPECT_NEAR(glm::distance(Knob(), Vec3(press + c.knob, 0)), 0, 1e-3f) << c.offset.x;
+        Release(press + c.offset);
+        EXPECT_FALSE(Shown());
+        EXPECT_EQ(stick().direction, Vec2(0, 0));
+    }
+}
+
+TEST_F(Stick, APressKeepsThePreviousDirectionForItsFrame) {
+    world.Step();
+    EXPECT_FALSE(Shown());  // hidden from the first frame
+    stick().direction = Vec2(0, 1);
+    Mouse(InputEvent::Kind::MouseDown, {300, 300});
+    world.Step();
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(stick().direction, Vec2(0, 1));
+    EXPECT_EQ(Knob(), Vec3(300, 300, 0));
+}
+
+TEST_F(Stick, WithRangeZeroTheKnobStaysOnTheCentreAndTheCharacterNeverMoves) {
+    stick().range = 0;
+    Drag({500, 500}, {800, 500});
+    world.Step();
+    EXPECT_EQ(Knob(), Vec3(500, 500, 0));
+    EXPECT_EQ(stick().direction, Vec2(0, 0));
+    EXPECT_EQ(Velocity(), Vec3(0));
+}
+
+TEST_F(Stick, KeysSteerWhileNoPointerIsHeld) {
+    Key("w", true);
+    world.Step();
+    EXPECT_EQ(stick().direction, Vec2(0, 1));
+    Key("right", true);
+    world.Step();
+    EXPECT_NEAR(glm::distance(stick().direction, glm::normalize(Vec2(1, 1))), 0, 1e-6f);
+
+    Drag({500, 500}, {500, 400});  // a held pointer wins
+    EXPECT_EQ(stick().direction, Vec2(0, -1));
+    Release({500, 400});
+    world.Step();
+    EXPECT_NEAR(glm::distance(stick().direction, glm::normalize(Vec2(1, 1))), 0, 1e-6f);
+
+    Key("w", false);
+    Key("right", false);
+    world.Step();
+    EXPECT_EQ(stick().direction, Vec2(0, 0));
+    world.Step(3);
+    EXPECT_EQ(Velocity(), Vec3(0));
+}
+
+TEST_F(Stick, APressAButtonTookIsNotTheSticks) {
+    world.engine().input().ClaimPointer();
+    Drag({500, 500}, {600, 500});
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(stick().direction, Vec2(0, 0));
+}
+
+TEST_F(Stick, TheOpenUpgradePanelHidesTheStickAndStopsTheCharacter) {
+    Drag({500, 500}, {600, 500});
+    ASSERT_EQ(stick().direction, Vec2(1, 0));
+    Find("Canvas/Upgrades").SetActive(true);
+    Mouse(InputEvent::Kind::MouseMove, {500, 600});
+    world.Step(2);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(stick().direction, Vec2(0, 0));
+    EXPECT_EQ(Velocity(), Vec3(0));
+}
+
+TEST_F(Stick, TheCharacterRunsAtFullSpeedAlongTheStickAndTurnsAtOnce) {
+    Drag({500, 500}, {500.5f, 500});
+    EXPECT_NEAR(glm::distance(Velocity(), Vec3(7, 0, 0)), 0, 1e-4f);
+    EXPECT_NEAR(glm::dot(player->transform().forward(), Vec3(1, 0, 0)), 1, 1e-5f);
+    EXPECT_FALSE(Running());  // the run flag lags one frame behind the stick
+    world.Step();
+    EXPECT_TRUE(Running());
+
+    PlayerDatabase::Instance->ChangeSpeedLevel(1);
+    world.Step();
+    EXPECT_NEAR(Velocity().x, 8, 1e-4f);
+    GameManager::Instance->IsVideoPlayerSpeed = true;
+    player->SpeedChanged();
+    world.Step();
+    EXPECT_NEAR(Velocity().x, 10, 1e-4f);
+
+    Mouse(InputEvent::Kind::MouseMove, {500, 500});  // back on the centre: stand, keep facing
+    world.Step();
+    EXPECT_EQ(Velocity(), Vec3(0));
+    EXPECT_NEAR(glm::dot(player->transform().forward(), Vec3(1, 0, 0)), 1, 1e-5f);
+}
+
+TEST_F(Stick, CapacityFollowsItsLevelUnlessTheVideoCapacityIsOn) {
+    EXPECT_EQ(Capacity(), 10);
+    PlayerDatabase::Instance->ChangeCapacityLevel(1);
+    EXPECT_EQ(Capacity(), 40);
+    GameManager::Instance->IsVideoPlayerCapacity = true;
+    player->CapacityChanged();
+    EXPECT_EQ(Capacity(), 50);
+}
+
+TEST_F(Stick, FollowMarkersKeepTheirHeightAndOnlyTheNonShieldFacesAwayFromTheCamera) {
+    const Quat shieldTurn = Find("Shield").transform().rotation();
+    player->transform().SetPosition(Vec3(3, 0, 4));
+    world.Step();
+    Transform& marker = Find("Marker").transform();
+    EXPECT_NEAR(glm::distance(marker.position(), Vec3(3, 0.1f, 4)), 0, 1e-5f);
+    const Vec3 away = glm::normalize(marker.position() - Find("Camera").transform().position());
+    EXPECT_NEAR(glm::dot(marker.forward(), away), 1, 1e-5f);
+    EXPECT_NEAR(glm::distance(Find("Shield").transform().position(), Vec3(3, 0.2f, 4)), 0, 1e-5f);
+    EXPECT_NEAR(math::AngleBetween(Find("Shield").transform().rotation(), shieldTurn), 0, 1e-3f);
+}
+
+TEST_F(Stick, ASecondCharacterOrStickRemovesItself) {
+    SceneObject& other = world.Create("Player2");
+    other.Add<Player>();
+    SceneObject& otherStick = world.Create("Stick2");
+    otherStick.Add<Joystick>();
+    world.Step();
+    EXPECT_EQ(Player::Instance.get(), player);
+    EXPECT_EQ(world.scene().Find("Player2"), nullptr);
+    EXPECT_EQ(world.scene().Find("Stick2"), nullptr);
+    EXPECT_NE(Joystick::Instance.get(), nullptr);
+}
+
+}  // namespace

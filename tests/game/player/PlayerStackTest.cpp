@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/economy/CollectArea.h"
+#include "game/flow/FeedbackManager.h"
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Image.h"
+#include "tests/game/economy/Named.h"
+#include "tests/game/player/PlayerWorld.h"
+
+namespace {
+
+// Hands the character a contact with `other` in every physics step, as standing in it would.
+class StandIn final : public Component {
+public:
+    Ref<Collider> other;
+    void OnPhysicsStep() override {
+        if (Player::Instance && other) static_cast<Component&>(*Player::Instance).OnTriggerStay(*other);
+    }
+};
+
+class CarriedStack : public PlayerWorld {
+protected:
+    std::vector<SceneObject*> CarryPieces(int n) {
+        std::vector<SceneObject*> pieces;
+        for (int i = 0; i < n; ++i) {
+            pieces.push_back(&Piece());
+            Enter(*pieces.back());
+        }
+        world.StepSeconds(0.5);
+        return pieces;
+    }
+    size_t CarriedBlocks() const { return player->_stackedBlocks.size(); }
+    size_t CarriedMoney() const { return player->_stackedMoneys.size(); }
+    std::string Pile() { return Find("Canvas/Pile").Get<Text>()->text; }
+    Material& StackMaterial() { return *world.engine().assets().Get<Material>("stack"); }
+    std::string StackTexture() { return StackMaterial().mainTexture ? StackMaterial().mainTexture->name : ""; }
+    // Game time from now until the block stack next holds `count` items.
+    double TimeUntilCarrying(size_t count, double limit = 3) {
+        const double start = world.now();
+        while (CarriedBlocks() != count && world.now() - start < limit) world.Step();
+        return world.now() - start;
+    }
+};
+
+TEST_F(CarriedStack, PiecesLandOneItemHeightApartAboveTheStackPoint) {
+    const std::vector<SceneObject*> pieces = CarryPieces(3);
+    Transform& point = Find("Player/StackPoint").transform();
+    ASSERT_EQ(point.childCount(), 3u);
+    for (int n = 1; n <= 3; ++n) {
+        Transform& landed = pieces[static_cast<size_t>(n - 1)]->transform();
+        EXPECT_EQ(landed.parent(), &point);
+        EXPECT_NEAR(glm::distance(landed.localPosition(), Vec3(0, 0.25f * static_cast<float>(n), 0)), 0, 1e-5f) << n;
+        EXPECT_FALSE(landed.object().Get<BoxCollider>()->enabled());
+        EXPECT_EQ(landed.object().GetInChildren<MeshRenderer>()->sharedMaterial(), &StackMaterial());
+    }
+    EXPECT_EQ(Carried(), "03/10");
+    EXPECT_EQ(FeedbackManager::Instance->ArrowShot().plays(), 3);
+}
+
+TEST_F(CarriedStack, AFlightAtSpeedFourTakesAQuarterSecondAndSnapsOnTheFrameAfterItsCurve) {
+    SceneObject& piece = Piece();
+    Enter(piece);
+    Transform& point = Find("Player/StackPoint").transform();
+    int frames = 0;
+    float lastT = 0;
+    while (piece.transform().parent() != &point && frames < 60) {
+        lastT = FieldsOf(*piece.Get<Block>())["_tParam"].get<float>();
+        world.Step();
+        ++frames;
+    }
+    // 15 frames of 1/60 s bring the curve parameter to 1; the 16th lands the piece.
+    EXPECT_EQ(frames, 16);
+    EXPECT_GE(lastT, 1 - 1e-5f);
+    EXPECT_EQ(piece.transform().localPosition(), Vec3(0, 0.25f, 0));
+}
+
+TEST_F(CarriedStack, AFullStackFlashesTheLimitTextureOnceAndLeavesThePieceWhereItLies) {
+    CarryPieces(10);
+    SceneObject& extra = Piece({2, 0, 5});
+    Enter(extra);
+    EXPECT_EQ(extra.transform().parent(), nullptr);
+    EXPECT_EQ(extra.transform().position(), Vec3(2, 0, 5));
+    EXPECT_TRUE(extra.Get<BoxCollider>()->enabled());
+    EXPECT_EQ(Carried(), "10/10");
+    EXPECT_EQ(StackTexture(), "limit");
+
+    world.StepSeconds(0.3);
+    Exit(extra);
+    Enter(extra);  // touching it again neither restarts nor lengthens the flash
+    world.StepSeconds(0.25);
+    // The flash restores the texture of the piece that showed it, not the material's own.
+    EXPECT_EQ(StackTexture(), "checker");
+    EXPECT_EQ(CarriedBlocks(), 10u);
+}
+
+TEST_F(CarriedStack, MoneyAndPiecesNeverShareTheBack) {
+    CarryMoney(2);
+    SceneObject& ground = Piece({2, 0, 5});
+    Enter(ground);
+    world.StepSeconds(0.5);
+    EXPECT_EQ(ground.transform().parent(), nullptr);
+    EXPECT_EQ(StackTexture(), "white");  // no flash either
+    EXPECT_EQ(CarriedBlocks(), 0u);
+
+    Enter(Find("Sell"));  // a sale takes only pieces
+    world.StepSeconds(0.5);
+    EXPECT_EQ(CarriedMoney(), 2u);
+    EXPECT_EQ(Carried(), "02/10");
+
+    Enter(Find("Pads/Warrior"));
+    world.StepSeconds(1);
+    ASSERT_EQ(CarriedMoney(), 0u);
+    Exit(Find("Pads/Warrior"));
+
+    CarryPieces(1);
+    CollectArea::Instance->AddWood();
+    Stay(Find("Collect"));
+    Enter(Find("Pads/Warrior"));
+    world.StepSeconds(0.5);
+    EXPECT_EQ(CarriedBlocks(), 1u);
+    EXPECT_EQ(CarriedMoney(), 0u);
+    EXPECT_EQ(Pile(), "$25");
+    EXPECT_EQ(Find("Canvas/Pad").Get<Text>()->text, "75");
+}
+
+TEST_F(CarriedStack, FivePiecesAreSoldTopFirstOneDelayApart) {
+    const std::vector<SceneObject*> pieces = CarryPieces(5);
+    Enter(Find("Sell"));
+    EXPECT_EQ(CarriedBlocks(), 4u);  // the top one leaves at once
+    EXPECT_EQ(pieces[4]->transform().parent(), &Find("Sell").transform());
+    EXPECT_EQ(Carried(), "04/10");
+
+    std::vector<double> times;
+    for (size_t left = 3; left + 1 > 0; --left) times.push_back(TimeUntilCarrying(left));
+    double total = 0;
+    for (double t : times) {
+        EXPECT_NEAR(t, 0.25, 1.5 / 60);
+        total += t;
+    }
+    EXPECT_NEAR(total, 1.0, 1.5 / 60);
+    EXPECT_TRUE(Fields()["_sellBlocks"].get<bool>());
+    world.StepSeconds(0.27);  // the next pass finds the stack empty
+    EXPECT_FALSE(Fields()["_sellBlocks"].get<bool>());
+
+    world.StepSeconds(0.5);
+    EXPECT_EQ(Pile(), "$125");
+    EXPECT_EQ(Named(world.scene(), "Piece").size(), 0u);
+    EXPECT_GT(Find("Canvas/Fill").Get<Image>()->fillAmount, 0);
+    EXPECT_EQ(Carried(), "00/10");
+}
+
+TEST_F(CarriedStack, LeavingAfterThreeOfTenStopsTheSaleAndTheThreeInTheAirAreSold) {
+    CarryPieces(10);
+    Enter(Find("Sell"));
+    TimeUntilCarrying(7);
+    Exit(Find("Sell"));
+    world.StepSeconds(1.5);
+    EXPECT_EQ(CarriedBlocks(), 7u);
+    EXPECT_EQ(Pile(), "$75");
+    EXPECT_EQ(Carried(), "07/10");
+}
+
+TEST_F(CarriedStack, ReenteringWithinOneDelayRunsTwoSalesSideBySide) {
+    CarryPieces(10);
+    Enter(Find("Sell"));
+    world.StepSeconds(0.1);
+    Exit(Find("Sell"));
+    world.StepSeconds(0.05);
+    Enter(Find("Sell"));
+    world.StepSeconds(0.45);
+    // The first sale passed at 0, 0.25 and 0.5 s, the second at 0.15 and 0.4 s.
+    EXPECT_EQ(CarriedBlocks(), 5u);
+}
+
+TEST_F(CarriedStack, APieceSoldMidFlightTurnsBackFromWhereItIsWithItsCurveRestarted) {
+    SceneObject& piece = Piece();
+    Enter(piece);
+    world.StepSeconds(0.1);
+    const Vec3 midway = piece.transform().position();
+    ASSERT_GT(FieldsOf(*piece.Get<Block>())["_tParam"].get<float>(), 0.3f);
+
+    Enter(Find("Sell"));
+    EXPECT_EQ(FieldsOf(*piece.Get<Block>())["_tParam"].get<float>(), 0);
+    EXPECT_NEAR(glm::distance(piece.transform().position(), midway), 0, 1e-4f);
+    world.StepSeconds(0.35);
+    EXPECT_EQ(Named(world.scene(), "Piece").size(), 0u);
+    EXPECT_EQ(Pile(), "$25");
+}
+
+TEST_F(CarriedStack, MoneyComesOffThePileOnePerGateWhileNothingElseIsCarried) {
+    for (int i = 0; i < 3; ++i) CollectArea::Instance->AddWood();
+    StandIn& stand = Find("Collect").Add<StandIn>();
+    stand.other = &ColliderOf(Find("Collect"));
+    std::vector<double> takes;
+    const double start = world.now();
+    size_t before = 0;
+    while (world.now() - start < 1.0) {
+        world.Step();
+        if (CarriedMoney() != before) takes.push_back(world.now() - start);
+        before = CarriedMoney();
+    }
+    ASSERT_EQ(takes.size(), 3u);
+    EXPECT_NEAR(takes[1] - takes[0], 0.26, 0.015);  // the first physics step after the gate reopens
+    EXPECT_NEAR(takes[2] - takes[1], 0.26, 0.015);
+    EXPECT_FALSE(CollectArea::Instance->IsWood);
+    EXPECT_EQ(Pile(), "$0");
+    EXPECT_EQ(Carried(), "03/10");
+}
+
+TEST_F(CarriedStack, AFullMoneyStackLeavesTheRestOnThePile) {
+    for (int i = 0; i < 12; ++i) CollectArea::Instance->AddWood();
+    Find("Collect").Add<StandIn>().other = &ColliderOf(Find("Collect"));
+    world.StepSeconds(4);
+    EXPECT_EQ(CarriedMoney(), 10u);
+    ASSERT_EQ(CollectArea::Instance->_woods.size(), 2u);
+    EXPECT_EQ(Pile(), "$50");
+    for (const Ref<SceneObject>& left : CollectArea::Instance->_woods) {
+        EXPECT_FALSE(left->Get<BoxCollider>()->enabled());
+        EXPECT_FALSE(left->transform().child(0).object().activeSelf());
+    }
+}
+
+TEST_F(CarriedStack, MoneyIsSpentOnThePadItWasHandedTo) {
+    CarryMoney(3);
+    Enter(Find("Pads/Warrior"));
+    world.StepSeconds(1);
+    EXPECT_EQ(Find("Canvas/Pad").Get<Text>()->text, "50");
+    EXPECT_EQ(Named(world.scene(), "Money").size(), 0u);
+    EXPECT_EQ(Carried(), "00/10");
+}
+
+TEST_F(CarriedStack, LeavingAVolumeOfAnyOtherTagOnlyLogs) {
+    logging::Capture log;
+    Exit(Find("Field"));
+    Exit(Find("Wall"));
+    Exit(Find("Grove/Tree"));
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].text, "Trigger exit not implemented: Fence");
+    EXPECT_EQ(log.lines()[1].text, "Trigger exit not implemented: Tree");
+}
+
+TEST_F(CarriedStack, SellingAllLeftShowsOneEffectPerLandedItemAndKeepsThemAll) {
+    CarryPieces(2);
+    player->SellAllBlocksLeft();
+    world.Step();
+    EXPECT_EQ(Named(world.scene(), "DestroyParticle").size(), 2u);
+    EXPECT_EQ(CarriedBlocks(), 2u);
+    EXPECT_EQ(Landed(), 2u);
+}
+
+// The character meets volumes with a solid capsule and a wider trigger sphere, both reported by
+// the physics step: one volume still counts as one entry.
+TEST_F(CarriedStack, TwoCollidersOfTheCharacterEnterAVolumeOnce) {
+    CarryPieces(6);
+    SceneObject& body = player->object();
+    body.Add<CapsuleCollider>();
+    body.Add<SphereCollider>().isTrigger = true;
+    world.Step(2);
+    body.transform().SetPosition(Vec3(40, 0, 0));
+    EXPECT_NEAR(TimeUntilCarrying(5), 0, 0.05);
+    EXPECT_NEAR(TimeUntilCarrying(4), 0.25, 0.03);
+    EXPECT_NEAR(TimeUntilCarrying(3), 0.25, 0.03);
+}
+
+}  // namespace

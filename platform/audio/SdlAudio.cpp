@@ -136,12 +136,12 @@ std::shared_ptr<const SoundClip> SdlAudio::Find(const std::string& sound) {
     };
     if (!Assets::IsValidName(sound)) return fail("not a plain name");
     const std::string path = assetRoot_ + "/sounds/" + sound + ".wav";
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) return fail(SDL_GetError());
+    if (!SDL_LoadWAV(path.c_str(), &format, &data, &length)) return fail(SDL_GetError());
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, mixer_.sampleRate()) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 1, mixer_.sampleRate()) < 0) {
         SDL_FreeWAV(data);
         return fail(SDL_GetError());
     }

@@ -142,9 +142,9 @@ void main() {
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uCameraPos - vWorld);
     vec3 h = normalize(toEye - uLightDir);
-    float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.6;
+    float shine = pow(max(dot(n, h), 0.0), 48.0) * 0.6;
     float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
-    fragColor = vec4(albedo.rgb * Lighting(n) + uLightColor * spec + fresnel, albedo.a);
+    fragColor = vec4(albedo.rgb * Lighting(n) + uLightColor * shine + fresnel, albedo.a);
 }
 )";
 

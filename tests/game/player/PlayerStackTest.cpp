@@ -98,6 +98,15 @@ TEST_F(CarriedStack, AFullStackFlashesTheLimitTextureOnceAndLeavesThePieceWhereI
     EXPECT_EQ(CarriedBlocks(), 10u);
 }
 
+TEST_F(CarriedStack, AFlashCutShortByAReloadLeavesNoLimitTextureBehind) {
+    CarryPieces(10);
+    Enter(Piece({2, 0, 5}));
+    ASSERT_EQ(StackTexture(), "limit");
+    world.engine().ReloadActiveScene();
+    world.Step();
+    EXPECT_NE(StackTexture(), "limit");
+}
+
 TEST_F(CarriedStack, MoneyAndPiecesNeverShareTheBack) {
     CarryMoney(2);
     SceneObject& ground = Piece({2, 0, 5});

@@ -22,6 +22,8 @@ public:
     void AddWood();
     // Takes the top money piece (collider and visible part back on), or null when empty.
     SceneObject* GiveMeWood();
+    // The pile's value in dollars.
+    int CurrentMoney() const { return currentMoney; }
 
     void Fields(FieldVisitor& f) override;
 

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/InputScript.h"
 #include "app/Options.h"
+#include "tests/support/RunApp.h"
 
 namespace {
 
@@ -83,16 +81,6 @@ TEST(CommandLine, ScriptEventsArriveOnTheFrameOfTheirTime) {
     in.BeginFrame();
     EXPECT_TRUE(in.mouseUp());
     EXPECT_TRUE(s.finished());
-}
-
-std::string RunApp(const std::string& args, int& status) {
-    const std::string cmd = std::string(BD_APP_BINARY) + " " + args + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 256> buf{};
-    while (fgets(buf.data(), buf.size(), pipe.get())) out += buf.data();
-    status = pclose(pipe.release());
-    return out;
 }
 
 TEST(CommandLine, TheProgramExitsNonZeroWithOneLineOnBadInput) {

@@ -53,7 +53,7 @@ def build_templates():
                      _limitTexture="limit", _textureTime=0.45)
         states = [pop_in("model", 0.35, 0.3, 1.25),
                   state("block_bounce", 0.25, [track("model", "localScale", key(0, [1.4, 0.7, 1.4]), key(0.12, [0.85, 1.25, 0.85]),
-                                                     key(0.25, [1, 1, 1]))], layer=1)]
+                                                     key(0.25, [1, 1, 1]))], layer=0)]
         t.obj(name, [comp("BoxCollider", isTrigger=True, size=[size[0], step, size[1]]), block,
                      comp("Animator", states=states)], tag=tag)
         if first_child:

@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Window.h"
 #include "tests/platform/ui/UiTestScene.h"
+#include "tests/support/NeedsGl.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ public:
 #define SHOOT_OR_SKIP(frame, scene, name)                 \
     std::string frame##Error;                             \
     const Frame frame = (scene).Shoot(name, frame##Error); \
-    if (frame.pixels.empty()) GTEST_SKIP() << "no GL context: " << frame##Error
+    GL_OR_SKIP(frame.pixels.empty(), "no GL context: " << frame##Error)
 
 TEST(UiScreenshot, LabelLeavesItsGlyphsInsideItsRectangle) {
     ShotScene s;

@@ -70,6 +70,7 @@ inline Capture Screenshot(RenderWorld& world, const std::string& name, std::stri
                         int height = 240, int frames = 1) {
     const std::string path = (std::filesystem::temp_directory_path() / ("bd_render_" + name + ".png")).string();
     Capture img;
+    HoldGraphicsForTheRun();
     if (!RenderScreenshot(world.engine(), width, height, frames, TestWorld::kFrame, path, error)) return img;
     auto t = LoadTextureFile(path);  // throws (and fails the test) on an unreadable file
     img.width = t->width;

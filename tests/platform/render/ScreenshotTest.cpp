@@ -110,6 +110,7 @@ TEST(Screenshot, RepeatedMeshAndMaterialGoOutAsOneInstancedDraw) {
     place("box", {0, 3, 0})->SetEnabled(false);             // disabled: not drawn
 
     std::string error;
+    HoldGraphicsForTheRun();
     auto surface = RenderSurface::Open(160, 120, error);
     GL_OR_SKIP(!surface, "no GL context: " << error)
     w.Step();
@@ -125,6 +126,7 @@ TEST(Screenshot, UnwritablePathIsReportedNotSwallowed) {
     RenderWorld w;
     w.AddCamera({0, 0, -5}, {0, 0, 0});
     std::string error;
+    HoldGraphicsForTheRun();
     GL_OR_SKIP(!RenderSurface::Open(8, 8, error), "no GL context: " << error)
     EXPECT_FALSE(RenderScreenshot(w.engine(), 64, 64, 1, TestWorld::kFrame, "/nonexistent-folder/shot.png", error));
     EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;

@@ -40,6 +40,7 @@ public:
     Frame Shoot(const std::string& name, std::string& error) {
         const std::string path = (std::filesystem::temp_directory_path() / ("bd_ui_" + name + ".png")).string();
         Frame f;
+        HoldGraphicsForTheRun();
         if (!RenderScreenshot(world.engine(), 320, 240, 2, TestWorld::kFrame, path, error)) return f;
         auto t = LoadTextureFile(path);
         f.width = t->width;

@@ -72,20 +72,7 @@ void Scene::DiscardBatch(const std::vector<SceneObject*>& created) {
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
 }
 
-SceneObject& Scene::Instantiate(const Template& t, Transform* parent) {
-    BeginBatch();
-    std::vector<SceneObject*> roots;
-    try {
-        roots = scenefile::Build(*this, t.document, t.file, parent);
-    } catch (...) {
-        EndBatch();
-        throw;
-    }
-    EndBatch();
-    return *roots.front();
-}
-
-SceneObject& Scene::Instantiate(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent) {
+SceneObject& Scene::PlaceCopy(const Template& t, Transform* parent, const Vec3* position, const Quat* rotation) {
     BeginBatch();
     SceneObject* root = nullptr;
     try {
@@ -94,24 +81,20 @@ SceneObject& Scene::Instantiate(const Template& t, const Vec3& position, const Q
         EndBatch();
         throw;
     }
-    root->transform().SetPosition(position);
-    root->transform().SetRotation(rotation);
+    if (position) root->transform().SetPosition(*position);
+    if (rotation) root->transform().SetRotation(*rotation);
     EndBatch();
     return *root;
+}
+
+SceneObject& Scene::Instantiate(const Template& t, Transform* parent) { return PlaceCopy(t, parent, nullptr, nullptr); }
+
+SceneObject& Scene::Instantiate(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent) {
+    return PlaceCopy(t, parent, &position, &rotation);
 }
 
 SceneObject& Scene::InstantiateAt(const Template& t, const Vec3& position, Transform* parent) {
-    BeginBatch();
-    SceneObject* root = nullptr;
-    try {
-        root = scenefile::Build(*this, t.document, t.file, parent).front();
-    } catch (...) {
-        EndBatch();
-        throw;
-    }
-    root->transform().SetPosition(position);
-    EndBatch();
-    return *root;
+    return PlaceCopy(t, parent, &position, nullptr);
 }
 
 void Scene::ComponentAttached(Component& c) {

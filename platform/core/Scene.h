@@ -135,6 +135,8 @@ public:
     }
 
 private:
+    // One template copy as a batch, placed before any of it runs; null leaves the template's value.
+    SceneObject& PlaceCopy(const Template& t, Transform* parent, const Vec3* position, const Quat* rotation);
     friend class SceneObject;
     void CreateComponents(SceneObject& obj);
     void DestroyNow(SceneObject& obj);

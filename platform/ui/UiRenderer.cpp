@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlProgram.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiDrawList.h"
 
@@ -61,22 +62,6 @@ struct GpuState {
 };
 GpuState g;
 
-GLuint Compile(GLenum type, const char* source) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        logging::Error(std::string("interface shader: ") + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 bool Prepare() {
     SDL_GLContext current = SDL_GL_GetCurrentContext();
     SDL_Window* w = SDL_GL_GetCurrentWindow();
@@ -88,21 +73,10 @@ bool Prepare() {
     }
     if (g.failed) return false;
     if (g.program) return true;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader), fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        g.failed = true;
-        return false;
-    }
-    g.program = glCreateProgram();
-    glAttachShader(g.program, vs);
-    glAttachShader(g.program, fs);
-    glLinkProgram(g.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        logging::Error("interface shader does not link");
+    std::string error;
+    g.program = BuildGlProgram(kVertexShader, kFragmentShader, error);
+    if (!g.program) {
+        logging::Error("interface shader: " + error);
         g.failed = true;
         return false;
     }

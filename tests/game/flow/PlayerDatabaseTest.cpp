@@ -49,24 +49,26 @@ TEST_F(PlayerDatabaseTest, TheLevelNumberStartsAtOneButARaiseWorksOnTheRawValue)
 TEST_F(PlayerDatabaseTest, UpgradeLevelsStopAtTheEndOfTheirTuningArrays) {
     struct Row {
         const char* name;
-        void (PlayerDatabase::*change)(int);
-        int (PlayerDatabase::*get)();
+        void (*raise)(PlayerDatabase&);
+        int (*get)(PlayerDatabase&);
     };
     const Row rows[] = {
-        {"speed", &PlayerDatabase::ChangeSpeedLevel, &PlayerDatabase::GetSpeedLevel},
-        {"health", &PlayerDatabase::ChangeHealtLevel, &PlayerDatabase::GetHealtLevel},
-        {"capacity", &PlayerDatabase::ChangeCapacityLevel, &PlayerDatabase::GetCapacityLevel},
-        {"damage", &PlayerDatabase::ChangeDamageLevel, &PlayerDatabase::GetDamageLevel},
-        {"attack rate", &PlayerDatabase::ChangeAttackDelayLevel, &PlayerDatabase::GetAttackDelayLevel},
+        {"speed", [](PlayerDatabase& d) { d.ChangeSpeedLevel(1); }, [](PlayerDatabase& d) { return d.GetSpeedLevel(); }},
+        {"health", [](PlayerDatabase& d) { d.ChangeHealtLevel(1); }, [](PlayerDatabase& d) { return d.GetHealtLevel(); }},
+        {"capacity", [](PlayerDatabase& d) { d.ChangeCapacityLevel(1); },
+         [](PlayerDatabase& d) { return d.GetCapacityLevel(); }},
+        {"damage", [](PlayerDatabase& d) { d.ChangeDamageLevel(1); }, [](PlayerDatabase& d) { return d.GetDamageLevel(); }},
+        {"attack rate", [](PlayerDatabase& d) { d.ChangeAttackDelayLevel(1); },
+         [](PlayerDatabase& d) { return d.GetAttackDelayLevel(); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ((db->*row.get)(), 0);
-        (db->*row.change)(1);
-        (db->*row.change)(1);
-        EXPECT_EQ((db->*row.get)(), 2);
-        (db->*row.change)(1);
-        EXPECT_EQ((db->*row.get)(), 2);
+        EXPECT_EQ(row.get(*db), 0);
+        row.raise(*db);
+        row.raise(*db);
+        EXPECT_EQ(row.get(*db), 2);
+        row.raise(*db);
+        EXPECT_EQ(row.get(*db), 2);
     }
     // The character reloads what depends on a changed level.
     EXPECT_EQ(Player::Instance->_currentHp, 15);

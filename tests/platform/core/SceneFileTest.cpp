@@ -9,8 +9,6 @@
 
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(BD_TEST_FIXTURES) + "/" + name + ".json"; }
-
 TEST(SceneFile, LoadsHierarchyWithLocalValuesTagsLayersAndActivity) {
     TestWorld w;
     Scene& s = w.LoadFixture("hierarchy");

@@ -11,6 +11,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
+#include "tests/support/NeedsGl.h"
 #include "tests/support/TestWorld.h"
 
 // A test world with helpers to build small scenes and take screenshots of them.
@@ -51,7 +52,7 @@ public:
 };
 
 // An RGBA8 image read back from a PNG, top row first.
-struct Image {
+struct Capture {
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;
     const unsigned char* at(int x, int y) const {
@@ -65,10 +66,11 @@ struct Image {
 
 // Renders the world's scene to a PNG under the temp folder and reads it back; `ok` is false
 // (with the reason in `error`) when no GL context can be had.
-inline Image Screenshot(RenderWorld& world, const std::string& name, std::string& error, int width = 320,
+inline Capture Screenshot(RenderWorld& world, const std::string& name, std::string& error, int width = 320,
                         int height = 240, int frames = 1) {
     const std::string path = (std::filesystem::temp_directory_path() / ("bd_render_" + name + ".png")).string();
-    Image img;
+    Capture img;
+    HoldGraphicsForTheRun();
     if (!RenderScreenshot(world.engine(), width, height, frames, TestWorld::kFrame, path, error)) return img;
     auto t = LoadTextureFile(path);  // throws (and fails the test) on an unreadable file
     img.width = t->width;
@@ -80,5 +82,5 @@ inline Image Screenshot(RenderWorld& world, const std::string& name, std::string
 // Skips the test when there is no display or GL context on this machine.
 #define SCREENSHOT_OR_SKIP(img, world, name, ...)                                   \
     std::string screenshotError;                                                    \
-    Image img = Screenshot(world, name, screenshotError __VA_OPT__(, ) __VA_ARGS__); \
-    if (img.pixels.empty()) GTEST_SKIP() << "no GL context: " << screenshotError
+    Capture img = Screenshot(world, name, screenshotError __VA_OPT__(, ) __VA_ARGS__); \
+    GL_OR_SKIP(img.pixels.empty(), "no GL context: " << screenshotError)

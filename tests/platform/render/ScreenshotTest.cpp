@@ -5,7 +5,7 @@
 namespace {
 
 // Image pixel of a world point as `camera` sees it (image rows run top down).
-std::pair<int, int> PixelOf(const Camera& camera, const Vec3& world, const Image& img) {
+std::pair<int, int> PixelOf(const Camera& camera, const Vec3& world, const Capture& img) {
     const Vec3 s = camera.WorldToScreenPoint(world, Screen{img.width, img.height});
     return {static_cast<int>(s.x), img.height - 1 - static_cast<int>(s.y)};
 }
@@ -54,7 +54,7 @@ TEST(Screenshot, BoxCastsAShadowOnTheGround) {
 }
 
 TEST(Screenshot, RingAtHalfArcCoversHalfTheRing) {
-    const auto ringPixels = [](float arc, Image& out, std::string& error, const std::string& mesh = "ring") {
+    const auto ringPixels = [](float arc, Capture& out, std::string& error, const std::string& mesh = "ring") {
         RenderWorld w;
         w.AddCamera({0, 5, 0}, {0, 0, 0.001f});  // straight down, +z up the image
         const Vec3 scale(mesh == "ring" ? 4.0f : 0.4f);  // both 4 wide
@@ -70,9 +70,9 @@ TEST(Screenshot, RingAtHalfArcCoversHalfTheRing) {
         return std::pair{lit, right};
     };
     std::string error;
-    Image full, half;
+    Capture full, half;
     const auto [fullLit, fullRight] = ringPixels(360, full, error);
-    if (full.pixels.empty()) GTEST_SKIP() << "no GL context: " << error;
+    GL_OR_SKIP(full.pixels.empty(), "no GL context: " << error)
     const auto [halfLit, halfRight] = ringPixels(180, half, error);
     const auto [noneLit, noneRight] = ringPixels(0, half, error);
     ASSERT_GT(fullLit, 1000);
@@ -81,7 +81,7 @@ TEST(Screenshot, RingAtHalfArcCoversHalfTheRing) {
     EXPECT_GT(halfRight, halfLit * 9 / 10);
     EXPECT_EQ(noneLit, 0);
     // Past a full turn the ring stays full.
-    Image over;
+    Capture over;
     EXPECT_EQ(ringPixels(540, over, error).first, fullLit);
     // On a plane the ring spans the plane's width just the same.
     EXPECT_NEAR(ringPixels(360, over, error, "plane").first, fullLit, fullLit / 50);
@@ -110,8 +110,9 @@ TEST(Screenshot, RepeatedMeshAndMaterialGoOutAsOneInstancedDraw) {
     place("box", {0, 3, 0})->SetEnabled(false);             // disabled: not drawn
 
     std::string error;
+    HoldGraphicsForTheRun();
     auto surface = RenderSurface::Open(160, 120, error);
-    if (!surface) GTEST_SKIP() << "no GL context: " << error;
+    GL_OR_SKIP(!surface, "no GL context: " << error)
     w.Step();
     surface->Draw(w.engine());
     const RenderStats& s = surface->stats();
@@ -125,7 +126,8 @@ TEST(Screenshot, UnwritablePathIsReportedNotSwallowed) {
     RenderWorld w;
     w.AddCamera({0, 0, -5}, {0, 0, 0});
     std::string error;
-    if (!RenderSurface::Open(8, 8, error)) GTEST_SKIP() << "no GL context: " << error;
+    HoldGraphicsForTheRun();
+    GL_OR_SKIP(!RenderSurface::Open(8, 8, error), "no GL context: " << error)
     EXPECT_FALSE(RenderScreenshot(w.engine(), 64, 64, 1, TestWorld::kFrame, "/nonexistent-folder/shot.png", error));
     EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
     EXPECT_FALSE(RenderScreenshot(w.engine(), 0, 64, 1, TestWorld::kFrame, "/tmp/x.png", error));

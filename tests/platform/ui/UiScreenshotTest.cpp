@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Window.h"
 #include "tests/platform/ui/UiTestScene.h"
+#include "tests/support/NeedsGl.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ public:
     Frame Shoot(const std::string& name, std::string& error) {
         const std::string path = (std::filesystem::temp_directory_path() / ("bd_ui_" + name + ".png")).string();
         Frame f;
+        HoldGraphicsForTheRun();
         if (!RenderScreenshot(world.engine(), 320, 240, 2, TestWorld::kFrame, path, error)) return f;
         auto t = LoadTextureFile(path);
         f.width = t->width;
@@ -51,7 +53,7 @@ public:
 #define SHOOT_OR_SKIP(frame, scene, name)                 \
     std::string frame##Error;                             \
     const Frame frame = (scene).Shoot(name, frame##Error); \
-    if (frame.pixels.empty()) GTEST_SKIP() << "no GL context: " << frame##Error
+    GL_OR_SKIP(frame.pixels.empty(), "no GL context: " << frame##Error)
 
 TEST(UiScreenshot, LabelLeavesItsGlyphsInsideItsRectangle) {
     ShotScene s;

@@ -19,17 +19,6 @@ float CoveredArea(const UiDrawList& list) {
     return area;
 }
 
-// Bounds of all drawn vertices.
-UiRect Bounds(const UiDrawList& list) {
-    Vec2 lo(1e9f), hi(-1e9f);
-    for (const UiBatch& b : list.batches)
-        for (const UiVertex& v : b.vertices) {
-            lo = glm::min(lo, Vec2(v.position));
-            hi = glm::max(hi, Vec2(v.position));
-        }
-    return {lo, hi - lo};
-}
-
 TEST(Image, FillAmountDecidesTheCoveredPart) {
     struct Case {
         const char* name;
@@ -58,7 +47,7 @@ TEST(Image, FillAmountDecidesTheCoveredPart) {
         image.fillOrigin = c.origin;
         const UiDrawList list = ui.Draw();
         EXPECT_NEAR(CoveredArea(list), 200 * 100 * c.area, 1);
-        const UiRect b = Bounds(list);
+        const UiRect b = DrawnBounds(list);
         EXPECT_NEAR(b.min.x, c.minX, 1e-3f);
         EXPECT_NEAR(b.max().x, c.maxX, 1e-3f);
     }
@@ -86,7 +75,7 @@ TEST(Image, PreserveAspectFitsTheSpriteInsideTheRectangle) {
     const UiDrawList list = ui.Draw();
     ASSERT_EQ(list.batches.size(), 1u);
     EXPECT_EQ(list.batches[0].texture, sprite);
-    const UiRect b = Bounds(list);
+    const UiRect b = DrawnBounds(list);
     EXPECT_NEAR(b.size.x, 100, 1e-3f);
     EXPECT_NEAR(b.size.y, 50, 1e-3f);
     EXPECT_NEAR(b.center().y, 300, 1e-3f);
@@ -148,7 +137,7 @@ TEST(UiDrawList, WorldCanvasesUseTheirTransformAndUnitsPerPixel) {
     const UiDrawList list = ui.Draw();
     ASSERT_EQ(list.batches.size(), 1u);
     EXPECT_TRUE(list.batches[0].world);
-    const UiRect b = Bounds(list);
+    const UiRect b = DrawnBounds(list);
     EXPECT_NEAR(b.min.x, 10 - 1, 1e-4f);  // 100 px * 0.01 * scale 2 = 2 units wide
     EXPECT_NEAR(b.size.x, 2, 1e-4f);
     EXPECT_NEAR(b.min.y, 2 - 0.2f, 1e-4f);

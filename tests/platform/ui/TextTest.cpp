@@ -16,16 +16,6 @@ UiRect GlyphBounds(const std::vector<PlacedGlyph>& glyphs) {
     return {lo, hi - lo};
 }
 
-UiRect DrawnBounds(const UiDrawList& list) {
-    Vec2 lo(1e9f), hi(-1e9f);
-    for (const UiBatch& b : list.batches)
-        for (const UiVertex& v : b.vertices) {
-            lo = glm::min(lo, Vec2(v.position));
-            hi = glm::max(hi, Vec2(v.position));
-        }
-    return {lo, hi - lo};
-}
-
 TEST(Text, PreferredWidthFollowsTextSizeAndFace) {
     UiTestScene ui;
     Text& label = ui.Element("Count").object().Add<Text>();

@@ -45,3 +45,14 @@ public:
     TestWorld world;
     Canvas* canvas = nullptr;
 };
+
+// Bounds of every vertex a draw list holds.
+inline UiRect DrawnBounds(const UiDrawList& list) {
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const UiBatch& b : list.batches)
+        for (const UiVertex& v : b.vertices) {
+            lo = glm::min(lo, Vec2(v.position));
+            hi = glm::max(hi, Vec2(v.position));
+        }
+    return {lo, hi - lo};
+}

@@ -27,7 +27,12 @@ public:
 protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
         if (category == RC_LOG_PROGRESS) return;
-        logging::Warning("navigation build: " + std::string(msg, static_cast<size_t>(len)));
+        const std::string line = "navigation build: " + std::string(msg, static_cast<size_t>(len));
+        // The builder's warnings tell of its own buffers growing; failures come as errors.
+        if (category == RC_LOG_ERROR)
+            logging::Error(line);
+        else
+            logging::Info(line);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "game/GameRegistration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
+#include "platform/core/SceneFile.h"
 #include "platform/services/Vibration.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -42,6 +43,10 @@ public:
         return engine_->LoadSceneFile(std::string(BD_TEST_FIXTURES) + "/" + name + ".json");
     }
     Scene& LoadScene(const std::string& name) { return engine_->LoadScene(name); }
+    // Builds scene data given as JSON text into the active scene; returns the roots.
+    std::vector<SceneObject*> Build(const std::string& json) {
+        return scenefile::Build(scene(), nlohmann::json::parse(json), "inline");
+    }
 
     void Step(int frames = 1, float dt = kFrame) {
         for (int i = 0; i < frames; ++i) engine_->Frame(dt);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/GameRegistration.h"
+#include "kit/KitRegistration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
@@ -19,6 +20,7 @@ public:
     explicit TestWorld(uint64_t seed = 1) {
         RegisterPlatformComponents();
         RegisterGameComponents();
+        RegisterKitComponents();
         Services s;
         auto store = std::make_unique<MemoryStore>();
         store_ = store.get();

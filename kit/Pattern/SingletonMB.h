@@ -19,7 +19,7 @@ public:
     // The one live object of type T in the scene, or null.
     static T* Instance() {
         std::lock_guard<std::mutex> guard(_lock);
-        if (T* found = _instance.get(); found && !found->destroyPending()) return found;
+        if (T* found = _instance.get(); found && !Gone(found)) return found;
         _instance = Search();
         if (CountLive() >= 2) {
             logging::Warning("There is more than one manager of this type in this scene : " + TypeName());
@@ -54,10 +54,9 @@ private:
         static std::vector<SingletonMB*> all;
         return all;
     }
-    static bool Findable(SingletonMB* c) {
-        return c->attached() && !c->destroyPending() && c->object().activeInHierarchy() &&
-               !c->object().destroyPending();
-    }
+    // Being destroyed counts as destroyed already.
+    static bool Gone(const SingletonMB* c) { return c->destroyPending() || c->object().destroyPending(); }
+    static bool Findable(SingletonMB* c) { return c->attached() && !Gone(c) && c->object().activeInHierarchy(); }
     static T* Search() {
         for (SingletonMB* c : Created())
             if (Findable(c)) return static_cast<T*>(c);

@@ -105,11 +105,9 @@ TEST_F(FailureAndSuccess, WithoutAHubTheViewStillFadesIn) {
 }
 
 TEST_F(FailureAndSuccess, ContinueAndRewardButtonsOnlyLogAPlaceholder) {
-    logging::SetVerbose(true);
     logging::Capture log;
     EXPECT_TRUE(failure->Invoke("OnContinueButton", ""));
     EXPECT_TRUE(success->Invoke("OnRewardedVideoCompleted", "true"));
-    logging::SetVerbose(false);
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[0].text, "Write your code here");
     EXPECT_FALSE(failure->visible());

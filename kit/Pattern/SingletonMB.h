@@ -37,8 +37,12 @@ public:
     void OnApplicationQuit() override { _isQuitting = true; }
 
 protected:
-    SingletonMB() { Created().push_back(this); }
+    SingletonMB() {
+        std::lock_guard<std::mutex> guard(_lock);
+        Created().push_back(this);
+    }
     ~SingletonMB() override {
+        std::lock_guard<std::mutex> guard(_lock);
         auto& all = Created();
         all.erase(std::remove(all.begin(), all.end(), this), all.end());
     }

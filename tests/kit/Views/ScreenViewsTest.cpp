@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "kit/View-Failure/Demo/Scripts/DemoViewFailure.h"
+#include "kit/View-VirtualKeyboard/Demo/Scripts/Demo_VirtualKeyboard.h"
 #include "platform/core/Log.h"
 #include "tests/kit/Views/ViewsScene.h"
 
@@ -197,6 +199,34 @@ TEST_F(Keyboard, CountsAndRemovesWholeCharacters) {
     EXPECT_EQ(shown(), "éßü");
     keyboard->OnBackslash();
     EXPECT_EQ(shown(), "éß");
+}
+
+TEST_F(FailureAndSuccess, TheDemoShowsItsFailureViewOnItsFirstFrame) {
+    ui.world.Create("Demo").Add<DemoViewFailure>().failureView = failure;
+    EXPECT_FALSE(failure->inTransition());
+    ui.world.Step();
+    EXPECT_TRUE(failure->visible());
+    EXPECT_FALSE(failure->buttonHub->currentStateName().empty());
+}
+
+TEST_F(Keyboard, TheDemoShowsItAtOnceAndOnSAndHidesItOnH) {
+    ui.world.Create("Demo").Add<Demo_VirtualKeyboard>();
+    auto key = [&](const char* name) {
+        ui.world.engine().input().Queue(InputEvent{InputEvent::Kind::KeyDown, {}, 0, name});
+        ui.world.Step();
+        ui.world.engine().input().Queue(InputEvent{InputEvent::Kind::KeyUp, {}, 0, name});
+        ui.world.Step();
+    };
+    ui.world.Step();
+    EXPECT_TRUE(keyboard->visible());
+    ui.world.StepSeconds(0.4);
+    keyboard->OnLetterPressed("q");
+    key("h");
+    EXPECT_FALSE(keyboard->visible());
+    EXPECT_EQ(shown(), "q");
+    key("s");
+    EXPECT_TRUE(keyboard->visible());
+    EXPECT_EQ(shown(), "");  // showing clears the word
 }
 
 }  // namespace

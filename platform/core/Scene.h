@@ -54,8 +54,9 @@ public:
     void Destroy(Component& c);
 
     // The object's root, with everything under it, moves into the next scene the engine loads.
-    // Components keep their state; their routines, tweens and scene systems (physics, canvas,
-    // navigation) stay behind, so keep only objects whose components work on their own.
+    // Components keep their state; their routines, tweens, timed destruction and scene systems
+    // (physics, canvas, navigation) stay behind, so keep only objects whose components work on
+    // their own.
     void KeepAcrossLoads(SceneObject& obj);
     // Hands the kept roots over to `next` (the engine calls it when it replaces this scene).
     void MoveKeptInto(Scene& next);

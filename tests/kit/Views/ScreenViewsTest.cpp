@@ -46,6 +46,29 @@ TEST(ButtonHubStates, ShowsOneStateAtATimeByName) {
     EXPECT_TRUE(Shown(hub, 0));
 }
 
+TEST(ButtonHubStates, ComeFromSceneDataWithTheViewThatUsesThem) {
+    ViewsScene ui;
+    ui.world.Build(R"({"objects": [
+      {"path": "Failure", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup", "fields": {"alpha": 1}},
+        {"type": "ButtonHub", "fields": {"states": [
+          {"name": "Revive", "buttonHandlers": ["Failure/Revive"]},
+          {"name": "Skip Level", "buttonHandlers": ["Failure/Skip"]}]}},
+        {"type": "FailureView", "fields": {"m_Group": "Failure", "buttonHub": "Failure", "m_FadeInDuration": 0.5}}]},
+      {"path": "Failure/Revive", "activeSelf": false, "components": [{"type": "RectTransform"}, {"type": "Button"}]},
+      {"path": "Failure/Skip", "activeSelf": false, "components": [{"type": "RectTransform"}, {"type": "Button"}]}
+    ]})");
+    FailureView* view = FailureView::Instance();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FLOAT_EQ(view->m_Group->alpha, 0);  // hidden from its creation
+    EXPECT_FLOAT_EQ(view->m_FadeInDuration, 0.5f);
+    view->Show();
+    const std::string state = view->buttonHub->currentStateName();
+    const bool revive = state == "Revive";
+    EXPECT_TRUE(revive || state == "Skip Level");
+    EXPECT_EQ(ui.world.scene().FindByPath("Failure/Revive")->activeSelf(), revive);
+    EXPECT_EQ(ui.world.scene().FindByPath("Failure/Skip")->activeSelf(), !revive);
+}
+
 class FailureAndSuccess : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -8,6 +8,7 @@
 #include "app/InputScript.h"
 #include "app/Summary.h"
 #include "game/GameRegistration.h"
+#include "kit/KitRegistration.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/audio/SdlVibration.h"
 #include "platform/core/Engine.h"
@@ -86,6 +87,7 @@ int Run(const Options& options) {
     const Mode mode = options.headless ? Mode::Headless : !options.screenshotFile.empty() ? Mode::Screenshot : Mode::Window;
     RegisterPlatformComponents();
     RegisterGameComponents();
+    RegisterKitComponents();
     logging::SetVerbose(mode == Mode::Window);
 
     Engine engine(AssetRoot(), MakeServices(options, mode), options.seed);

@@ -120,6 +120,14 @@ def build_templates():
     t.obj("CoinImage", [rect((72, 72)), image((1, 1, 1, 1), sprite="icon_coin", raycast=False)])
     write("CoinImage", t)
 
+    # One contributor's slot in the view kit's percent bar and pie: filled to its share.
+    t = SceneFile()
+    t.obj("PercentBarSlot", [rect((400, 40), anchor=(0, 0.5), pivot=(0, 0.5)), image((1, 1, 1, 1), fill=0, method=1, raycast=False)])
+    write("PercentBarSlot", t)
+    t = SceneFile()
+    t.obj("PercentPieSlot", [rect((200, 200)), image((1, 1, 1, 1), fill=0, method=2, raycast=False)])
+    write("PercentPieSlot", t)
+
     # --- Effects ----------------------------------------------------------------------------------
 
 

@@ -1,8 +1,11 @@
 #include "game/GameRegistration.h"
+#include "game/flow/FPSCounter.h"
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/Loader.h"
+#include "game/flow/MyController.h"
 #include "game/flow/PlayerDatabase.h"
 #include "platform/core/DataAsset.h"
 #include "platform/core/Registry.h"
@@ -14,4 +17,7 @@ void RegisterFlowComponents() {
     r.Register<GameManager>("GameManager");
     r.Register<PlayerDatabase>("PlayerDatabase");
     r.Register<FeedbackManager>("FeedbackManager");
+    r.Register<Loader>("Loader");
+    r.Register<MyController>("MyController");
+    r.Register<FPSCounter>("FPSCounter");
 }

@@ -24,6 +24,8 @@ public:
     ~Component() override;
 
     SceneObject& object() const { return *object_; }
+    // False until the component is added to a scene object.
+    bool attached() const { return object_ != nullptr; }
     Transform& transform() const;
     Scene& scene() const;
     Engine& engine() const;

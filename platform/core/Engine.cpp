@@ -58,7 +58,10 @@ Scene& Engine::LoadSceneFile(const std::string& path) {
 }
 
 Scene& Engine::Replace(std::unique_ptr<Scene> next) {
-    if (scene_) services_.store->Commit();
+    if (scene_) {
+        services_.store->Commit();
+        scene_->MoveKeptInto(*next);
+    }
     scene_.reset();
     scene_ = std::move(next);
     physicsAccumulator_ = 0;

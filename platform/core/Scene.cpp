@@ -311,6 +311,41 @@ void Scene::FlushDestroyed() {
     }
 }
 
+void Scene::KeepAcrossLoads(SceneObject& obj) { obj.transform().root().object().keptAcrossLoads_ = true; }
+
+void Scene::MoveKeptInto(Scene& next) {
+    std::unordered_set<const SceneObject*> moving;
+    for (const auto& up : objects_) {
+        SceneObject* o = up.get();
+        if (!o->keptAcrossLoads_ || o->destroyPending_ || o->transform().parent()) continue;
+        std::vector<SceneObject*> stack{o};
+        while (!stack.empty()) {
+            SceneObject* x = stack.back();
+            stack.pop_back();
+            moving.insert(x);
+            for (Transform* ch : x->transform().children()) stack.push_back(&ch->object());
+        }
+    }
+    if (moving.empty()) return;
+    auto isMoving = [&](Component* c) { return moving.count(&c->object()) != 0; };
+    for (Component* c : components_) {
+        if (!isMoving(c)) continue;
+        // This scene's systems and routines must not keep pointing at what leaves.
+        for (SceneSystem* s : systemOrder_) s->ComponentDestroyed(*c);
+        routines_.StopOwnedBy(c->handleId());
+        next.components_.push_back(c);
+        if (c->created_ && !c->started_) next.pendingStart_.push_back(c);
+    }
+    components_.erase(std::remove_if(components_.begin(), components_.end(), isMoving), components_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), isMoving), pendingStart_.end());
+    for (auto& up : objects_)
+        if (moving.count(up.get())) {
+            up->scene_ = &next;
+            next.objects_.push_back(std::move(up));
+        }
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+}
+
 SceneObject* Scene::Find(const std::string& name) const {
     for (const auto& o : objects_)
         if (o->name() == name && !o->destroyPending_ && o->activeInHierarchy()) return o.get();

@@ -53,6 +53,14 @@ public:
     void Destroy(SceneObject& obj, float delay = 0);
     void Destroy(Component& c);
 
+    // The object's root, with everything under it, moves into the next scene the engine loads.
+    // Components keep their state; their routines, tweens, timed destruction and scene systems
+    // (physics, canvas, navigation) stay behind, so keep only objects whose components work on
+    // their own.
+    void KeepAcrossLoads(SceneObject& obj);
+    // Hands the kept roots over to `next` (the engine calls it when it replaces this scene).
+    void MoveKeptInto(Scene& next);
+
     // The first active object with this name, or null.
     SceneObject* Find(const std::string& name) const;
     SceneObject* FindByPath(const std::string& path) const;

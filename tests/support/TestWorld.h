@@ -4,8 +4,10 @@
 #include <string>
 
 #include "game/GameRegistration.h"
+#include "kit/KitRegistration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
+#include "platform/core/SceneFile.h"
 #include "platform/services/Vibration.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -18,6 +20,7 @@ public:
     explicit TestWorld(uint64_t seed = 1) {
         RegisterPlatformComponents();
         RegisterGameComponents();
+        RegisterKitComponents();
         Services s;
         auto store = std::make_unique<MemoryStore>();
         store_ = store.get();
@@ -42,6 +45,10 @@ public:
         return engine_->LoadSceneFile(std::string(BD_TEST_FIXTURES) + "/" + name + ".json");
     }
     Scene& LoadScene(const std::string& name) { return engine_->LoadScene(name); }
+    // Builds scene data given as JSON text into the active scene; returns the roots.
+    std::vector<SceneObject*> Build(const std::string& json) {
+        return scenefile::Build(scene(), nlohmann::json::parse(json), "inline");
+    }
 
     void Step(int frames = 1, float dt = kFrame) {
         for (int i = 0; i < frames; ++i) engine_->Frame(dt);

@@ -143,4 +143,30 @@ TEST_F(Lifecycle, HandlesDistinguishAReusedSlot) {
     EXPECT_TRUE(Ref<SceneObject>(&b).alive());
 }
 
+TEST_F(Lifecycle, AKeptObjectMovesIntoTheNextSceneWithItsChildrenAndIsNotCreatedAgain) {
+    SceneObject& kept = world.Create("kept");
+    SceneObject& child = world.Create("child", &kept.transform());
+    child.Add<Recorder>();
+    world.Create("other").Add<Recorder>();
+    world.Step();
+    world.scene().KeepAcrossLoads(child);  // marks the root
+    Ref<SceneObject> keptRef(&kept), childRef(&child);
+    g_log.clear();
+
+    Scene& next = world.engine().NewScene("next");
+    // The scene left behind destroys only what was not kept.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"other:destroyed"}));
+    ASSERT_TRUE(keptRef.alive() && childRef.alive());
+    EXPECT_EQ(&childRef->scene(), &next);
+    EXPECT_EQ(next.Find("child"), childRef.get());
+    EXPECT_EQ(childRef->transform().parent(), &keptRef->transform());
+
+    g_log.clear();
+    world.Step();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"child:frame", "child:late"}));
+    // It stays kept: a second load takes it along again.
+    world.engine().NewScene("third");
+    EXPECT_TRUE(childRef.alive());
+}
+
 }  // namespace

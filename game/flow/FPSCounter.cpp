@@ -1,0 +1,38 @@
+#include "game/flow/FPSCounter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/core/Engine.h"
+
+void FPSCounter::OnCreate() {
+    scene().KeepAcrossLoads(object());
+    _width = engine().screen().width;
+    _height = engine().screen().height;
+}
+
+void FPSCounter::OnFrame() { _deltaTime += (time().unscaledFrameTime() - _deltaTime) * 0.1f; }
+
+void FPSCounter::OnImmediateDraw(GuiPass& gui) {
+    ScreenRect r{10, 400, static_cast<float>(_width), static_cast<float>(_fontSize)};
+    _guiStyle.alignment = TextStyle::Align::UpperLeft;
+    _guiStyle.fontSize = _fontSize;
+    _guiStyle.color = Color(0, 0, 0, 1);
+
+    char line[64];
+    const float ms = _deltaTime * 1000.0f;
+    if (_deltaTime > 0)
+        std::snprintf(line, sizeof line, "%.1f ms (%ld fps)", ms, std::lround(1.0f / _deltaTime));
+    else  // no frame measured yet: the rate is unbounded
+        std::snprintf(line, sizeof line, "%.1f ms (-- fps)", ms);
+    gui.Label(r, std::string("FPS: ") + line, _guiStyle);
+
+    r.y += r.height;
+    gui.Label(r, "FPS Limit: " + std::to_string(time().targetFrameRate()), _guiStyle);
+    r.y += r.height;
+    gui.Label(r, "VSync: " + std::to_string(time().vsyncCount()), _guiStyle);
+    r.y += r.height;
+    const Screen& screen = engine().screen();
+    gui.Label(r, "Width: " + std::to_string(screen.width) + " Height: " + std::to_string(screen.height), _guiStyle);
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <functional>
+
+#include "platform/core/Object.h"
+
+// Hides a scene object for a while, shows it again and then calls back. The routines run on
+// the first live controller of the scene.
+class MyController final : public Component {
+public:
+    // Without a live controller nothing is hidden (it could never be shown again); a warning
+    // says so.
+    static void DelayedStart(SceneObject* target, float time, std::function<void()> onFinishedCallback = {});
+
+private:
+    void OnCreate() override;
+    static Routine DelayedStartRoutine(Ref<SceneObject> target, float time, std::function<void()> onFinishedCallback);
+
+    static inline Ref<MyController> _instance;
+};

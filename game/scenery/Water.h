@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/core/Object.h"
+
+class MeshRenderer;
+
+// Scrolls the main texture of a water surface with game time.
+class Water final : public Component {
+public:
+    void Fields(FieldVisitor& f) override { f.Field("_speed", _speed); }
+
+private:
+    void OnCreate() override;
+    void OnFrame() override;
+
+    float _speed = 0;  // texture units per second of game time
+    Ref<MeshRenderer> _meshrenderer;
+    float _offset = 0;
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include "kit/Meta/View.h"
+#include "kit/Visual/UI/Button/ButtonHub.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Image.h"
+
+// The failure screen: offers either a revive or a skip to the next level, at random.
+class FailureView final : public Zephyr::Meta::View<FailureView> {
+public:
+    Ref<Zephyr::Visual::UI::Button::ButtonHub> buttonHub;
+    Ref<Image> icon;
+    AssetRef<Texture> spriteRevive;
+    AssetRef<Texture> spriteNextLevel;
+
+    void Show(std::string callerFilePath = std::source_location::current().file_name()) override;
+    void OnContinueButton();
+    void OnRewardedVideoCompleted(bool _completed);
+
+    void Fields(FieldVisitor& f) override;
+    bool Invoke(const std::string& action, const std::string& argument) override;
+};

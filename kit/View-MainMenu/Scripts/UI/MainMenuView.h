@@ -1,0 +1,29 @@
+#pragma once
+#include "kit/Meta/View.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+// The main menu: a title, the level number and the best score (hidden while there is none).
+class MainMenuView final : public Zephyr::Meta::View<MainMenuView> {
+public:
+    Ref<Image> m_Title;
+    Ref<Text> m_LevelText;
+    Ref<Text> m_BestScoreText;
+
+    using View::Show;
+    void Show(int _Level, int _BestScore);
+    void SetTitleColor(Color _Color);
+    void OnPlayButton() {}
+
+    void Fields(FieldVisitor& f) override {
+        View::Fields(f);
+        f.Field("m_Title", m_Title);
+        f.Field("m_LevelText", m_LevelText);
+        f.Field("m_BestScoreText", m_BestScoreText);
+    }
+    bool Invoke(const std::string& action, const std::string& argument) override {
+        if (action != "OnPlayButton") return View::Invoke(action, argument);
+        OnPlayButton();
+        return true;
+    }
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include "kit/Meta/View.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+// A progress bar with the current and next level numbers.
+class ProgressionView final : public Zephyr::Meta::View<ProgressionView> {
+public:
+    Ref<Image> m_progressionBar;
+    Ref<Text> m_levelText;
+    Ref<Text> m_actualLevelText;
+    Ref<Text> m_nextLevelText;
+
+    void UpdateProgression(float _progression, float _maxProgression);
+    void UpdateLevelTexts(int _Level);
+
+    void Fields(FieldVisitor& f) override {
+        View::Fields(f);
+        f.Field("m_progressionBar", m_progressionBar);
+        f.Field("m_levelText", m_levelText);
+        f.Field("m_actualLevelText", m_actualLevelText);
+        f.Field("m_nextLevelText", m_nextLevelText);
+    }
+};

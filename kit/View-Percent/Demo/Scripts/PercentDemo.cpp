@@ -1,0 +1,32 @@
+#include <cmath>
+
+#include "kit/View-Percent/Demo/Scripts/PercentView_Launcher.h"
+#include "kit/View-Percent/Demo/Scripts/PercentView_Player.h"
+
+void PercentView_Launcher::OnCreate() {
+    if (PercentBarView* bar = PercentBarView::Instance()) bar->Show();
+    if (PercentCircleView* circle = PercentCircleView::Instance()) circle->Show();
+}
+
+void PercentView_Player::OnCreate() {
+    if (PercentBarView* bar = PercentBarView::Instance()) {
+        bar_ = bar;
+        barIndex_ = bar->RegisterPlayer(m_Color);
+    }
+    if (PercentCircleView* circle = PercentCircleView::Instance()) {
+        circle_ = circle;
+        circleIndex_ = circle->RegisterPlayer(m_Color);
+    }
+}
+
+void PercentView_Player::OnFrame() {
+    const float value = static_cast<float>(std::abs(std::sin(time().gameTime()))) * 0.25f;
+    if (PercentBarView* bar = bar_.get()) bar->UpdatePlayer(barIndex_, value);
+    if (PercentCircleView* circle = circle_.get()) circle->UpdatePlayer(circleIndex_, value);
+}
+
+void PercentView_Player::OnDestroyed() {
+    if (PercentBarView* bar = bar_.get(); bar && !bar->destroyPending()) bar->UnregisterPlayer(barIndex_);
+    if (PercentCircleView* circle = circle_.get(); circle && !circle->destroyPending())
+        circle->UnregisterPlayer(circleIndex_);
+}

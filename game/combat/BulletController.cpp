@@ -35,8 +35,6 @@ void BulletController::OnPhysicsStep() {
 }
 
 void BulletController::OnTriggerEnter(Collider& other) {
-    // One bullet, one hit: contacts later in the same step find it already spent.
-    if (object().destroyPending()) return;
     const GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
     SceneObject& hit = other.object();

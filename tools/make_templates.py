@@ -186,9 +186,12 @@ def build_templates():
         t.obj(f"{name}/model/legL", [mesh(leg_mesh)], pos=(-0.13, 0.55, 0))
         t.obj(f"{name}/model/legR", [mesh(leg_mesh)], pos=(0.13, 0.55, 0))
         t.obj(f"{name}/FirePoint", pos=(0.24, 0.92, 0.75))
-        # The checker child: the volume's radius follows the tuning's targeting range.
-        t.obj(f"{name}/Checker", [comp("EnemyChecker", type=checker_type),
-                                  comp("SphereCollider", isTrigger=True, radius=1, center=[0, 1, 0])], layer=LAYER_SENSOR)
+        # The checker child: the volume's radius follows the tuning's targeting range. Nothing
+        # listens to it, and at that range every unit's volume would overlap every other's, so it
+        # stays out of physics.
+        sensor = comp("SphereCollider", isTrigger=True, radius=1, center=[0, 1, 0])
+        sensor["enabled"] = False
+        t.obj(f"{name}/Checker", [comp("EnemyChecker", type=checker_type), sensor], layer=LAYER_SENSOR)
         hp_bar(t, f"{name}/Bar", (0, 2.25, 0), width=110, height=18, color=bar_color, active=False)
         write(name, t)
 

@@ -72,8 +72,8 @@ TEST(TargetChoice, AnEnemyGoesForTheNearestOfBarrierWarriorAndCharacterWithTiesT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CombatScene s;
-        // The enemy stands north of the first slot; the others are put round it at their distances.
-        const Vec3 enemyAt = barrierAt + Vec3(0, 0, c.barrier ? c.barrierD : 25);
+        // The enemy stands south of the first slot; the others are put round it at their distances.
+        const Vec3 enemyAt = barrierAt - Vec3(0, 0, c.barrier ? c.barrierD : 25);
         if (c.barrier) {
             BarrierManager::Instance->AddBarrier();
         }
@@ -103,7 +103,7 @@ TEST(TargetChoice, AtExactlyTheShootingDistanceAUnitShoots) {
         SCOPED_TRACE(d);
         CombatScene s;
         BarrierManager::Instance->AddBarrier();
-        Enemy& enemy = s.SpawnEnemy({-10, 0, 20 + d});
+        Enemy& enemy = s.SpawnEnemy({-10, 0, 20 - d});
         s.world.Step();
         EXPECT_EQ(s.Count("Bullet"), d <= 20 ? 1u : 0u);
         EXPECT_EQ(AgentOf(enemy).enabled(), d > 20);
@@ -114,7 +114,7 @@ TEST(TargetChoice, AtExactlyTheShootingDistanceAUnitShoots) {
 TEST_F(Targeting, CoolingDownInRangeOfABarrierAnEnemyWalksOnAndKeepsTurning) {
     world.StepSeconds(18.5);  // late enough in the game for whole turns
     BarrierManager::Instance->AddBarrier();  // at (-10, 0, 20)
-    Enemy& enemy = SpawnEnemy({-10, 0, 45});
+    Enemy& enemy = SpawnEnemy({-35, 0, 35});  // 29 from the barrier
     world.Step();
     ASSERT_TRUE(AgentOf(enemy).enabled());
     ASSERT_TRUE(Running(enemy));
@@ -177,6 +177,33 @@ TEST_F(Targeting, ADeadCharacterStopsTheEnemiesThatGoForIt) {
     EXPECT_FALSE(AgentOf(enemy).enabled());
     EXPECT_FALSE(Running(enemy));
     EXPECT_EQ(enemy.transform().rotation(), facing);
+}
+
+TEST_F(Targeting, AnEnemyShootsABarrierDownForGoodThenGoesForTheCharacter) {
+    gm().barriersHP = 2;
+    BarrierManager& barriers = *BarrierManager::Instance;
+    barriers.AddBarrier();
+    Barrier& barrier = *barriers.ActiveBarriers.back();  // the first slot, at (-10, 0, 20)
+    player().transform().SetPosition({0, 0, -30});
+    Enemy& enemy = SpawnEnemy({-35, 0, 35});  // 29 from the barrier
+    world.Step();
+    ASSERT_LT(glm::distance(AgentOf(enemy).destination(), barrier.transform().position()), 1e-3f);
+
+    // In range within a second; two shots two seconds apart, two seconds of flight each.
+    world.StepSeconds(5);
+    EXPECT_FALSE(barrier._isAlive);
+    EXPECT_TRUE(barriers.ActiveBarriers.empty());
+    EXPECT_FALSE(barrier.object().activeSelf());
+    world.Step();
+    EXPECT_LT(glm::distance(AgentOf(enemy).destination(), player().transform().position()), 1e-3f);
+    EXPECT_TRUE(Running(enemy));
+
+    // The fallen slot stays down: the next barrier goes up in the next slot.
+    ASSERT_TRUE(barriers.CanAddBarrier());
+    barriers.AddBarrier();
+    ASSERT_EQ(barriers.ActiveBarriers.size(), 1u);
+    EXPECT_NE(barriers.ActiveBarriers[0].get(), &barrier);
+    EXPECT_FALSE(barrier.object().activeSelf());
 }
 
 TEST_F(Targeting, AWarriorShootsTheNearestEnemyThenTheNextOnceItIsDead) {

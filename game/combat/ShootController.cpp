@@ -23,12 +23,10 @@ void ShootController::Shoot(Vec3 direction, Vec3 position, Vec3 /*usedBulletDire
     SceneObject& muzzle = Instantiate(*LoadTemplate("ShootEffect"), position, Quat{1, 0, 0, 0});
     Destroy(muzzle, gm->shootEffectDur);
 
-    delayCountdown();
+    StartRoutine(delayCountdown());
 }
 
-void ShootController::delayCountdown() { StartRoutine(Cooldown()); }
-
-Routine ShootController::Cooldown() {
+Routine ShootController::delayCountdown() {
     co_await Seconds(GameManager::Instance ? GameManager::Instance->bulletShootDelay : 0);
     CanShoot = true;
 }

@@ -15,8 +15,8 @@ public:
     void Fields(FieldVisitor& f) override { f.Field("CanShoot", CanShoot); }
 
 private:
-    void delayCountdown();
-    Routine Cooldown();
+    // Waits out the cooldown, then lets the next shot through.
+    Routine delayCountdown();
 };
 
 // A unit's shot at `target`: flat from the unit's muzzle (its own origin without one), through

@@ -1,6 +1,7 @@
 #include "game/LevelReport.h"
 
 #include "game/combat/BarrierManager.h"
+#include "game/combat/Spawner.h"
 #include "game/economy/CollectArea.h"
 #include "game/economy/Tree.h"
 #include "game/flow/GameManager.h"
@@ -32,7 +33,14 @@ std::vector<std::pair<std::string, nlohmann::json>> ReportLevel(Scene& scene) {
     for (const Tree* tree : scene.FindAll<Tree>())
         if (!tree->IsDead) ++standing;
     out.emplace_back("trees", standing);
-    if (GameManager* gm = GameManager::Instance.get()) out.emplace_back("warriors", gm->WarriorsList.size());
+    if (GameManager* gm = GameManager::Instance.get()) {
+        out.emplace_back("warriors", gm->WarriorsList.size());
+        out.emplace_back("enemies alive", gm->EnemiesList.size());
+        // Enemies leave the roster only by dying.
+        if (Spawner* waves = Spawner::Instance.get())
+            out.emplace_back("enemies killed", waves->spawnedCount() - static_cast<int>(gm->EnemiesList.size()));
+        out.emplace_back("game over", gm->IsGameEndedForever);
+    }
     if (BarrierManager* barriers = BarrierManager::Instance.get())
         out.emplace_back("barriers", barriers->ActiveBarriers.size());
     return out;

@@ -7,5 +7,5 @@
 
 class Scene;
 
-// What a run summary shows of the level: gold, levels, carried items, trees, units.
+// What a run summary shows of the level: gold, levels, carried items, trees, units, the end.
 std::vector<std::pair<std::string, nlohmann::json>> ReportLevel(Scene& scene);

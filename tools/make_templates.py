@@ -187,14 +187,19 @@ def build_templates():
                      comp("Animator", states=figure_states("model/body", ("model/legL", "model/legR"))),
                      comp("NavAgent", speed=agent_speed, radius=0.45, height=1.8, acceleration=20, stoppingDistance=0.1),
                      comp("PhysicsBody", mass=1, useGravity=False, isKinematic=True),
-                     comp("CapsuleCollider", radius=0.45, height=1.8, center=[0, 0.9, 0])], tag=tag, layer=layer)
+                     comp("CapsuleCollider", radius=0.45, height=1.8, center=[0, 0.9, 0]),
+                     comp("ShootController")], tag=tag, layer=layer)
         t.obj(f"{name}/model")
         t.obj(f"{name}/model/body", [mesh(body_mesh)], pos=(0, 0.55, 0))
         t.obj(f"{name}/model/legL", [mesh(leg_mesh)], pos=(-0.13, 0.55, 0))
         t.obj(f"{name}/model/legR", [mesh(leg_mesh)], pos=(0.13, 0.55, 0))
         t.obj(f"{name}/FirePoint", pos=(0.24, 0.92, 0.75))
-        # The checker child: the volume's radius follows the tuning's targeting range.
-        t.obj(f"{name}/Checker", [comp("SphereCollider", isTrigger=True, radius=1, center=[0, 1, 0])], layer=LAYER_SENSOR)
+        # The checker child: the volume's radius follows the tuning's targeting range. Nothing
+        # listens to it, and at that range every unit's volume would overlap every other's, so it
+        # stays out of physics.
+        sensor = comp("SphereCollider", isTrigger=True, radius=1, center=[0, 1, 0])
+        sensor["enabled"] = False
+        t.obj(f"{name}/Checker", [comp("EnemyChecker", type=checker_type), sensor], layer=LAYER_SENSOR)
         hp_bar(t, f"{name}/Bar", (0, 2.25, 0), width=110, height=18, color=bar_color, active=False)
         write(name, t)
 
@@ -205,7 +210,7 @@ def build_templates():
 
     # A bullet: a small glowing slug with a trigger volume, moved kinematically so its contacts count.
     t = SceneFile()
-    t.obj("Bullet", [comp("PhysicsBody", mass=0.05, useGravity=False, isKinematic=True),
+    t.obj("Bullet", [comp("BulletController"), comp("PhysicsBody", mass=0.05, useGravity=False, isKinematic=True),
                      comp("SphereCollider", isTrigger=True, radius=0.22)], layer=LAYER_ENEMY_BULLET)
     t.obj("Bullet/model", [mesh("bullet", "glow", shadows=False)])
     write("Bullet", t)

@@ -1,9 +1,13 @@
 #include "game/GameRegistration.h"
 #include "game/combat/Barrier.h"
 #include "game/combat/BarrierManager.h"
+#include "game/combat/BulletController.h"
 #include "game/combat/Enemy.h"
+#include "game/combat/EnemyChecker.h"
 #include "game/combat/GuardController.h"
 #include "game/combat/HPBarClose.h"
+#include "game/combat/ShootController.h"
+#include "game/combat/Spawner.h"
 #include "platform/core/Registry.h"
 
 void RegisterCombatComponents() {
@@ -13,4 +17,8 @@ void RegisterCombatComponents() {
     r.Register<Barrier>("Barrier");
     r.Register<BarrierManager>("BarrierManager");
     r.Register<HPBarClose>("HPBarClose");
+    r.Register<ShootController>("ShootController");
+    r.Register<BulletController>("BulletController");
+    r.Register<EnemyChecker>("EnemyChecker");
+    r.Register<Spawner>("Spawner");
 }

@@ -1,5 +1,6 @@
 #include "game/combat/Enemy.h"
 
+#include "game/combat/ShootController.h"
 #include "game/combat/UnitHealth.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/Object.h"
@@ -34,7 +35,9 @@ void Enemy::OnFrame() {
     if (_isAlive) CheckHPBar();
 }
 
-void Enemy::Shoot(SceneObject& /*_targetEnemy*/) {}
+void Enemy::Shoot(SceneObject& _targetEnemy) {
+    if (_isAlive) ShootFrom(*this, FirePoint.get(), _targetEnemy, 1);
+}
 
 void Enemy::LookAt(Transform& m_Target) {
     Vec3 direction = m_Target.position() - transform().position();

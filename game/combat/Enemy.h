@@ -39,7 +39,7 @@ private:
 public:
     // Activates a freshly spawned enemy with the per-type values of the tuning table.
     void StartEnemy(int _type);
-    // Fires one shot at `_targetEnemy`; does nothing until shooting exists.
+    // Fires one shot at `_targetEnemy` when alive and the gun is ready.
     void Shoot(SceneObject& _targetEnemy);
     // Turns a step towards the target, faster the longer the game has run.
     void LookAt(Transform& m_Target);

@@ -1,5 +1,6 @@
 #include "game/combat/GuardController.h"
 
+#include "game/combat/ShootController.h"
 #include "game/combat/UnitHealth.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/Object.h"
@@ -74,7 +75,9 @@ void GuardController::LookAt(Transform& m_Target) {
     transform().SetRotation(math::RotateTowards(transform().rotation(), wanted, maxDegrees));
 }
 
-void GuardController::Shoot(SceneObject& /*_targetEnemy*/) {}
+void GuardController::Shoot(SceneObject& _targetEnemy) {
+    if (_isAlive) ShootFrom(*this, FirePoint.get(), _targetEnemy, 0);
+}
 
 void GuardController::AnimRun(bool value) {
     if (animator) animator->SetBool("IsRun", value);

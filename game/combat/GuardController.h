@@ -40,7 +40,7 @@ public:
     void MoveToFightPos(Vec3 target);
     // Turns a step towards the target, faster the longer the game has run.
     void LookAt(Transform& m_Target);
-    // Fires one shot at `_targetEnemy`; does nothing until shooting exists.
+    // Fires one shot at `_targetEnemy` when alive and the gun is ready.
     void Shoot(SceneObject& _targetEnemy);
     void AnimDie();
     // A bullet's hit; ignored once dead.

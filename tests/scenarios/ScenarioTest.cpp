@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -25,18 +26,19 @@ struct Outcome {
     json report;
 };
 
-// Plays the stock level with tests/scenarios/SCRIPT.json for `seconds` of game time on seed 1,
-// on the window's default screen, for which the scripts' pointer positions are laid out.
+// Plays the stock level with tests/scenarios/SCRIPT.json (no input for an empty name) for
+// `seconds` of game time on seed 1, on the window's default screen, for which the scripts'
+// pointer positions are laid out.
 Outcome Play(const std::string& script, double seconds) {
     std::ostringstream name;
-    name << "scenario_" << script << "_" << std::lround(seconds * 1000);
+    name << "scenario_" << (script.empty() ? "idle" : script) << "_" << std::lround(seconds * 1000);
     const fs::path dir = fs::path(testing::TempDir()) / name.str();
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ostringstream args;
-    args << "--headless --quiet --seed 1 --width 540 --height 960 --seconds " << seconds << " --input "
-         << BD_TEST_SCENARIOS << "/" << script << ".json --dump " << (dir / "dump.json") << " --report " << (dir / "report.json") << " --data-dir "
-         << (dir / "data");
+    args << "--headless --quiet --seed 1 --width 540 --height 960 --seconds " << seconds;
+    if (!script.empty()) args << " --input " << BD_TEST_SCENARIOS << "/" << script << ".json";
+    args << " --dump " << (dir / "dump.json") << " --report " << (dir / "report.json") << " --data-dir " << (dir / "data");
     int status = 0;
     const std::string out = RunApp(args.str(), status);
     EXPECT_EQ(status, 0) << out;
@@ -86,9 +88,8 @@ std::vector<Spot> Tagged(const json& dump, const std::string& tag) {
     return out;
 }
 
-// The tree spawn points: the children of the game manager's `chestsParent`.
-std::vector<Spot> SpawnPoints(const json& dump) {
-    const std::string parent = Fields(dump, "GameManager")["chestsParent"];
+// Where the direct children of the object at `parent` stand.
+std::vector<Spot> ChildrenOf(const json& dump, const std::string& parent) {
     std::vector<Spot> out;
     for (const json& o : dump["objects"]) {
         const std::string path = o["path"];
@@ -96,6 +97,18 @@ std::vector<Spot> SpawnPoints(const json& dump) {
             out.push_back(Where(o));
     }
     return out;
+}
+
+// The tree spawn points: the children of the game manager's `chestsParent`.
+std::vector<Spot> SpawnPoints(const json& dump) { return ChildrenOf(dump, Fields(dump, "GameManager")["chestsParent"]); }
+
+// The path of the first object carrying a component of `type`.
+std::string PathOf(const json& dump, const std::string& type) {
+    for (const json& o : dump["objects"])
+        for (const json& c : o["components"])
+            if (c["type"] == type) return o["path"];
+    ADD_FAILURE() << "no " << type << " in the dump";
+    return "";
 }
 
 // Pieces a chop dropped that still lie on the ground (a carried piece hangs under the character).
@@ -231,6 +244,81 @@ TEST(Scenario, TheEconomyLoopTurnsWoodIntoMoneyAndGoldIntoAnUpgrade) {
     EXPECT_EQ(end.report["trees"], tuning["ChestSpawnCount"]);
     EXPECT_EQ(end.report["warriors"], 0);
     EXPECT_EQ(end.report["barriers"], 0);
+}
+
+// The waves of the stock level, as its spawner's own fields and spawn points make them.
+struct Waves {
+    double delay;
+    int size;
+};
+Waves WavesOf(const json& dump) {
+    const json spawner = Fields(dump, "Spawner");
+    const int points = static_cast<int>(ChildrenOf(dump, PathOf(dump, "Spawner")).size());
+    EXPECT_TRUE(spawner["IsCertainMobCount"].get<bool>());
+    // The base size is clamped to the points at start; a wave is one more, at most half the points.
+    const int base = std::min(spawner["beginMobSpawnCount"].get<int>(), points);
+    return {spawner["WaveStartDelay"].get<double>(), std::max(1, std::min(base + 1, (points + 1) / 2))};
+}
+
+TEST(Scenario, WavesComeOnTheirPeriodAndTheIdleCharacterFallsToTheFirst) {
+    const Outcome start = Play("", 1.0);
+    const Waves waves = WavesOf(start.dump);
+    ASSERT_GT(waves.delay, 2.0);
+    const Outcome before = Play("", waves.delay - 0.5);
+    const Outcome first = Play("", waves.delay + 0.5);
+    const Outcome over = Play("", 2 * waves.delay - 0.5);
+    const Outcome second = Play("", 2 * waves.delay + 0.5);
+
+    EXPECT_EQ(before.report["enemies alive"], 0);
+    EXPECT_EQ(before.report["game over"], false);
+    EXPECT_EQ(first.report["enemies alive"], waves.size);
+    EXPECT_EQ(first.report["game over"], false);
+
+    // Nobody fights back: the whole first wave still stands, and the character is dead.
+    EXPECT_EQ(over.report["enemies alive"], waves.size);
+    EXPECT_EQ(over.report["enemies killed"], 0);
+    EXPECT_EQ(over.report["game over"], true);
+    const json* player = Object(over.dump, "Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ((*player)["tag"], "Died");
+    EXPECT_EQ(Fields(over.dump, "Player")["_currentHp"], 0);
+    const std::string panel = Fields(over.dump, "UIManager")["EndPanel"];
+    const json* end = Object(over.dump, panel);
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE((*end)["active"].get<bool>());
+    // The enemies stopped where they were when the game ended, within range of the character.
+    const Spot at = Where(*player);
+    const double range = Fields(over.dump, "GameManager")["shootDistance"];
+    const std::vector<Spot> enemies = Tagged(over.dump, "Enemy");
+    ASSERT_EQ(static_cast<int>(enemies.size()), waves.size);
+    for (const Spot& e : enemies) EXPECT_LE(std::hypot(e.x - at.x, e.z - at.z), range + 0.5) << e;
+
+    // The end of the game does not stop the waves.
+    EXPECT_EQ(second.report["enemies alive"], 2 * waves.size);
+}
+
+TEST(Scenario, AWarriorBoughtOnThePadTakesItsPostAndFightsTheFirstWave) {
+    const Outcome start = Play("buy_warrior", 1.0);
+    const Waves waves = WavesOf(start.dump);
+    const Outcome bought = Play("buy_warrior", waves.delay - 0.5);
+    const Outcome fought = Play("buy_warrior", waves.delay + 10);
+
+    // Two trees sold and the money spent on the warrior pad: one warrior, at the first army
+    // position, before the wave.
+    EXPECT_EQ(bought.report["warriors"], 1);
+    EXPECT_EQ(bought.report["carried money"], 0);
+    EXPECT_EQ(bought.report["enemies alive"], 0);
+    const std::string army = Fields(bought.dump, "GameManager")["armyTargetPosParent"];
+    const std::vector<Spot> posts = ChildrenOf(bought.dump, army);
+    ASSERT_FALSE(posts.empty());
+    const std::vector<Spot> warriors = Tagged(bought.dump, "Warrior");
+    ASSERT_EQ(warriors.size(), 1u);
+    EXPECT_EQ(warriors[0], posts[0]);
+
+    // It shot at least one enemy of the wave before the wave overran it and the character.
+    EXPECT_GE(fought.report["enemies killed"].get<int>(), 1);
+    EXPECT_EQ(fought.report["enemies alive"].get<int>() + fought.report["enemies killed"].get<int>(), waves.size);
+    EXPECT_EQ(fought.report["game over"], true);
 }
 
 }  // namespace

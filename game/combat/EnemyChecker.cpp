@@ -1,0 +1,116 @@
+#include "game/combat/EnemyChecker.h"
+
+#include "game/combat/Barrier.h"
+#include "game/combat/BarrierManager.h"
+#include "game/combat/Enemy.h"
+#include "game/combat/GuardController.h"
+#include "game/combat/ShootController.h"
+#include "game/flow/GameManager.h"
+#include "game/player/Player.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/physics/Collider.h"
+
+namespace {
+
+template <class T>
+T* OnParent(const Component& c) {
+    Transform* parent = c.transform().parent();
+    return parent ? parent->object().Get<T>() : nullptr;
+}
+
+bool ParentCanShoot(const Component& c) {
+    auto* gun = OnParent<ShootController>(c);
+    return gun && gun->CanShoot;
+}
+
+}  // namespace
+
+void EnemyChecker::OnFirstFrame() {
+    if (auto* sphere = object().Get<SphereCollider>(); sphere && GameManager::Instance)
+        sphere->SetRadius(GameManager::Instance->sphereRange);
+}
+
+void EnemyChecker::OnFrame() {
+    const GameManager* gm = GameManager::Instance.get();
+    if (!gm || gm->IsGameEndedForever) return;
+    if (type == 0)
+        WarriorStep();
+    else if (type == 1)
+        EnemyStep();
+}
+
+void EnemyChecker::WarriorStep() {
+    GameManager& gm = *GameManager::Instance;
+    GuardController* unit = OnParent<GuardController>(*this);
+    if (!unit || !unit->_isAlive || gm.EnemiesList.empty()) return;
+    const Vec3 from = transform().position();
+    Enemy& nearest = *SortByDistance(gm.EnemiesList, from).front();
+    if (glm::distance(nearest.transform().position(), from) <= gm.shootDistance && ParentCanShoot(*this))
+        unit->Shoot(nearest.object());
+    unit->LookAt(nearest.transform());
+}
+
+void EnemyChecker::EnemyStep() {
+    GameManager& gm = *GameManager::Instance;
+    Enemy* unit = OnParent<Enemy>(*this);
+    if (!unit || !unit->_isAlive) return;
+    Player* player = Player::Instance.get();
+    const BarrierManager* barriers = BarrierManager::Instance.get();
+    static const std::vector<Ref<Barrier>> kNone;
+    const std::vector<Ref<Barrier>>& standing = barriers ? barriers->ActiveBarriers : kNone;
+    const Vec3 from = transform().position();
+
+    Transform* warrior = gm.WarriorsList.empty() ? nullptr : &SortByDistance(gm.WarriorsList, from).front()->transform();
+    Transform* barrier = standing.empty() ? nullptr : &SortByDistance(standing, from).front()->transform();
+    // Barrier before warrior before the character on equal distances.
+    std::vector<Ref<Transform>> candidates;
+    if (barrier) candidates.emplace_back(barrier);
+    if (warrior) candidates.emplace_back(warrior);
+    if (player) candidates.emplace_back(&player->transform());
+    if (candidates.empty()) return;
+    Transform& first = *SortByDistance(candidates, from).front();
+    if (&first == warrior || &first == barrier)
+        Engage(*unit, first);
+    else
+        GoToPlayer(*unit);
+}
+
+void EnemyChecker::Engage(Enemy& myEnemy, Transform& target) {
+    const float d = glm::distance(target.position(), transform().position());
+    NavAgent* agent = myEnemy.agent.get();
+    if (d <= GameManager::Instance->shootDistance) {
+        // While the shot cools down the enemy keeps whatever it was doing.
+        if (ParentCanShoot(*this)) {
+            if (agent) agent->SetEnabled(false);
+            myEnemy.Shoot(target.object());
+            myEnemy.AnimRun(false);
+        }
+    } else {
+        if (agent) agent->SetEnabled(true);
+        myEnemy.AnimRun(true);
+        if (agent) agent->SetDestination(target.position());
+    }
+    myEnemy.LookAt(target);
+}
+
+void EnemyChecker::GoToPlayer(Enemy& myEnemy) {
+    Player& player = *Player::Instance;
+    NavAgent* agent = myEnemy.agent.get();
+    if (!player.IsAlive) {
+        if (agent) agent->SetEnabled(false);
+        myEnemy.AnimRun(false);
+        return;
+    }
+    const float d = glm::distance(player.transform().position(), transform().position());
+    if (GameManager::Instance->shootDistance >= d) {
+        // No cooldown test here: in range it stands still every frame, the gun decides.
+        if (agent) agent->SetEnabled(false);
+        myEnemy.Shoot(player.object());
+        myEnemy.AnimRun(false);
+    } else {
+        if (agent) agent->SetEnabled(true);
+        myEnemy.AnimRun(true);
+        if (agent) agent->SetDestination(player.transform().position());
+    }
+    myEnemy.LookAt(player.transform());
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+class Enemy;
+
+// The checker child of a unit: every frame it picks its parent's target afresh from the live
+// rosters. A warrior's checker (type 0) turns to and shoots the nearest enemy; an enemy's
+// (type 1) walks to and shoots the nearest barrier, warrior or the character.
+class EnemyChecker final : public Component {
+public:
+    int type = 0;  // 0 warrior, 1 enemy, anything else idle
+
+    // A new list of the same elements, nearest to `mesureFrom` first by 3D distance; equal
+    // distances keep their order.
+    template <class T>
+    static std::vector<Ref<T>> SortByDistance(const std::vector<Ref<T>>& objects, Vec3 mesureFrom) {
+        std::vector<Ref<T>> sorted = objects;
+        std::stable_sort(sorted.begin(), sorted.end(), [&](const Ref<T>& a, const Ref<T>& b) {
+            return glm::distance(PositionOf(*a), mesureFrom) < glm::distance(PositionOf(*b), mesureFrom);
+        });
+        return sorted;
+    }
+
+    void Fields(FieldVisitor& f) override { f.Field("type", type); }
+
+private:
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void WarriorStep();
+    void EnemyStep();
+    void Engage(Enemy& myEnemy, Transform& target);
+    void GoToPlayer(Enemy& myEnemy);
+
+    template <class T>
+    static Vec3 PositionOf(const T& unit) {
+        if constexpr (std::is_same_v<T, Transform>)
+            return unit.position();
+        else
+            return unit.transform().position();
+    }
+};

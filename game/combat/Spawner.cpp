@@ -1,0 +1,81 @@
+#include "game/combat/Spawner.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "game/combat/Enemy.h"
+#include "game/flow/GameManager.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+#include "platform/render/MeshRenderer.h"
+
+void Spawner::OnCreate() {
+    if (Instance)
+        Destroy(object());
+    else
+        Instance = this;
+}
+
+void Spawner::OnFirstFrame() {
+    enemy = LoadTemplate("Enemy");
+    const int points = static_cast<int>(transform().childCount());
+    if (points < maxMobCount) maxMobCount = points;
+    if (maxMobCount < beginMobSpawnCount) beginMobSpawnCount = maxMobCount;
+    HideChildMeshes();
+    SpawningMobRoutine = StartRoutine(SpawnMobRoutine());
+}
+
+void Spawner::StopSpawning() { StopRoutine(SpawningMobRoutine); }
+
+Routine Spawner::SpawnMobRoutine() {
+    co_await Seconds(WaveStartDelay);
+    ++currentWave;
+    SpawnMob();
+    SpawningMobRoutine = StartRoutine(SpawnMobRoutine());
+}
+
+void Spawner::SpawnMob() {
+    const int n = static_cast<int>(transform().childCount());
+    std::vector<int> candidates(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) candidates[static_cast<size_t>(i)] = i;
+    std::vector<int> picked;
+    if (n >= 1) {
+        int c = beginMobSpawnCount;
+        if (!IsCertainMobCount) {
+            const int steps = MobSpawnWaveCount == 0 ? 0 : currentWave / MobSpawnWaveCount;
+            c = std::min(maxMobCount, beginMobSpawnCount + steps * IncreaseMobSpawnAfterReachWave);
+        }
+        // One more than c while points are plentiful, never more than half of them.
+        for (int i = 0;; ++i) {
+            const int r = random().Range(0, static_cast<int>(candidates.size()));
+            picked.push_back(candidates[static_cast<size_t>(r)]);
+            candidates.erase(candidates.begin() + r);
+            if (i >= c || i + 1 >= static_cast<int>(candidates.size())) break;
+        }
+    }
+    if (!enemy) return;
+    for (int index : picked) {
+        SceneObject& made = Instantiate(*enemy, transform().child(static_cast<size_t>(index)).position(), Quat{1, 0, 0, 0});
+        Enemy* unit = made.Get<Enemy>();
+        if (!unit) continue;
+        unit->StartEnemy(0);
+        ++spawned;
+        if (GameManager::Instance) GameManager::Instance->EnemySpawned(*unit);
+    }
+}
+
+void Spawner::HideChildMeshes() {
+    for (Transform* point : transform().children())
+        if (auto* renderer = point->object().Get<MeshRenderer>()) renderer->SetEnabled(false);
+}
+
+void Spawner::Fields(FieldVisitor& f) {
+    f.Field("IsCertainMobCount", IsCertainMobCount);
+    f.Field("beginMobSpawnCount", beginMobSpawnCount);
+    f.Field("maxMobCount", maxMobCount);
+    f.Field("MobSpawnWaveCount", MobSpawnWaveCount);
+    f.Field("IncreaseMobSpawnAfterReachWave", IncreaseMobSpawnAfterReachWave);
+    f.Field("WaveStartDelay", WaveStartDelay);
+    f.Field("enemy", enemy);
+    f.Field("currentWave", currentWave);
+}

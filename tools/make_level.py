@@ -339,8 +339,8 @@ for i, x in enumerate([0, -3.1, 3.1, -6.2, 6.2]):
     hp_bar(s, b + "/HpBar", (0, 1.9, 0), width=140, height=18, color=(1, 0.75, 0.2, 1), active=False)
 
 # Where the waves come out. Each point's own marker is hidden at start; the portal under it stays.
-# The first wave comes late enough for a warrior to be bought before it.
-obj("EnemySpawns", [comp("Spawner", WaveStartDelay=25)])
+# Waves come every 45 s, the first included: time for two or three trees, a warrior and a barrier first.
+obj("EnemySpawns", [comp("Spawner", WaveStartDelay=45)])
 for i, (x, z) in enumerate(ENEMY_SPAWNS):
     obj(f"EnemySpawns/Point{i}", [mesh("ring", "mark", shadows=False)], pos=(x, 0, z))
     obj(f"EnemySpawns/Point{i}/Portal", [mesh("portal", "white", shadows=False)])

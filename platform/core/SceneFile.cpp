@@ -412,10 +412,13 @@ std::vector<SceneObject*> Build(Scene& scene, const json& doc, const std::string
             }
         }
         // Second pass: references, now that every object exists.
+        // Errors name objects by their path in the file; a scene-wide path would cost a walk
+        // over every root for each copy placed.
+        std::map<const SceneObject*, std::string> filePath;
+        for (const auto& [p, o] : paths.byPath) filePath[o] = p;
         for (auto& [comp, fields] : withFields) {
-            ctx.object = comp->object().path();
-            for (const auto& [p, o] : paths.byPath)
-                if (o == &comp->object()) ctx.object = p;
+            auto known = filePath.find(&comp->object());
+            ctx.object = known != filePath.end() ? known->second : comp->object().path();
             ctx.component = comp->typeName();
             JsonReader reader(*fields, ctx, assets, &paths);
             comp->Fields(reader);

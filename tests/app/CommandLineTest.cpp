@@ -8,6 +8,7 @@
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "tests/support/RunApp.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -94,10 +95,10 @@ TEST(CommandLine, TheProgramExitsNonZeroWithOneLineOnBadInput) {
 }
 
 TEST(CommandLine, AHeadlessRunPrintsASummaryAndWritesADump) {
-    const std::string dump = testing::TempDir() + "/run_dump.json";
+    const std::string dump = TempPath("run_dump.json").string();
     int status = 0;
     const std::string out = RunApp("--headless --frames 30 --quiet --dump " + dump +
-                                       " --data-dir " + testing::TempDir() + "/data",
+                                       " --data-dir " + TempPath("data").string(),
                                    status);
     ASSERT_EQ(status, 0) << out;
     std::ifstream in(dump);

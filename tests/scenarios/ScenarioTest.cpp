@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/RunApp.h"
+#include "tests/support/TempPath.h"
 
 // The stock level played headless by the program itself, steered by the input scripts beside
 // this file (they can be run by hand the same way). Expectations come from the level's own
@@ -32,7 +33,7 @@ struct Outcome {
 Outcome Play(const std::string& script, double seconds) {
     std::ostringstream name;
     name << "scenario_" << (script.empty() ? "idle" : script) << "_" << std::lround(seconds * 1000);
-    const fs::path dir = fs::path(testing::TempDir()) / name.str();
+    const fs::path dir = TempPath(name.str());
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ostringstream args;

@@ -8,6 +8,7 @@
 
 #include "platform/audio/SdlAudio.h"
 #include "platform/audio/SdlVibration.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 std::shared_ptr<const SoundClip> Constant(float value, size_t n) {
@@ -92,7 +93,7 @@ void WriteWav(const std::filesystem::path& path, int rate, const std::vector<int
 TEST(SdlAudio, ReadsWavFilesIntoTheMixersFormatAndRefusesBadNames) {
     // The dummy driver gives a device without a sound card.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const auto root = std::filesystem::temp_directory_path() / "bd_audio_assets";
+    const auto root = TempPath("audio_assets");
     std::filesystem::create_directories(root / "sounds");
     WriteWav(root / "sounds" / "thud.wav", 22050, std::vector<int16_t>(2205, 16384));
     std::ofstream(root / "sounds" / "broken.wav") << "not a wav";

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneFile.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(SceneFile, DumpLoadsBackToTheSameDump) {
     w.LoadFixture("hierarchy");
     w.Step(3);
     const nlohmann::json first = scenefile::Dump(w.scene());
-    const std::string path = testing::TempDir() + "/roundtrip.json";
+    const std::string path = TempPath("roundtrip.json").string();
     std::ofstream(path) << first.dump();
     w.engine().LoadSceneFile(path);
     nlohmann::json second = scenefile::Dump(w.scene());

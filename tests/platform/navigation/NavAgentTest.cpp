@@ -14,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ TEST_F(NavAgentTest, SceneWithoutNavigationDataLoadsAndSteps) {
             {"path": "Navigation", "name": "Navigation", "components": [{"type": "NavigationSettings", "fields": {"cellSize": 0.2}}]},
             {"path": "Agent", "name": "Agent", "position": [1, 0, 2], "components": [{"type": "NavAgent"}]}]})",
     };
-    const std::string path = (std::filesystem::temp_directory_path() / "navigation_scene_test.json").string();
+    const std::string path = TempPath("navigation_scene_test.json").string();
     for (const char* text : scenes) {
         std::ofstream(path) << text;
         logging::Capture log;

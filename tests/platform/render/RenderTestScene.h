@@ -13,6 +13,7 @@
 #include "platform/render/Window.h"
 #include "tests/support/NeedsGl.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/TempPath.h"
 
 // A test world with helpers to build small scenes and take screenshots of them.
 class RenderWorld : public TestWorld {
@@ -68,7 +69,7 @@ struct Capture {
 // (with the reason in `error`) when no GL context can be had.
 inline Capture Screenshot(RenderWorld& world, const std::string& name, std::string& error, int width = 320,
                         int height = 240, int frames = 1) {
-    const std::string path = (std::filesystem::temp_directory_path() / ("bd_render_" + name + ".png")).string();
+    const std::string path = TempPath("render_" + name + ".png").string();
     Capture img;
     HoldGraphicsForTheRun();
     if (!RenderScreenshot(world.engine(), width, height, frames, TestWorld::kFrame, path, error)) return img;

@@ -6,6 +6,7 @@
 #include "platform/render/Window.h"
 #include "tests/platform/ui/UiTestScene.h"
 #include "tests/support/NeedsGl.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ public:
     }
     // Renders two frames; empty when no GL context can be had here.
     Frame Shoot(const std::string& name, std::string& error) {
-        const std::string path = (std::filesystem::temp_directory_path() / ("bd_ui_" + name + ".png")).string();
+        const std::string path = TempPath("ui_" + name + ".png").string();
         Frame f;
         HoldGraphicsForTheRun();
         if (!RenderScreenshot(world.engine(), 320, 240, 2, TestWorld::kFrame, path, error)) return f;

@@ -125,7 +125,7 @@ def build_templates():
     t.obj("PercentBarSlot", [rect((400, 40), anchor=(0, 0.5), pivot=(0, 0.5)), image((1, 1, 1, 1), fill=0, method=1, raycast=False)])
     write("PercentBarSlot", t)
     t = SceneFile()
-    t.obj("PercentPieSlot", [rect((200, 200)), image((1, 1, 1, 1), fill=0, method=2, raycast=False)])
+    t.obj("PercentPieSlot", [rect((200, 200)), image((1, 1, 1, 1), fill=0, method=2, sprite="circle", raycast=False)])
     write("PercentPieSlot", t)
 
     # --- Effects ----------------------------------------------------------------------------------

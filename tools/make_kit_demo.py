@@ -124,7 +124,7 @@ obj(STAGE + "/DemoFailure", [comp("DemoViewFailure", failureView=FAILURE)])
 view(MENU, "MainMenuView", STAGE_SIZE, (0, 0), m_Title=MENU + "/Title", m_LevelText=MENU + "/Level",
      m_BestScoreText=MENU + "/Best")
 obj(MENU + "/Title", [rect((700, 150), pos=(0, 200)), image(YELLOW, sprite="ribbon", raycast=False)])
-obj(MENU + "/Title/Text", [rect((640, 120), pos=(0, 4)), text("BASE DEFENCE", 70, INK)])
+obj(MENU + "/Title/Text", [rect((640, 120), pos=(0, 4)), text("BASE DEFENCE", 56, INK)])
 obj(MENU + "/Level", [rect((700, 90), pos=(0, 50)), text("Level 1", 64)])
 obj(MENU + "/Best", [rect((700, 70), pos=(0, -30)), text("Best : 12", 48, (0.62, 0.85, 1, 1), bold=False)])
 button(MENU + "/Play", (420, 150), (0, -180), "PLAY", MENU, "Hide", label_size=64, color=GREEN)
@@ -133,8 +133,8 @@ close_button(MENU, (400, 230))
 view(PROGRESS, "ProgressionView", STAGE_SIZE, (0, 0), m_progressionBar=PROGRESS + "/Bar/Fill",
      m_levelText=PROGRESS + "/Level", m_actualLevelText=PROGRESS + "/Bar/Current/Text",
      m_nextLevelText=PROGRESS + "/Bar/Next/Text")
-obj(PROGRESS + "/Level", [rect((700, 110), pos=(0, 160)), text("Level 3", 80)])
-obj(PROGRESS + "/Bar", [rect((560, 50), pos=(0, -20)), image((1, 1, 1, 0.15), raycast=False)])
+obj(PROGRESS + "/Level", [rect((700, 110), pos=(0, 120)), text("Level 3", 80)])
+obj(PROGRESS + "/Bar", [rect((560, 50), pos=(0, -60)), image((1, 1, 1, 0.15), raycast=False)])
 obj(PROGRESS + "/Bar/Fill", [stretch(), image(GREEN, fill=0.6, method=1, raycast=False)])
 for name, x, value, color in [("Current", -340, "3", YELLOW), ("Next", 340, "4", GREY)]:
     obj(f"{PROGRESS}/Bar/{name}", [rect((110, 110), pos=(x, 0)), image(color, sprite="disc", raycast=False)])

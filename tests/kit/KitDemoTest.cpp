@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/RunApp.h"
+#include "tests/support/TempPath.h"
+
+// The kit's demo scene played headless by the program itself. Clicks are aimed at the screen
+// positions the scene's own dump gives its buttons, so the layout can change freely.
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct DemoRun {
+    std::string out;
+    json dump;
+};
+
+// Plays KitDemo for `seconds` with `clicks` (paths of buttons, one click every half second
+// from 0.5 s, each located in `layout`).
+DemoRun Play(const std::string& name, double seconds, const std::vector<std::string>& clicks = {},
+         const json* layout = nullptr) {
+    const fs::path dir = TempPath("kitdemo_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ostringstream args;
+    args << "--headless --quiet --scene KitDemo --seed 1 --width 540 --height 960 --seconds " << seconds << " --dump "
+         << (dir / "dump.json") << " --data-dir " << (dir / "data");
+    if (!clicks.empty() && !(layout && layout->contains("objects"))) ADD_FAILURE() << "no layout to aim the clicks";
+    else if (!clicks.empty()) {
+        json script = json::array();
+        double t = 0.5;
+        for (const std::string& path : clicks) {
+            json at;
+            for (const json& o : (*layout)["objects"])
+                if (o["path"] == path) at = o["position"];
+            EXPECT_FALSE(at.is_null()) << "no " << path << " in the scene";
+            if (at.is_null()) continue;
+            script.push_back({{"time", t}, {"mouse", "down"}, {"x", at[0]}, {"y", at[1]}});
+            script.push_back({{"time", t + 0.1}, {"mouse", "up"}, {"x", at[0]}, {"y", at[1]}});
+            t += 0.5;
+        }
+        std::ofstream(dir / "input.json") << script.dump();
+        args << " --input " << (dir / "input.json");
+    }
+    DemoRun r;
+    int status = 0;
+    r.out = RunApp(args.str(), status);
+    EXPECT_EQ(status, 0) << r.out;
+    std::ifstream dump(dir / "dump.json");
+    if (dump) r.dump = json::parse(dump);
+    fs::remove_all(dir);
+    return r;
+}
+
+const json* Object(const json& dump, const std::string& path) {
+    if (!dump.contains("objects")) return nullptr;
+    for (const json& o : dump["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+json Fields(const json& dump, const std::string& path, const std::string& type) {
+    if (const json* o = Object(dump, path))
+        for (const json& c : (*o)["components"])
+            if (c["type"] == type) return c["fields"];
+    ADD_FAILURE() << "no " << type << " on " << path;
+    return json::object();
+}
+
+bool Active(const json& dump, const std::string& path) {
+    const json* o = Object(dump, path);
+    return o && (*o)["active"].get<bool>();
+}
+
+// Fully shown and taking input, or fully hidden and ignoring it; a fade still running fails.
+void ExpectShown(const json& dump, const std::string& view, bool shown) {
+    const json g = Fields(dump, view, "CanvasGroup");
+    EXPECT_EQ(g.value("alpha", -1.0), shown ? 1.0 : 0.0) << view;
+    EXPECT_EQ(g.value("interactable", !shown), shown) << view;
+    EXPECT_EQ(g.value("blocksRaycasts", !shown), shown) << view;
+}
+
+const std::string kStage = "Canvas/Stage/";
+const std::string kFailure = kStage + "Failure", kSuccess = kStage + "Success", kMenu = kStage + "MainMenu",
+                  kProgress = kStage + "Progression", kKeyboard = "Canvas/Keyboard", kBar = "Canvas/Percent/Bar",
+                  kPie = "Canvas/Percent/Pie";
+
+}  // namespace
+
+TEST(KitDemo, RunsWithoutWarningsAndShowsWhatItsDemoComponentsShow) {
+    const DemoRun r = Play("idle", 3);
+    EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
+    ASSERT_TRUE(Object(r.dump, kFailure)) << r.out;
+
+    for (const std::string& v : {kFailure, kKeyboard, kBar, kPie}) ExpectShown(r.dump, v, true);
+    for (const std::string& v : {kSuccess, kMenu, kProgress}) ExpectShown(r.dump, v, false);
+    // The failure view offers exactly one of its two choices.
+    EXPECT_NE(Active(r.dump, kFailure + "/Hub/Revive"), Active(r.dump, kFailure + "/Hub/SkipLevel"));
+    EXPECT_FALSE(Active(r.dump, kSuccess + "/Hub/RewardedVideo"));
+    // Each contributor got a slot under both percent views' backgrounds.
+    for (const std::string& back : {kBar + "/Back", kPie + "/Back"}) {
+        int slots = 0;
+        for (const json& o : r.dump["objects"])
+            if (o["path"].get<std::string>().rfind(back + "/", 0) == 0) ++slots;
+        EXPECT_EQ(slots, 3) << back;
+    }
+}
+
+TEST(KitDemo, ButtonsShowAndHideTheViews) {
+    const DemoRun layout = Play("layout", 0.1);
+    ASSERT_TRUE(Object(layout.dump, kFailure)) << layout.out;
+
+    struct Case {
+        std::string name;
+        std::vector<std::string> clicks;
+        std::vector<std::string> shown, hidden;
+        std::vector<std::string> activeButtons = {};
+    };
+    const std::vector<Case> cases = {
+        {"success", {kFailure + "/Close", kStage + "ShowSuccess"}, {kSuccess}, {kFailure, kMenu, kProgress},
+         {kSuccess + "/Hub/RewardedVideo"}},
+        {"menu_then_play", {kFailure + "/Close", kStage + "ShowMainMenu", kMenu + "/Play"}, {}, {kFailure, kMenu}},
+        {"progress", {kFailure + "/Close", kStage + "ShowProgression"}, {kProgress}, {kFailure, kSuccess}},
+        // A stage view covers the stage's buttons: a click there reaches the card, not the button.
+        {"covered", {kStage + "ShowSuccess"}, {kFailure}, {kSuccess}},
+        {"keyboard_again", {kKeyboard + "/Close", "Canvas/KeyboardSpot/Show"}, {kKeyboard}, {}},
+        {"keyboard_closed", {kKeyboard + "/Close"}, {}, {kKeyboard}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DemoRun r = Play(c.name, 0.5 * static_cast<double>(c.clicks.size()) + 1.0, c.clicks, &layout.dump);
+        EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;
+        for (const std::string& v : c.shown) ExpectShown(r.dump, v, true);
+        for (const std::string& v : c.hidden) ExpectShown(r.dump, v, false);
+        for (const std::string& b : c.activeButtons) EXPECT_TRUE(Active(r.dump, b)) << b;
+    }
+}
+
+TEST(KitDemo, KeysTypeIntoTheKeyboardsField) {
+    const DemoRun layout = Play("keys_layout", 0.1);
+    const std::string k = kKeyboard + "/Key";
+    const DemoRun r = Play("keys", 4, {k + "K", k + "I", k + "T", kKeyboard + "/Back", k + "D"}, &layout.dump);
+    EXPECT_EQ(Fields(r.dump, kKeyboard, "VirtualKeyboardView").value("m_Word", std::string("?")), "KID");
+    EXPECT_EQ(Fields(r.dump, kKeyboard + "/Field/Text", "Text").value("text", std::string("?")), "KID");
+}

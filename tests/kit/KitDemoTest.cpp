@@ -24,18 +24,19 @@ struct DemoRun {
 };
 
 // Plays KitDemo for `seconds` with `clicks` (paths of buttons, one click every half second
-// from 0.5 s, each located in `layout`).
+// from 0.5 s, each located in `layout`) and then the input events in `more`.
 DemoRun Play(const std::string& name, double seconds, const std::vector<std::string>& clicks = {},
-         const json* layout = nullptr) {
+             const json* layout = nullptr, const json& more = json::array()) {
     const fs::path dir = TempPath("kitdemo_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ostringstream args;
-    args << "--headless --quiet --scene KitDemo --seed 1 --width 540 --height 960 --seconds " << seconds << " --dump "
-         << (dir / "dump.json") << " --data-dir " << (dir / "data");
-    if (!clicks.empty() && !(layout && layout->contains("objects"))) ADD_FAILURE() << "no layout to aim the clicks";
+    args << "--headless --quiet --scene KitDemo --seed 1 --width 540 --height 960 --seconds " << seconds
+         << " --dump " << (dir / "dump.json") << " --data-dir " << (dir / "data");
+    json script = json::array();
+    if (!clicks.empty() && !(layout && layout->contains("objects")))
+        ADD_FAILURE() << "no layout to aim the clicks";
     else if (!clicks.empty()) {
-        json script = json::array();
         double t = 0.5;
         for (const std::string& path : clicks) {
             json at;
@@ -47,6 +48,9 @@ DemoRun Play(const std::string& name, double seconds, const std::vector<std::str
             script.push_back({{"time", t + 0.1}, {"mouse", "up"}, {"x", at[0]}, {"y", at[1]}});
             t += 0.5;
         }
+    }
+    for (const json& e : more) script.push_back(e);
+    if (!script.empty()) {
         std::ofstream(dir / "input.json") << script.dump();
         args << " --input " << (dir / "input.json");
     }
@@ -126,7 +130,10 @@ TEST(KitDemo, ButtonsShowAndHideTheViews) {
         std::vector<std::string> activeButtons = {};
     };
     const std::vector<Case> cases = {
-        {"success", {kFailure + "/Close", kStage + "ShowSuccess"}, {kSuccess}, {kFailure, kMenu, kProgress},
+        {"success",
+         {kFailure + "/Close", kStage + "ShowSuccess"},
+         {kSuccess},
+         {kFailure, kMenu, kProgress},
          {kSuccess + "/Hub/RewardedVideo"}},
         {"menu_then_play", {kFailure + "/Close", kStage + "ShowMainMenu", kMenu + "/Play"}, {}, {kFailure, kMenu}},
         {"progress", {kFailure + "/Close", kStage + "ShowProgression"}, {kProgress}, {kFailure, kSuccess}},
@@ -151,4 +158,41 @@ TEST(KitDemo, KeysTypeIntoTheKeyboardsField) {
     const DemoRun r = Play("keys", 4, {k + "K", k + "I", k + "T", kKeyboard + "/Back", k + "D"}, &layout.dump);
     EXPECT_EQ(Fields(r.dump, kKeyboard, "VirtualKeyboardView").value("m_Word", std::string("?")), "KID");
     EXPECT_EQ(Fields(r.dump, kKeyboard + "/Field/Text", "Text").value("text", std::string("?")), "KID");
+}
+
+TEST(KitDemo, TheSAndHKeysShowAndHideTheKeyboard) {
+    const json hide = {{{"time", 0.5}, {"key", "h"}, {"down", true}}, {{"time", 0.55}, {"key", "h"}, {"down", false}}};
+    json hideThenShow = hide;
+    hideThenShow.push_back({{"time", 1.2}, {"key", "s"}, {"down", true}});
+    hideThenShow.push_back({{"time", 1.25}, {"key", "s"}, {"down", false}});
+    ExpectShown(Play("key_h", 2, {}, nullptr, hide).dump, kKeyboard, false);
+    ExpectShown(Play("key_hs", 2, {}, nullptr, hideThenShow).dump, kKeyboard, true);
+}
+
+// Held at an offset from the ring's centre, the joystick moves the two markers on the ground
+// by its position and direction times the demo's amplitude.
+TEST(KitDemo, TheJoystickMovesTheMarkers) {
+    const DemoRun layout = Play("stick_layout", 0.1);
+    const json* ring = Object(layout.dump, "Canvas/Stick/Ring");
+    const json* canvas = Object(layout.dump, "Canvas");
+    ASSERT_TRUE(ring && canvas) << layout.out;
+    const double x = (*ring)["position"][0], y = (*ring)["position"][1];
+    const double scale = (*canvas)["localScale"][0];  // screen pixels per canvas pixel
+    const json stick = Fields(layout.dump, "Canvas/Stick", "VisualJoystick");
+    const double amplitude = stick["m_Amplitude"], deadZone = stick["m_DeadZone"];
+    const double demo = Fields(layout.dump, "Markers/Demo", "Demo_Player_VisualJoystick")["m_Amplitude"];
+
+    // (0.6, 0.8) at 80 % of the ring's radius, past the dead zone; the pointer stays down.
+    const double L = 0.8 * amplitude;
+    ASSERT_GT(L, deadZone);
+    const json hold = {{{"time", 0.5}, {"mouse", "down"}, {"x", x}, {"y", y}},
+                       {{"time", 0.6}, {"mouse", "move"}, {"x", x + 0.6 * L * scale}, {"y", y + 0.8 * L * scale}}};
+    const DemoRun r = Play("stick_hold", 1, {}, nullptr, hold);
+    for (const auto& [marker, length] : {std::pair{"Markers/Position", 0.8}, std::pair{"Markers/Direction", 1.0}}) {
+        const json* m = Object(r.dump, marker);
+        ASSERT_TRUE(m) << marker;
+        EXPECT_NEAR((*m)["localPosition"][0].get<double>(), demo * length * 0.6, 1e-3) << marker;
+        EXPECT_NEAR((*m)["localPosition"][1].get<double>(), 0, 1e-3) << marker;
+        EXPECT_NEAR((*m)["localPosition"][2].get<double>(), demo * length * 0.8, 1e-3) << marker;
+    }
 }

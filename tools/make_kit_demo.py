@@ -8,7 +8,8 @@ From the top: the percent bar and pie, fed by three pulsing contributors; a stag
 failure, success, main-menu and progression views; the on-screen keyboard; the visual joystick
 beside two markers on the ground that it moves. A stage view is an opaque card over the
 stage's own menu, so only one shows at a time: its close button hides it and uncovers the menu
-again. The scene needs none of the game's managers.
+again. The failure view and the keyboard are shown by their demo components as the scene
+starts, the percent views as it loads. The scene needs none of the game's managers.
 """
 import os
 
@@ -26,24 +27,23 @@ YELLOW, GREEN, RED, GREY = (1, 0.74, 0.2, 1), (0.3, 0.82, 0.35, 1), (0.92, 0.27,
 
 # --- The world behind the screen: ground and the joystick's two markers ------------------------
 
-# Looking straight down; the ground's origin sits behind the joystick's corner of the screen.
+# Looking straight down, so the markers move on screen as the joystick's dot does; the
+# ground's origin sits at the bottom of the screen, right of the joystick.
 obj("Sun", [comp("DirectionalLight", color=[1, 0.96, 0.86, 1], intensity=1.0, shadows=False,
                  ambient=[0.6, 0.64, 0.72, 1])], rot=(60, -30, 0))
 obj("Main Camera", [comp("Camera", fieldOfView=60, nearClip=0.5, farClip=60, background=[0.1, 0.12, 0.22, 1])],
     pos=(-1.8, 20, 8.97), rot=(90, 0, 0))
 obj("Ground", [mesh("plane", "ground", shadows=False)], scale=(0.44, 1, 0.3))
-obj("Ground/Centre", [mesh("ring", "mark", shadows=False)], pos=(0, 0.02, 0), scale=(0.3, 1, 0.3))
 obj("Markers")
 obj("Markers/Position", [mesh("sphere", "white")], scale=0.5)
 obj("Markers/Direction", [mesh("coin", "white")], scale=1.2)
 
 
-def button(path, size, pos, label, target, action, argument=None, color=YELLOW, label_size=52, active=None,
-           anchor=(0.5, 0.5)):
+def button(path, size, pos, label, target, action, argument=None, color=YELLOW, label_size=52, active=None):
     fields = {"target": target, "action": action}
     if argument is not None:
         fields["argument"] = argument
-    obj(path, [rect(size, anchor=anchor, pos=pos), image(color, sprite="button"), comp("Button", **fields)],
+    obj(path, [rect(size, pos=pos), image(color, sprite="button"), comp("Button", **fields)],
         active=active)
     obj(path + "/Label", [rect((size[0] - 20, size[1] - 20), pos=(0, 4)),
                           text(label, label_size, INK if color == YELLOW else (1, 1, 1, 1))])

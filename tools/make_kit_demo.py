@@ -63,7 +63,9 @@ def view(path, kind, size, pos, **fields):
     return path
 
 
-obj("Canvas", [comp("Canvas", renderMode=0, referenceWidth=1080, referenceHeight=1920, matchWidthOrHeight=0.5)])
+# Scaled by the screen's height, as the camera's field of view is, so the joystick stays beside
+# its markers and a landscape window shows the whole layout.
+obj("Canvas", [comp("Canvas", renderMode=0, referenceWidth=1080, referenceHeight=1920, matchWidthOrHeight=1)])
 obj("Canvas/Title", [rect((1000, 110), anchor=(0.5, 1), pos=(0, -70)), text("VIEW KIT", 72, YELLOW)])
 
 # --- Percent views -----------------------------------------------------------------------------

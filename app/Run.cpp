@@ -11,12 +11,13 @@
 #include "kit/KitRegistration.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/audio/SdlVibration.h"
+#include "platform/base/Log.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
-#include "platform/render/Window.h"
 #include "platform/services/Analytics.h"
+#include "platform/shell/RenderSurface.h"
+#include "platform/shell/WindowedLoop.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -114,6 +115,12 @@ int Run(const Options& options) {
         w.width = width;
         w.height = height;
         w.fullscreen = options.fullscreen;
+        w.onKey = [&engine](const std::string& key, bool alt, WindowControl& window) {
+            if (key == "f11" || (alt && (key == "return" || key == "keypad enter")))
+                window.ToggleFullscreen();
+            else if (key == "m")
+                engine.audio().SetMuted(!engine.audio().muted());
+        };
         return RunWindowed(engine, w);
     }
 

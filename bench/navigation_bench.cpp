@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/navigation/NavigationWorld.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Window.h"
+#include "platform/shell/RenderSurface.h"
 
 namespace {
 

@@ -10,8 +10,6 @@
 #include "game/economy/Trunk.h"
 #include "game/economy/WarriorSpawnAreaManager.h"
 #include "game/economy/Wheat.h"
-#include "game/player/UIManager.h"
-#include "game/player/Upgrader.h"
 #include "platform/core/Registry.h"
 
 void RegisterEconomyComponents() {
@@ -27,7 +25,4 @@ void RegisterEconomyComponents() {
     r.Register<SpawnArea>("SpawnArea");
     r.Register<SpawnAreasParent>("SpawnAreasParent");
     r.Register<WarriorSpawnAreaManager>("WarriorSpawnAreaManager");
-    // The upgrade shop: its head-up display and the circle that opens it.
-    r.Register<UIManager>("UIManager");
-    r.Register<Upgrader>("Upgrader");
 }

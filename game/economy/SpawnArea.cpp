@@ -5,7 +5,7 @@
 #include "game/combat/BarrierManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
 

@@ -6,7 +6,7 @@
 #include "game/flow/PlayerDatabase.h"
 #include "game/player/Player.h"
 #include "glm/geometric.hpp"
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsBody.h"

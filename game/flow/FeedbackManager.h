@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/audio/FeedbackPlayer.h"
 #include "platform/core/Component.h"
+#include "platform/core/FeedbackPlayer.h"
 
 // The feedback hub: ten named bundles of sound, vibration and effects, made in the scene and
 // played by game events, e.g. `FeedbackManager::Instance->Loot().play(*this)`.

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "game/player/Player.h"
+#include "platform/base/Log.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/ui/Text.h"
 
 void LevelManager::Fields(FieldVisitor& f) {

@@ -1,6 +1,6 @@
 #include "game/flow/MyController.h"
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 void MyController::OnCreate() {
     if (!_instance) _instance = this;

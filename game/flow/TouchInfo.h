@@ -1,6 +1,6 @@
 #pragma once
+#include "platform/base/Math.h"
 #include "platform/core/Fields.h"
-#include "platform/core/Math.h"
 #include "platform/input/Input.h"
 
 // The pointer of one frame, folded from touches and the mouse. A value record.

@@ -10,7 +10,7 @@
 #include "game/flow/PlayerDatabase.h"
 #include "game/player/Block.h"
 #include "game/player/Joystick.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"

@@ -3,6 +3,8 @@
 #include "game/player/Joystick.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerFollow.h"
+#include "game/player/UIManager.h"
+#include "game/player/Upgrader.h"
 #include "game/player/Weapon.h"
 #include "game/player/WeaponController.h"
 #include "platform/core/Registry.h"
@@ -15,4 +17,7 @@ void RegisterPlayerComponents() {
     r.Register<Block>("Block");
     r.Register<Weapon>("Weapon");
     r.Register<WeaponController>("WeaponController");
+    // The upgrade shop: its head-up display and the circle that opens it.
+    r.Register<UIManager>("UIManager");
+    r.Register<Upgrader>("Upgrader");
 }

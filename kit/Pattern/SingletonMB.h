@@ -5,7 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Registry.h"
 

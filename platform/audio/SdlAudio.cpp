@@ -6,8 +6,9 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/core/Assets.h"
-#include "platform/core/Log.h"
+#include "platform/base/AssetName.h"
+#include "platform/base/Log.h"
+#include "platform/base/Math.h"
 
 void SoundMixer::Start(std::shared_ptr<const SoundClip> clip, float volume) {
     if (!clip || clip->samples.empty()) return;
@@ -134,7 +135,7 @@ std::shared_ptr<const SoundClip> SdlAudio::Find(const std::string& sound) {
         logging::Warning("sound '" + sound + "': " + why);
         return nullptr;
     };
-    if (!Assets::IsValidName(sound)) return fail("not a plain name");
+    if (!IsPlainAssetName(sound)) return fail("not a plain name");
     const std::string path = assetRoot_ + "/sounds/" + sound + ".wav";
     SDL_AudioSpec format{};
     Uint8* data = nullptr;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/AssetName.h"
+
 namespace {
 std::map<std::string, std::function<void(Assets&)>>& Installers() {
     static std::map<std::string, std::function<void(Assets&)>> installers;
@@ -19,15 +21,7 @@ Assets::Assets(std::string root) : root_(std::move(root)) {
     for (auto& [id, install] : Installers()) install(*this);
 }
 
-bool Assets::IsValidName(const std::string& name) {
-    if (name.empty() || name.size() > 96 || name.front() == '.' || name.front() == '-') return false;
-    for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-' || c == '.';
-        if (!ok) return false;
-    }
-    return name.find("..") == std::string::npos;
-}
+bool Assets::IsValidName(const std::string& name) { return IsPlainAssetName(name); }
 
 void Assets::CheckName(const std::string& what, const std::string& name) {
     if (!IsValidName(name))

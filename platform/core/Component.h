@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
+#include "platform/base/Math.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Handle.h"
-#include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 
 class SceneObject;

@@ -1,7 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/SceneFile.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Vibration.h"

@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/core/Handle.h"
-#include "platform/core/Math.h"
 
 class SceneObject;
 

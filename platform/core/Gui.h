@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 
 // Style of immediate-mode text.
 struct TextStyle {

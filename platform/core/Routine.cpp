@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 void Routine::promise_type::unhandled_exception() {
     try {

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/core/Handle.h"
-#include "platform/core/Math.h"
 
 class Transform;
 class Random;

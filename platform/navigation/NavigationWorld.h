@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 
 // How the navigation mesh is voxelised and how many agents the crowd holds. Lengths in world
 // units.

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/Window.h"
+#include "platform/render/GlWindow.h"
 
 class Engine;
 class Scene;

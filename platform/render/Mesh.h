@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/core/Fields.h"
-#include "platform/core/Math.h"
 
 class Assets;
 

@@ -1,6 +1,6 @@
 #include "platform/ui/Button.h"
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 bool Button::Click() {
     if (action.empty()) return false;

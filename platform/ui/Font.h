@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/core/Gui.h"
-#include "platform/core/Math.h"
 #include "platform/render/Texture.h"
 
 // A TrueType font file and the glyph atlases baked from it, one per pixel size, on demand.

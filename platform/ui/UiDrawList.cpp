@@ -4,8 +4,8 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/base/Log.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
@@ -16,23 +16,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiNode.h"
 #include "platform/ui/UiSystem.h"
-
-void UiDrawList::Add(const std::shared_ptr<Texture>& texture, bool world, const UiVertex* v, size_t count) {
-    if (batches.empty() || batches.back().texture != texture || batches.back().world != world)
-        batches.push_back({texture, world, {}});
-    batches.back().vertices.insert(batches.back().vertices.end(), v, v + count);
-}
-
-size_t UiDrawList::triangleCount() const {
-    size_t n = 0;
-    for (const UiBatch& b : batches) n += b.vertices.size() / 3;
-    return n;
-}
-
-std::shared_ptr<Texture> WhiteTexture() {
-    static const std::shared_ptr<Texture> white = textures::White();
-    return white;
-}
 
 namespace {
 // The font of a label, or null (logged once) when the bundled font cannot be read.

@@ -3,37 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/core/Gui.h"
-#include "platform/core/Math.h"
+#include "platform/render/UiGeometry.h"
 
 class Camera;
 class Engine;
 class Scene;
 class Texture;
 struct Screen;
-
-struct UiVertex {
-    Vec3 position;  // screen pixels (bottom-left) for overlay batches, world units otherwise
-    Vec2 uv;
-    Color color;
-};
-
-// Triangles that share a texture and a space, in drawing order.
-struct UiBatch {
-    std::shared_ptr<Texture> texture;  // never null: plain colour uses a white texel
-    bool world = false;
-    std::vector<UiVertex> vertices;  // three per triangle
-};
-
-struct UiDrawList {
-    std::vector<UiBatch> batches;
-    // Appends a triangle list, merging with the last batch when texture and space match.
-    void Add(const std::shared_ptr<Texture>& texture, bool world, const UiVertex* v, size_t count);
-    size_t triangleCount() const;
-};
-
-// A 1x1 white texture for untextured quads.
-std::shared_ptr<Texture> WhiteTexture();
 
 // Geometry of every visible canvas of `scene`: world canvases (back to front from `camera`,
 // in creation order without one), then overlay canvases, each in hierarchy order (children

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/Window.h"
+#include "platform/shell/RenderSurface.h"
 
 // GL tests skip on a terminal with no display; under a display (the test script runs them in
 // a virtual one) a missing GL context is a failure, so they cannot pass by not running.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/LevelManager.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/ui/Text.h"
 #include "tests/support/TestWorld.h"
 

@@ -3,7 +3,7 @@
 #include "game/flow/FPSCounter.h"
 #include "game/flow/Loader.h"
 #include "game/flow/MyController.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/ui/UiDrawList.h"
 #include "tests/support/TestWorld.h"
 

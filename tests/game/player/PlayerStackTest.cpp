@@ -4,7 +4,7 @@
 
 #include "game/economy/CollectArea.h"
 #include "game/flow/FeedbackManager.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/Pattern/SingletonMB.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "kit/View-Failure/Demo/Scripts/DemoViewFailure.h"
 #include "kit/View-VirtualKeyboard/Demo/Scripts/Demo_VirtualKeyboard.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "tests/kit/Views/ViewsScene.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <fstream>
 
 #include "game/flow/LevelManager.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/SceneFile.h"
-#include "tests/support/TestWorld.h"
 #include "tests/support/TempPath.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 

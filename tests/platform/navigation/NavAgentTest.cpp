@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavObstacle.h"
 #include "platform/navigation/NavWalkable.h"
@@ -13,8 +13,8 @@
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
-#include "tests/support/TestWorld.h"
 #include "tests/support/TempPath.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "tests/platform/physics/PhysicsTestScene.h"
 
 namespace physics_test {

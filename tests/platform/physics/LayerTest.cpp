@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/Log.h"
 #include "platform/core/Assets.h"
-#include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/platform/physics/PhysicsTestScene.h"
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/SceneFile.h"
 #include "platform/render/Animator.h"
 #include "tests/support/TestWorld.h"

@@ -10,10 +10,10 @@
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
-#include "platform/render/Window.h"
+#include "platform/shell/RenderSurface.h"
 #include "tests/support/NeedsGl.h"
-#include "tests/support/TestWorld.h"
 #include "tests/support/TempPath.h"
+#include "tests/support/TestWorld.h"
 
 // A test world with helpers to build small scenes and take screenshots of them.
 class RenderWorld : public TestWorld {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "tests/platform/ui/UiTestScene.h"
 
 namespace {

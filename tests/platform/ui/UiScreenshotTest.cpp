@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/render/Camera.h"
-#include "platform/render/Window.h"
+#include "platform/shell/RenderSurface.h"
 #include "tests/platform/ui/UiTestScene.h"
 #include "tests/support/NeedsGl.h"
 #include "tests/support/TempPath.h"

@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL.h>  // the test target has no SDL include path of its own
 
-#include "platform/input/SdlInput.h"
+#include "platform/shell/SdlInput.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/audio/FeedbackPlayer.h"
+#include "platform/core/FeedbackPlayer.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/audio/FeedbackPlayer.h"
+#include "platform/core/FeedbackPlayer.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"

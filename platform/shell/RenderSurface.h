@@ -4,32 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/GlWindow.h"
+
 class Engine;
-
-struct WindowOptions {
-    int width = 540;
-    int height = 960;
-    bool fullscreen = false;
-    bool vsync = true;
-    std::string title = "Base Defence";
-};
-
-// Opens a window and plays until it is closed: SDL events feed the input model, the engine
-// steps on real time, the renderer draws. Returns the process exit code.
-int RunWindowed(Engine& engine, const WindowOptions& options);
-
-// Renders `frames` frames at a fixed step of `frameTime` seconds (offscreen-capable, works
-// under Xvfb) and writes the last one to `pngPath`. Returns false with a message on failure.
-bool RenderScreenshot(Engine& engine, int width, int height, int frames, float frameTime,
-                      const std::string& pngPath, std::string& error);
-
-// What the last drawn frame cost.
-struct RenderStats {
-    int drawCalls = 0;        // every draw call, shadow pass included
-    int shadowDrawCalls = 0;
-    int objectsDrawn = 0;     // mesh renderers and particles that reached the screen
-    int64_t triangles = 0;
-};
 
 // A GL context on a hidden window with the renderer, for screenshots, tests and benchmarks.
 class RenderSurface {
@@ -57,3 +34,8 @@ private:
     explicit RenderSurface(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
+
+// Renders `frames` frames at a fixed step of `frameTime` seconds (offscreen-capable, works
+// under Xvfb) and writes the last one to `pngPath`. Returns false with a message on failure.
+bool RenderScreenshot(Engine& engine, int width, int height, int frames, float frameTime,
+                      const std::string& pngPath, std::string& error);

@@ -1,18 +1,14 @@
-#include "platform/ui/UiRenderer.h"
+#include "platform/render/UiRenderer.h"
 
 #include <GLES3/gl3.h>
-#include <SDL.h>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/render/Camera.h"
+#include "platform/base/Log.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/Texture.h"
-#include "platform/ui/UiDrawList.h"
+#include "platform/render/UiGeometry.h"
 
 namespace {
 
@@ -47,45 +43,43 @@ struct GpuTexture {
     uint64_t version = 0;
 };
 
-// GL objects of the interface, made in the context that is current when first drawing; a new
-// context starts over, since the old names died with it. Contexts are told apart by context
-// and window id together: a new context may reuse a freed one's address, window ids are never
-// reused.
-struct GpuState {
-    SDL_GLContext context = nullptr;
-    Uint32 window = 0;
+}  // namespace
+
+struct UiRenderer::Impl {
     GLuint program = 0, vao = 0, vbo = 0;
     GLint matrixLoc = -1, textureLoc = -1;
     size_t vboCapacity = 0;
     bool failed = false;
-    std::map<const Texture*, GpuTexture> textures;
-};
-GpuState g;
+    std::map<const Texture*, GpuTexture> textures;  // GL copies, uploaded again when a version moves
 
-bool Prepare() {
-    SDL_GLContext current = SDL_GL_GetCurrentContext();
-    SDL_Window* w = SDL_GL_GetCurrentWindow();
-    const Uint32 window = w ? SDL_GetWindowID(w) : 0;
-    if (current != g.context || window != g.window) {
-        g = GpuState{};
-        g.context = current;
-        g.window = window;
+    ~Impl() {
+        for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (program) glDeleteProgram(program);
     }
-    if (g.failed) return false;
-    if (g.program) return true;
+    bool Prepare();
+    GLuint Upload(const std::shared_ptr<Texture>& tex);
+    void DropDeadTextures();
+    void Draw(const UiDrawList& list, const Mat4& screen, const Mat4* world);
+};
+
+bool UiRenderer::Impl::Prepare() {
+    if (failed) return false;
+    if (program) return true;
     std::string error;
-    g.program = BuildGlProgram(kVertexShader, kFragmentShader, error);
-    if (!g.program) {
+    program = BuildGlProgram(kVertexShader, kFragmentShader, error);
+    if (!program) {
         logging::Error("interface shader: " + error);
-        g.failed = true;
+        failed = true;
         return false;
     }
-    g.matrixLoc = glGetUniformLocation(g.program, "uMatrix");
-    g.textureLoc = glGetUniformLocation(g.program, "uTexture");
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    matrixLoc = glGetUniformLocation(program, "uMatrix");
+    textureLoc = glGetUniformLocation(program, "uTexture");
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
@@ -98,8 +92,8 @@ bool Prepare() {
 }
 
 // The GL copy of a texture, uploaded again when its version moves.
-GLuint Upload(const std::shared_ptr<Texture>& tex) {
-    GpuTexture& gt = g.textures[tex.get()];
+GLuint UiRenderer::Impl::Upload(const std::shared_ptr<Texture>& tex) {
+    GpuTexture& gt = textures[tex.get()];
     // The address may belong to a new texture if the old one was freed.
     if (gt.source.lock() != tex) {
         if (gt.id) glDeleteTextures(1, &gt.id);
@@ -123,28 +117,28 @@ GLuint Upload(const std::shared_ptr<Texture>& tex) {
     return gt.id;
 }
 
-void DropDeadTextures() {
-    for (auto it = g.textures.begin(); it != g.textures.end();) {
+void UiRenderer::Impl::DropDeadTextures() {
+    for (auto it = textures.begin(); it != textures.end();) {
         if (it->second.source.expired()) {
             glDeleteTextures(1, &it->second.id);
-            it = g.textures.erase(it);
+            it = textures.erase(it);
         } else {
             ++it;
         }
     }
 }
 
-void Draw(const UiDrawList& list, const Mat4& screen, const Mat4* world) {
+void UiRenderer::Impl::Draw(const UiDrawList& list, const Mat4& screen, const Mat4* world) {
     size_t total = 0;
     for (const UiBatch& b : list.batches) total += b.vertices.size();
     if (total == 0) return;
 
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const size_t bytes = total * sizeof(UiVertex);
-    if (bytes > g.vboCapacity) {
-        g.vboCapacity = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vboCapacity), nullptr, GL_DYNAMIC_DRAW);
+    if (bytes > vboCapacity) {
+        vboCapacity = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity), nullptr, GL_DYNAMIC_DRAW);
     }
     size_t offset = 0;
     for (const UiBatch& b : list.batches) {
@@ -153,15 +147,15 @@ void Draw(const UiDrawList& list, const Mat4& screen, const Mat4* world) {
         offset += b.vertices.size();
     }
 
-    glUseProgram(g.program);
-    glUniform1i(g.textureLoc, 0);
+    glUseProgram(program);
+    glUniform1i(textureLoc, 0);
     glActiveTexture(GL_TEXTURE0);
     offset = 0;
     for (const UiBatch& b : list.batches) {
         const size_t first = offset;
         offset += b.vertices.size();
         if (b.world && !world) continue;
-        glUniformMatrix4fv(g.matrixLoc, 1, GL_FALSE, glm::value_ptr(b.world ? *world : screen));
+        glUniformMatrix4fv(matrixLoc, 1, GL_FALSE, glm::value_ptr(b.world ? *world : screen));
         glBindTexture(GL_TEXTURE_2D, Upload(b.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(b.vertices.size()));
     }
@@ -169,14 +163,11 @@ void Draw(const UiDrawList& list, const Mat4& screen, const Mat4* world) {
     glUseProgram(0);
 }
 
-}  // namespace
+UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
+UiRenderer::~UiRenderer() = default;
 
-void DrawUserInterface(Engine& engine, Scene& scene, int width, int height) {
-    const Camera* camera = Camera::Main(scene);
-    UiDrawList list = BuildUiDrawList(engine, scene, camera);
-    DrawListGuiPass gui(engine, list);
-    engine.Gui(gui);
-    if (list.batches.empty() || width <= 0 || height <= 0 || !Prepare()) return;
+void UiRenderer::Draw(const UiDrawList& list, int width, int height, const Mat4& screen, const Mat4* world) {
+    if (list.batches.empty() || width <= 0 || height <= 0 || !impl_->Prepare()) return;
 
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -184,13 +175,8 @@ void DrawUserInterface(Engine& engine, Scene& scene, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, width, height);
-
-    const Screen& s = engine.screen();
-    const Mat4 screen = glm::ortho(0.0f, static_cast<float>(s.width), 0.0f, static_cast<float>(s.height), -1e4f, 1e4f);
-    Mat4 world(1.0f);
-    if (camera) world = camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * camera->ViewMatrix();
-    Draw(list, screen, camera ? &world : nullptr);
-    DropDeadTextures();
+    impl_->Draw(list, screen, world);
+    impl_->DropDeadTextures();
 
     if (depth) glEnable(GL_DEPTH_TEST);
     if (cull) glEnable(GL_CULL_FACE);

@@ -1,0 +1,20 @@
+#include "platform/render/UiGeometry.h"
+
+#include "platform/render/Texture.h"
+
+void UiDrawList::Add(const std::shared_ptr<Texture>& texture, bool world, const UiVertex* v, size_t count) {
+    if (batches.empty() || batches.back().texture != texture || batches.back().world != world)
+        batches.push_back({texture, world, {}});
+    batches.back().vertices.insert(batches.back().vertices.end(), v, v + count);
+}
+
+size_t UiDrawList::triangleCount() const {
+    size_t n = 0;
+    for (const UiBatch& b : batches) n += b.vertices.size() / 3;
+    return n;
+}
+
+std::shared_ptr<Texture> WhiteTexture() {
+    static const std::shared_ptr<Texture> white = textures::White();
+    return white;
+}

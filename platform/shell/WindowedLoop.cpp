@@ -1,0 +1,137 @@
+#include "platform/shell/WindowedLoop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/base/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/render/GlWindow.h"
+#include "platform/shell/FrameDrawer.h"
+#include "platform/shell/SdlInput.h"
+
+namespace {
+
+class Control final : public WindowControl {
+public:
+    Control(GlWindow& window, bool fullscreen) : window_(window), fullscreen_(fullscreen) {}
+    void ToggleFullscreen() override {
+        fullscreen_ = !fullscreen_;
+        window_.SetFullscreen(fullscreen_);
+    }
+
+private:
+    GlWindow& window_;
+    bool fullscreen_;
+};
+
+}  // namespace
+
+int RunWindowed(Engine& engine, const WindowOptions& options) {
+    ConfigureSdlTouchHints();
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    std::string error;
+    GlWindowOptions w;
+    w.title = options.title;
+    w.width = options.width;
+    w.height = options.height;
+    w.fullscreen = options.fullscreen;
+    std::unique_ptr<GlWindow> window = GlWindow::Open(w, error);
+    if (!window) {
+        logging::Error(error);
+        return 1;
+    }
+    FrameDrawer drawer;
+    if (!drawer.Init(error)) {
+        logging::Error(error);
+        return 1;
+    }
+    Control control(*window, options.fullscreen);
+    engine.time().SetVsyncCount(options.vsync ? 1 : 0);
+    int swapInterval = -2;
+    bool paused = false;
+    bool running = true;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto setPaused = [&](bool p) {
+        if (p == paused) return;
+        paused = p;
+        engine.Pause(p);
+    };
+    while (running) {
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
+        SdlInputSpace space;
+        window->Sizes(space.windowWidth, space.windowHeight, space.pixelWidth, space.pixelHeight);
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+                case SDL_QUIT:
+                case SDL_APP_TERMINATING:
+                    running = false;
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    setPaused(true);
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    setPaused(false);
+                    break;
+                case SDL_WINDOWEVENT:
+                    switch (event.window.event) {
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                        case SDL_WINDOWEVENT_HIDDEN:
+                            setPaused(true);
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_SHOWN:
+                            setPaused(false);
+                            break;
+                        case SDL_WINDOWEVENT_CLOSE:
+                            running = false;
+                            break;
+                        default:
+                            break;
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                    if (!event.key.repeat && options.onKey)
+                        options.onKey(SdlKeyName(event.key.keysym.sym), (event.key.keysym.mod & KMOD_ALT) != 0,
+                                      control);
+                    QueueSdlEvent(event, space, engine.input());
+                    break;
+                default:
+                    QueueSdlEvent(event, space, engine.input());
+                    break;
+            }
+        }
+        if (!running) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        // A stall (a dragged window, a debugger) must not become one huge step.
+        const float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last) / ticksPerSecond));
+        last = now;
+        if (paused) {
+            SDL_Delay(50);
+            continue;
+        }
+        const int wantInterval = engine.time().vsyncCount() > 0 ? 1 : 0;
+        if (wantInterval != swapInterval) {
+            swapInterval = wantInterval;
+            window->SetSwapInterval(swapInterval);
+        }
+        engine.screen() = {space.pixelWidth, space.pixelHeight};
+        engine.Frame(dt);
+        window->BindScreen();
+        drawer.Draw(engine, space.pixelWidth, space.pixelHeight);
+        window->Swap();
+
+        const int target = engine.time().targetFrameRate();
+        if (target > 0) {
+            const double budget = 1.0 / target;
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticksPerSecond;
+            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        }
+    }
+    engine.Quit();
+    return 0;
+}

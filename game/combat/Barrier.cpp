@@ -35,12 +35,5 @@ void Barrier::Die() {
 }
 
 void Barrier::Fields(FieldVisitor& f) {
-    f.Field("IsBarrierActive", IsBarrierActive);
-    f.Field("Canvas", Canvas);
-    f.Field("hpImage", hpImage);
-    f.Field("hpEffectImage", hpEffectImage);
-    f.Field("hurtSpeed", hurtSpeed);
-    f.Field("_isAlive", _isAlive);
-    f.Field("_maxHP", _maxHP);
-    f.Field("_currentHP", _currentHP);
+    BD_FIELDS(f, IsBarrierActive, Canvas, hpImage, hpEffectImage, hurtSpeed, _isAlive, _maxHP, _currentHP);
 }

@@ -38,6 +38,5 @@ void BarrierManager::RemoveBarrier(Barrier& barrier) {
 }
 
 void BarrierManager::Fields(FieldVisitor& f) {
-    f.Field("AllBarriers", AllBarriers);
-    f.Field("ActiveBarriers", ActiveBarriers);
+    BD_FIELDS(f, AllBarriers, ActiveBarriers);
 }

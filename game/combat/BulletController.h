@@ -10,8 +10,7 @@ public:
     void Fire(Vec3 direction, Quat rotation, int _attackerType, Transform& target);
 
     void Fields(FieldVisitor& f) override {
-        f.Field("_movement", _movement);
-        f.Field("attackerType", attackerType);
+        BD_FIELDS(f, _movement, attackerType);
     }
 
 private:

@@ -77,17 +77,6 @@ void Enemy::Die() {
 }
 
 void Enemy::Fields(FieldVisitor& f) {
-    f.Field("_speed", _speed);
-    f.Field("animator", animator);
-    f.Field("agent", agent);
-    f.Field("body", body);
-    f.Field("FirePoint", FirePoint);
-    f.Field("rotate_Speed", rotate_Speed);
-    f.Field("Canvas", Canvas);
-    f.Field("hpImage", hpImage);
-    f.Field("hpEffectImage", hpEffectImage);
-    f.Field("hurtSpeed", hurtSpeed);
-    f.Field("_isAlive", _isAlive);
-    f.Field("_maxHP", _maxHP);
-    f.Field("_currentHP", _currentHP);
+    BD_FIELDS(f, _speed, animator, agent, body, FirePoint, rotate_Speed, Canvas, hpImage, hpEffectImage,
+              hurtSpeed, _isAlive, _maxHP, _currentHP);
 }

@@ -25,7 +25,7 @@ public:
         return sorted;
     }
 
-    void Fields(FieldVisitor& f) override { f.Field("type", type); }
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, type); }
 
 private:
     void OnFirstFrame() override;

@@ -105,18 +105,6 @@ void GuardController::Die() {
 }
 
 void GuardController::Fields(FieldVisitor& f) {
-    f.Field("_maxHP", _maxHP);
-    f.Field("_currentHP", _currentHP);
-    f.Field("animator", animator);
-    f.Field("agent", agent);
-    f.Field("body", body);
-    f.Field("_type", _type);
-    f.Field("targetToMove", targetToMove);
-    f.Field("IsMovingFightPos", IsMovingFightPos);
-    f.Field("Canvas", Canvas);
-    f.Field("hpImage", hpImage);
-    f.Field("hpEffectImage", hpEffectImage);
-    f.Field("hurtSpeed", hurtSpeed);
-    f.Field("_isAlive", _isAlive);
-    f.Field("FirePoint", FirePoint);
+    BD_FIELDS(f, _maxHP, _currentHP, animator, agent, body, _type, targetToMove, IsMovingFightPos, Canvas,
+              hpImage, hpEffectImage, hurtSpeed, _isAlive, FirePoint);
 }

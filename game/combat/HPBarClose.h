@@ -9,9 +9,7 @@ public:
     void StartTimer();
 
     void Fields(FieldVisitor& f) override {
-        f.Field("closeTimer", closeTimer);
-        f.Field("CanCount", CanCount);
-        f.Field("maxTime", maxTime);
+        BD_FIELDS(f, closeTimer, CanCount, maxTime);
     }
 
 private:

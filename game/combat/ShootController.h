@@ -12,7 +12,7 @@ public:
     void Shoot(Vec3 direction, Vec3 position, Vec3 usedBulletDirection, Quat rotation, int _attackerType,
                Transform& target);
 
-    void Fields(FieldVisitor& f) override { f.Field("CanShoot", CanShoot); }
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, CanShoot); }
 
 private:
     // Waits out the cooldown, then lets the next shot through.

@@ -70,12 +70,6 @@ void Spawner::HideChildMeshes() {
 }
 
 void Spawner::Fields(FieldVisitor& f) {
-    f.Field("IsCertainMobCount", IsCertainMobCount);
-    f.Field("beginMobSpawnCount", beginMobSpawnCount);
-    f.Field("maxMobCount", maxMobCount);
-    f.Field("MobSpawnWaveCount", MobSpawnWaveCount);
-    f.Field("IncreaseMobSpawnAfterReachWave", IncreaseMobSpawnAfterReachWave);
-    f.Field("WaveStartDelay", WaveStartDelay);
-    f.Field("enemy", enemy);
-    f.Field("currentWave", currentWave);
+    BD_FIELDS(f, IsCertainMobCount, beginMobSpawnCount, maxMobCount, MobSpawnWaveCount,
+              IncreaseMobSpawnAfterReachWave, WaveStartDelay, enemy, currentWave);
 }

@@ -9,12 +9,7 @@
 #include "platform/physics/PhysicsBody.h"
 
 void Coin::Fields(FieldVisitor& f) {
-    f.Field("minY", minY);
-    f.Field("IsTimeToDie", IsTimeToDie);
-    f.Field("target_pos", target_pos);
-    f.Field("isAnimation", isAnimation);
-    f.Field("canGo", canGo);
-    f.Field("speed", speed);
+    BD_FIELDS(f, minY, IsTimeToDie, target_pos, isAnimation, canGo, speed);
 }
 
 bool Coin::Invoke(const std::string& action, const std::string&) {

@@ -4,9 +4,7 @@
 #include "platform/core/Object.h"
 
 void CoinBurstTimer::Fields(FieldVisitor& f) {
-    f.Field("spawner", spawner);
-    f.Field("firstDelay", firstDelay);
-    f.Field("interval", interval);
+    BD_FIELDS(f, spawner, firstDelay, interval);
 }
 
 void CoinBurstTimer::OnFirstFrame() {

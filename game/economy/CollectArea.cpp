@@ -8,12 +8,7 @@
 #include "platform/ui/Text.h"
 
 void CollectArea::Fields(FieldVisitor& f) {
-    f.Field("sellText", sellText);
-    f.Field("IsWood", IsWood);
-    f.Field("_woodStartPos", _woodStartPos);
-    f.Field("_woods", _woods);
-    f.Field("_dropItem", _dropItem);
-    f.Field("currentMoney", currentMoney);
+    BD_FIELDS(f, sellText, IsWood, _woodStartPos, _woods, _dropItem, currentMoney);
 }
 
 void CollectArea::OnCreate() {

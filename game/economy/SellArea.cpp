@@ -6,9 +6,7 @@
 #include "platform/ui/Image.h"
 
 void SellArea::Fields(FieldVisitor& f) {
-    f.Field("fillImage", fillImage);
-    f.Field("currentFill", currentFill);
-    f.Field("CanFill", CanFill);
+    BD_FIELDS(f, fillImage, currentFill, CanFill);
 }
 
 void SellArea::OnCreate() {

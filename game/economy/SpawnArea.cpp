@@ -10,11 +10,7 @@
 #include "platform/ui/Text.h"
 
 void SpawnArea::Fields(FieldVisitor& f) {
-    f.Field("weapons", weapons);
-    f.Field("countText", countText);
-    f.Field("capacity", capacity);
-    f.Field("type", type);
-    f.Field("currentFilled", currentFilled);
+    BD_FIELDS(f, weapons, countText, capacity, type, currentFilled);
 }
 
 void SpawnArea::StartMe(int _type) {

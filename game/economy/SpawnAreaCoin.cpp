@@ -11,7 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsBody.h"
 
-void SpawnAreaCoin::Fields(FieldVisitor& f) { f.Field("SpawnCoinPos", SpawnCoinPos); }
+void SpawnAreaCoin::Fields(FieldVisitor& f) { BD_FIELDS(f, SpawnCoinPos); }
 
 bool SpawnAreaCoin::Invoke(const std::string& action, const std::string&) {
     if (action != "SpawnCoin") return false;

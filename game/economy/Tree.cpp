@@ -7,11 +7,7 @@
 #include "platform/core/Random.h"
 
 void Tree::Fields(FieldVisitor& f) {
-    f.Field("treeHealth", treeHealth);
-    f.Field("spawns", spawns);
-    f.Field("mySpawntransform", mySpawntransform);
-    f.Field("gold", gold);
-    f.Field("IsDead", IsDead);
+    BD_FIELDS(f, treeHealth, spawns, mySpawntransform, gold, IsDead);
 }
 
 void Tree::OnFirstFrame() { gold = LoadTemplate("Gold"); }

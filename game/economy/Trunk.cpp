@@ -2,7 +2,7 @@
 
 #include "platform/core/Object.h"
 
-void Trunk::Fields(FieldVisitor& f) { f.Field("_time", _time); }
+void Trunk::Fields(FieldVisitor& f) { BD_FIELDS(f, _time); }
 
 void Trunk::OnFirstFrame() { StartRoutine(DestroyOnTime(_time)); }
 

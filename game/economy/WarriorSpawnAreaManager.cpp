@@ -3,8 +3,7 @@
 #include "platform/core/Object.h"
 
 void WarriorSpawnAreaManager::Fields(FieldVisitor& f) {
-    f.Field("Capacity", Capacity);
-    f.Field("filledPos", filledPos);
+    BD_FIELDS(f, Capacity, filledPos);
 }
 
 void WarriorSpawnAreaManager::OnCreate() {

@@ -16,16 +16,8 @@ void FindModels(Transform& t, Ref<SceneObject>& model, Ref<SceneObject>& modelCu
 }  // namespace
 
 void Wheat::Fields(FieldVisitor& f) {
-    f.Field("_growTimer", _growTimer);
-    f.Field("_randomRotX", _randomRotX);
-    f.Field("_randomRotZ", _randomRotZ);
-    f.Field("_randomScaleY", _randomScaleY);
-    f.Field("_trunkCut", _trunkCut);
-    f.Field("_dropItem", _dropItem);
-    f.Field("_model", _model);
-    f.Field("_modelCut", _modelCut);
-    f.Field("_collider", _collider);
-    f.Field("_animator", _animator);
+    BD_FIELDS(f, _growTimer, _randomRotX, _randomRotZ, _randomScaleY, _trunkCut, _dropItem, _model, _modelCut,
+              _collider, _animator);
 }
 
 void Wheat::OnFirstFrame() {

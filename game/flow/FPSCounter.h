@@ -6,7 +6,7 @@
 // sync setting and the screen size, four lines of text. It survives scene loads.
 class FPSCounter final : public Component {
 public:
-    void Fields(FieldVisitor& f) override { f.Field("_fontSize", _fontSize); }
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, _fontSize); }
 
 private:
     void OnCreate() override;

@@ -20,16 +20,8 @@ public:
     FeedbackPlayer& ArrowShot() { return _arrowShot; }
 
     void Fields(FieldVisitor& f) override {
-        f.Field("_mobDie", _mobDie);
-        f.Field("_loot", _loot);
-        f.Field("_gunShot", _gunShot);
-        f.Field("_colorChange", _colorChange);
-        f.Field("_fail", _fail);
-        f.Field("_win", _win);
-        f.Field("_wood", _wood);
-        f.Field("_mapOpen", _mapOpen);
-        f.Field("_cashOut", _cashOut);
-        f.Field("_arrowShot", _arrowShot);
+        BD_FIELDS(f, _mobDie, _loot, _gunShot, _colorChange, _fail, _win, _wood, _mapOpen, _cashOut,
+                  _arrowShot);
     }
 
 private:

@@ -17,11 +17,7 @@ public:
     void SetWheat(int v) { _wheat = v; }
 
     void Fields(FieldVisitor& f) {
-        f.Field("_coins", _coins);
-        f.Field("_wheatValue", _wheatValue);
-        f.Field("_maxStacked", _maxStacked);
-        f.Field("_levelNum", _levelNum);
-        f.Field("_wheat", _wheat);
+        BD_FIELDS(f, _coins, _wheatValue, _maxStacked, _levelNum, _wheat);
     }
 
 private:

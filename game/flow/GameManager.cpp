@@ -182,91 +182,25 @@ Routine GameManager::AnimRotating(Ref<SceneObject> go, float _duration, Vec3 XYZ
 }
 
 void GameManager::Fields(FieldVisitor& f) {
-    f.Field("IsVideoCoin", IsVideoCoin);
-    f.Field("_videoCoin", _videoCoin);
-    f.Field("IsVideoSpawnAreaPrices", IsVideoSpawnAreaPrices);
-    f.Field("_videoSpawnPrices", _videoSpawnPrices);
-    f.Field("IsVideoPlayerSpeed", IsVideoPlayerSpeed);
-    f.Field("_videoPlayerSpeed", _videoPlayerSpeed);
-    f.Field("IsVideoPlayerCapacity", IsVideoPlayerCapacity);
-    f.Field("_videoPlayerCapacity", _videoPlayerCapacity);
-    f.Field("_VideoEnemySpawnMaxWorld", _VideoEnemySpawnMaxWorld);
-    f.Field("HPBarCloseDur", HPBarCloseDur);
-    f.Field("barriersHP", barriersHP);
-    f.Field("playerSpeed", playerSpeed);
-    f.Field("plusTextDestroyDur", plusTextDestroyDur);
-    f.Field("beginCoin", beginCoin);
-    f.Field("_playerCapacity", _playerCapacity);
-    f.Field("_playerHP", _playerHP);
-    f.Field("_playerDamage", _playerDamage);
-    f.Field("_playerAttackDelay", _playerAttackDelay);
-    f.Field("SellAreaDelay", SellAreaDelay);
-    f.Field("_sellAreaFillSpeed", _sellAreaFillSpeed);
-    f.Field("CollectAreaDelay", CollectAreaDelay);
-    f.Field("_spawnAreasFillCount", _spawnAreasFillCount);
-    f.Field("shootDistance", shootDistance);
-    f.Field("sphereRange", sphereRange);
-    f.Field("enemyHPs", enemyHPs);
-    f.Field("enemyDamages", enemyDamages);
-    f.Field("enemySpeeds", enemySpeeds);
-    f.Field("enemyScales", enemyScales);
-    f.Field("_warriorScales", _warriorScales);
-    f.Field("_warriorSpeed", _warriorSpeed);
-    f.Field("_warriorDamages", _warriorDamages);
-    f.Field("warriorHPs", warriorHPs);
-    f.Field("minDistanceForArrive", minDistanceForArrive);
-    f.Field("spawnCoinCount", spawnCoinCount);
-    f.Field("spawnCoinDelay", spawnCoinDelay);
-    f.Field("gravityMultiplier", gravityMultiplier);
-    f.Field("velocityUpY", velocityUpY);
-    f.Field("_woodDestroyDistance", _woodDestroyDistance);
-    f.Field("_woodReachDur", _woodReachDur);
-    f.Field("itemPrices", itemPrices);
-    f.Field("upgradeShowerDuration", upgradeShowerDuration);
-    f.Field("bulletSpeed", bulletSpeed);
-    f.Field("bulletShootDelay", bulletShootDelay);
-    f.Field("shootEffectDur", shootEffectDur);
-    f.Field("chopDur", chopDur);
-    f.Field("chopDelay", chopDelay);
+    BD_FIELDS(f, IsVideoCoin, _videoCoin, IsVideoSpawnAreaPrices, _videoSpawnPrices, IsVideoPlayerSpeed,
+              _videoPlayerSpeed, IsVideoPlayerCapacity, _videoPlayerCapacity, _VideoEnemySpawnMaxWorld,
+              HPBarCloseDur, barriersHP, playerSpeed, plusTextDestroyDur, beginCoin, _playerCapacity,
+              _playerHP, _playerDamage, _playerAttackDelay, SellAreaDelay, _sellAreaFillSpeed,
+              CollectAreaDelay, _spawnAreasFillCount, shootDistance, sphereRange, enemyHPs, enemyDamages,
+              enemySpeeds, enemyScales, _warriorScales, _warriorSpeed, _warriorDamages, warriorHPs,
+              minDistanceForArrive, spawnCoinCount, spawnCoinDelay, gravityMultiplier, velocityUpY,
+              _woodDestroyDistance, _woodReachDur, itemPrices, upgradeShowerDuration, bulletSpeed,
+              bulletShootDelay, shootEffectDur, chopDur, chopDelay);
 
-    f.Field("chestsParent", chestsParent);
-    f.Field("chestSpawnposes", chestSpawnposes);
-    f.Field("chest", chest);
-    f.Field("ChestSpawnCount", ChestSpawnCount);
-    f.Field("allChestSpawnPoses", allChestSpawnPoses);
-    f.Field("EnemiesList", EnemiesList);
-    f.Field("insSoldier", insSoldier);
-    f.Field("armyTargetPosParent", armyTargetPosParent);
-    f.Field("_armyTargetPos_0", _armyTargetPos_0);
-    f.Field("WarriorsList", WarriorsList);
-    f.Field("_warriorsToLocate_0", _warriorsToLocate_0);
-    f.Field("IsPlayerDied", IsPlayerDied);
-    f.Field("IsGameEndedForever", IsGameEndedForever);
+    BD_FIELDS(f, chestsParent, chestSpawnposes, chest, ChestSpawnCount, allChestSpawnPoses, EnemiesList,
+              insSoldier, armyTargetPosParent, _armyTargetPos_0, WarriorsList, _warriorsToLocate_0,
+              IsPlayerDied, IsGameEndedForever);
 
-    f.Field("IsVideoMobSpawnActive", IsVideoMobSpawnActive);
-    f.Field("_VideoEnemyIncreaseSpawnCountEverySeconds", _VideoEnemyIncreaseSpawnCountEverySeconds);
-    f.Field("_VideoEnemySpawnEverySeconds", _VideoEnemySpawnEverySeconds);
-    f.Field("_VideoEnemySpawnIncreaseCount", _VideoEnemySpawnIncreaseCount);
-    f.Field("SpawnAreaDelay", SpawnAreaDelay);
-    f.Field("enemyHPBarCloseDur", enemyHPBarCloseDur);
-    f.Field("enemyTotalSpawned", enemyTotalSpawned);
-    f.Field("enemyMaxSpawn", enemyMaxSpawn);
-    f.Field("_EnemyIncreaseSpawnCountEverySeconds", _EnemyIncreaseSpawnCountEverySeconds);
-    f.Field("_EnemySpawnEverySeconds", _EnemySpawnEverySeconds);
-    f.Field("_EnemySpawnIncreaseCount", _EnemySpawnIncreaseCount);
-    f.Field("_EnemySpawnMaxWorld", _EnemySpawnMaxWorld);
-    f.Field("armySpawnCapacity", armySpawnCapacity);
-    f.Field("firstArmyPrice", firstArmyPrice);
-    f.Field("IsNormalIncreaseArmy", IsNormalIncreaseArmy);
-    f.Field("normalIncreaseArmy", normalIncreaseArmy);
-    f.Field("IsMultiplyIncreaseArmy", IsMultiplyIncreaseArmy);
-    f.Field("multiplyIncreaseArmy", multiplyIncreaseArmy);
-    f.Field("_maxWoodToAdd", _maxWoodToAdd);
-    f.Field("_woodNextY", _woodNextY);
-    f.Field("_meatNextY", _meatNextY);
-    f.Field("_woodFirstFillDur", _woodFirstFillDur);
-    f.Field("defaultBulletSpeed", defaultBulletSpeed);
-    f.Field("usedBulletDownForceXZ", usedBulletDownForceXZ);
-    f.Field("usedBulletDownForceY", usedBulletDownForceY);
-    f.Field("usedBulletDur", usedBulletDur);
+    BD_FIELDS(f, IsVideoMobSpawnActive, _VideoEnemyIncreaseSpawnCountEverySeconds,
+              _VideoEnemySpawnEverySeconds, _VideoEnemySpawnIncreaseCount, SpawnAreaDelay, enemyHPBarCloseDur,
+              enemyTotalSpawned, enemyMaxSpawn, _EnemyIncreaseSpawnCountEverySeconds, _EnemySpawnEverySeconds,
+              _EnemySpawnIncreaseCount, _EnemySpawnMaxWorld, armySpawnCapacity, firstArmyPrice,
+              IsNormalIncreaseArmy, normalIncreaseArmy, IsMultiplyIncreaseArmy, multiplyIncreaseArmy,
+              _maxWoodToAdd, _woodNextY, _meatNextY, _woodFirstFillDur, defaultBulletSpeed,
+              usedBulletDownForceXZ, usedBulletDownForceY, usedBulletDur);
 }

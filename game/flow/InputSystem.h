@@ -14,8 +14,7 @@ public:
     TouchInfo touchInfo() const { return _touchInfo; }
 
     void Fields(FieldVisitor& f) {
-        f.Field("_fakeTouchId", _fakeTouchId);
-        f.Field("_touchInfo", _touchInfo);
+        BD_FIELDS(f, _fakeTouchId, _touchInfo);
     }
 
 private:

@@ -8,17 +8,8 @@
 #include "platform/ui/Text.h"
 
 void LevelManager::Fields(FieldVisitor& f) {
-    f.Field("_gameData", _gameData);
-    f.Field("_coinsTMP", _coinsTMP);
-    f.Field("_wheatTMP", _wheatTMP);
-    f.Field("_coinImg", _coinImg);
-    f.Field("_txtScaleTime", _txtScaleTime);
-    f.Field("_txtScaleMax", _txtScaleMax);
-    f.Field("_disableIngame", _disableIngame);
-    f.Field("_enableIngame", _enableIngame);
-    f.Field("_levelState", _levelState);
-    f.Field("_inputSystem", _inputSystem);
-    f.Field("_player", _player);
+    BD_FIELDS(f, _gameData, _coinsTMP, _wheatTMP, _coinImg, _txtScaleTime, _txtScaleMax, _disableIngame,
+              _enableIngame, _levelState, _inputSystem, _player);
 }
 
 void LevelManager::OnCreate() {

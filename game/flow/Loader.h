@@ -5,8 +5,7 @@
 class Loader final : public Component {
 public:
     void Fields(FieldVisitor& f) override {
-        f.Field("_levelIndex", _levelIndex);
-        f.Field("_refreshRate", _refreshRate);
+        BD_FIELDS(f, _levelIndex, _refreshRate);
     }
 
 private:

@@ -18,11 +18,6 @@ struct TouchInfo {
           IsInteractableUI(isInteractableUI), Phase(phase) {}
 
     void Fields(FieldVisitor& f) {
-        f.Field("StartPos", StartPos);
-        f.Field("StartPosWorld", StartPosWorld);
-        f.Field("Direction", Direction);
-        f.Field("DirectionWorld", DirectionWorld);
-        f.Field("IsInteractableUI", IsInteractableUI);
-        f.Field("Phase", Phase);
+        BD_FIELDS(f, StartPos, StartPosWorld, Direction, DirectionWorld, IsInteractableUI, Phase);
     }
 };

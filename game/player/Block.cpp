@@ -20,28 +20,10 @@ AssetRef<Material> SharedMaterialOf(const MeshRenderer& r, Assets& assets) {
 }  // namespace
 
 void Block::Fields(FieldVisitor& f) {
-    f.Field("type", type);
-    f.Field("_destroyTime", _destroyTime);
-    f.Field("_speed", _speed);
-    f.Field("_anchorPoint1", _anchorPoint1);
-    f.Field("_anchorPoint2", _anchorPoint2);
-    f.Field("_stackMaterial", _stackMaterial);
-    f.Field("_limitTexture", _limitTexture);
-    f.Field("_textureTime", _textureTime);
-    f.Field("_origMaterial", _origMaterial);
-    f.Field("_origTexture", _origTexture);
-    f.Field("_isMoving", _isMoving);
-    f.Field("_collider", _collider);
-    f.Field("_endPoint", _endPoint);
-    f.Field("_offset", _offset);
-    f.Field("_startPoint", _startPoint);
-    f.Field("_tParam", _tParam);
-    f.Field("_objectPosition", _objectPosition);
-    f.Field("_animator", _animator);
-    f.Field("_isDestroy", _isDestroy);
-    f.Field("_couRunning", _couRunning);
-    f.Field("purpose", purpose);
-    f.Field("_targetSpawnArea", _targetSpawnArea);
+    BD_FIELDS(f, type, _destroyTime, _speed, _anchorPoint1, _anchorPoint2, _stackMaterial, _limitTexture,
+              _textureTime, _origMaterial, _origTexture, _isMoving, _collider, _endPoint, _offset,
+              _startPoint, _tParam, _objectPosition, _animator, _isDestroy, _couRunning, purpose,
+              _targetSpawnArea);
 }
 
 void Block::OnCreate() {

@@ -5,13 +5,7 @@
 #include "platform/ui/RectTransform.h"
 
 void Joystick::Fields(FieldVisitor& f) {
-    f.Field("center", center);
-    f.Field("knob", knob);
-    f.Field("range", range);
-    f.Field("fixedJoystick", fixedJoystick);
-    f.Field("direction", direction);
-    f.Field("start", start);
-    f.Field("_keysSteer", _keysSteer);
+    BD_FIELDS(f, center, knob, range, fixedJoystick, direction, start, _keysSteer);
 }
 
 void Joystick::OnCreate() {

@@ -20,46 +20,12 @@
 #include "platform/ui/Image.h"
 
 void Player::Fields(FieldVisitor& f) {
-    f.Field("_moveSpeed", _moveSpeed);
-    f.Field("_coinTime", _coinTime);
-    f.Field("_currentHp", _currentHp);
-    f.Field("_maxHp", _maxHp);
-    f.Field("_isMoving", _isMoving);
-    f.Field("_movePosition", _movePosition);
-    f.Field("_animator", _animator);
-    f.Field("_state", _state);
-    f.Field("_sellBlocks", _sellBlocks);
-    f.Field("_gameData", _gameData);
-    f.Field("IsAlive", IsAlive);
-    f.Field("rb", rb);
-    f.Field("moveVector", moveVector);
-    f.Field("_weaponAttack", _weaponAttack);
-    f.Field("_stackBlocksPoint", _stackBlocksPoint);
-    f.Field("_camera", _camera);
-    f.Field("_cameraLimitDistance", _cameraLimitDistance);
-    f.Field("_cameraStep", _cameraStep);
-    f.Field("_stackedBlocks", _stackedBlocks);
-    f.Field("_stackedMoneys", _stackedMoneys);
-    f.Field("_levelManager", _levelManager);
-    f.Field("CanHarvestSound", CanHarvestSound);
-    f.Field("Canvas", Canvas);
-    f.Field("hpImage", hpImage);
-    f.Field("hpEffectImage", hpEffectImage);
-    f.Field("hurtSpeed", hurtSpeed);
-    f.Field("IsFightWeaponActive", IsFightWeaponActive);
-    f.Field("IsOnField", IsOnField);
-    f.Field("CollectArea", CollectArea);
-    f.Field("IsAttacking", IsAttacking);
-    f.Field("target", target);
-    f.Field("IsChopDelay", IsChopDelay);
-    f.Field("IsFarmCollectable", IsFarmCollectable);
-    f.Field("IsMoneyCollectable", IsMoneyCollectable);
-    f.Field("_coinsToSpawn", _coinsToSpawn);
-    f.Field("_emptySlotsForMoney", _emptySlotsForMoney);
-    f.Field("DieParticleSpawnPos", DieParticleSpawnPos);
-    f.Field("GetHitPos", GetHitPos);
-    f.Field("canChangeMyMat", canChangeMyMat);
-    f.Field("_touching", _touching);
+    BD_FIELDS(f, _moveSpeed, _coinTime, _currentHp, _maxHp, _isMoving, _movePosition, _animator, _state,
+              _sellBlocks, _gameData, IsAlive, rb, moveVector, _weaponAttack, _stackBlocksPoint, _camera,
+              _cameraLimitDistance, _cameraStep, _stackedBlocks, _stackedMoneys, _levelManager,
+              CanHarvestSound, Canvas, hpImage, hpEffectImage, hurtSpeed, IsFightWeaponActive, IsOnField,
+              CollectArea, IsAttacking, target, IsChopDelay, IsFarmCollectable, IsMoneyCollectable,
+              _coinsToSpawn, _emptySlotsForMoney, DieParticleSpawnPos, GetHitPos, canChangeMyMat, _touching);
 }
 
 namespace {

@@ -4,9 +4,7 @@
 #include "platform/render/Camera.h"
 
 void PlayerFollow::Fields(FieldVisitor& f) {
-    f.Field("IsShield", IsShield);
-    f.Field("mainCam", mainCam);
-    f.Field("offset", offset);
+    BD_FIELDS(f, IsShield, mainCam, offset);
 }
 
 void PlayerFollow::OnFirstFrame() { mainCam = Camera::Main(scene()); }

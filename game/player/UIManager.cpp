@@ -24,21 +24,9 @@ struct UIManager::Row {
 };
 
 void UIManager::Fields(FieldVisitor& f) {
-    f.Field("goldText", goldText);
-    f.Field("EndPanel", EndPanel);
-    f.Field("WinPanel", WinPanel);
-    f.Field("cams", cams);
-    f.Field("CapacityPanel", CapacityPanel);
-    f.Field("GoldPanel", GoldPanel);
-    f.Field("upgradePanel", upgradePanel);
-    f.Field("levelTexts", levelTexts);
-    f.Field("priceTexts", priceTexts);
-    f.Field("adsPriceTexts", adsPriceTexts);
-    f.Field("speedButtons", speedButtons);
-    f.Field("healtButtons", healtButtons);
-    f.Field("capacityButtons", capacityButtons);
-    f.Field("damageButtons", damageButtons);
-    f.Field("attackrateButtons", attackrateButtons);
+    BD_FIELDS(f, goldText, EndPanel, WinPanel, cams, CapacityPanel, GoldPanel, upgradePanel, levelTexts,
+              priceTexts, adsPriceTexts, speedButtons, healtButtons, capacityButtons, damageButtons,
+              attackrateButtons);
 }
 
 bool UIManager::Invoke(const std::string& action, const std::string& argument) {

@@ -7,11 +7,7 @@
 #include "platform/physics/Collider.h"
 
 void Upgrader::Fields(FieldVisitor& f) {
-    f.Field("upgradeCircle", upgradeCircle);
-    f.Field("isUpgradePanelOpened", isUpgradePanelOpened);
-    f.Field("isStay", isStay);
-    f.Field("stayCounter", stayCounter);
-    f.Field("stayChanger", stayChanger);
+    BD_FIELDS(f, upgradeCircle, isUpgradePanelOpened, isStay, stayCounter, stayChanger);
 }
 
 void Upgrader::OnFirstFrame() { ResetDuration(); }

@@ -8,5 +8,5 @@ public:
 
     void IsWeaponActive(bool /*IsActive*/) {}
 
-    void Fields(FieldVisitor& f) override { f.Field("_type", _type); }
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, _type); }
 };

@@ -12,8 +12,6 @@ public:
     std::vector<AssetRef<Material>> _myMats;
 
     void Fields(FieldVisitor& f) override {
-        f.Field("_weapons", _weapons);
-        f.Field("mySkin", mySkin);
-        f.Field("_myMats", _myMats);
+        BD_FIELDS(f, _weapons, mySkin, _myMats);
     }
 };

@@ -6,17 +6,9 @@
 #include "platform/core/Time.h"
 
 void TreeSwinger::Fields(FieldVisitor& f) {
-    f.Field("swingSpeedX", swingSpeedX);
-    f.Field("swingSpeedRandomnessX", swingSpeedRandomnessX);
-    f.Field("swingSpeedY", swingSpeedY);
-    f.Field("swingSpeedRandomnessY", swingSpeedRandomnessY);
-    f.Field("swingMaxAngleX", swingMaxAngleX);
-    f.Field("swingMaxAngleRandomnessX", swingMaxAngleRandomnessX);
-    f.Field("swingMaxAngleY", swingMaxAngleY);
-    f.Field("swingMaxAngleRandomnessY", swingMaxAngleRandomnessY);
-    f.Field("direction", direction);
-    f.Field("directionRandomness", directionRandomness);
-    f.Field("enableYAxisSwinging", enableYAxisSwinging);
+    BD_FIELDS(f, swingSpeedX, swingSpeedRandomnessX, swingSpeedY, swingSpeedRandomnessY, swingMaxAngleX,
+              swingMaxAngleRandomnessX, swingMaxAngleY, swingMaxAngleRandomnessY, direction,
+              directionRandomness, enableYAxisSwinging);
 }
 
 void TreeSwinger::OnFirstFrame() {

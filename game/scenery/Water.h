@@ -6,7 +6,7 @@ class MeshRenderer;
 // Scrolls the main texture of a water surface with game time.
 class Water final : public Component {
 public:
-    void Fields(FieldVisitor& f) override { f.Field("_speed", _speed); }
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, _speed); }
 
 private:
     void OnCreate() override;

@@ -41,9 +41,7 @@ public:
     Ref<CanvasGroup> m_Group;
 
     void Fields(FieldVisitor& f) override {
-        f.Field("m_FadeInDuration", m_FadeInDuration);
-        f.Field("m_FadeOutDuration", m_FadeOutDuration);
-        f.Field("m_Group", m_Group);
+        BD_FIELDS(f, m_FadeInDuration, m_FadeOutDuration, m_Group);
     }
 
     // Hidden at once: transparent and ignoring input.

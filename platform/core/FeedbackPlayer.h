@@ -22,11 +22,7 @@ public:
     int plays() const { return plays_; }
 
     void Fields(FieldVisitor& f) {
-        f.Field("sound", sound);
-        f.Field("volume", volume);
-        f.Field("vibrationMilliseconds", vibrationMilliseconds);
-        f.Field("effect", effect);
-        f.Field("effectLifetime", effectLifetime);
+        BD_FIELDS(f, sound, volume, vibrationMilliseconds, effect, effectLifetime);
         f.Field("plays", plays_);
     }
 

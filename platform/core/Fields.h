@@ -126,6 +126,29 @@ private:
     std::vector<T>& v_;
 };
 
+// The names of one BD_FIELDS list, split once per call site.
+class FieldNames {
+public:
+    explicit FieldNames(const char* commaSeparated);
+    template <class... T>
+    void Visit(FieldVisitor& v, T&... members) const {
+        size_t i = 0;
+        (v.Field(names_[i++].c_str(), members), ...);
+    }
+
+private:
+    std::vector<std::string> names_;
+};
+
+// Visits each member under its own name, in the order given: BD_FIELDS(f, speed, agent) is
+// f.Field("speed", speed); f.Field("agent", agent). A field named otherwise than its member
+// is written out as f.Field("name", member).
+#define BD_FIELDS(visitor, ...)                                    \
+    do {                                                           \
+        static const ::FieldNames bdFieldNames(#__VA_ARGS__);      \
+        bdFieldNames.Visit((visitor), __VA_ARGS__);                \
+    } while (0)
+
 template <class T>
 void FieldVisitor::Field(const char* name, std::vector<T>& list) {
     static_assert(!std::is_same_v<T, bool>, "use std::vector<char> or int for flag lists");

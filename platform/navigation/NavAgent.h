@@ -32,11 +32,7 @@ public:
     Vec3 velocity() const;
 
     void Fields(FieldVisitor& f) override {
-        f.Field("speed", speed);
-        f.Field("radius", radius);
-        f.Field("height", height);
-        f.Field("acceleration", acceleration);
-        f.Field("stoppingDistance", stoppingDistance);
+        BD_FIELDS(f, speed, radius, height, acceleration, stoppingDistance);
     }
     void OnCreate() override;
     void OnActivityChanged() override;

@@ -7,12 +7,7 @@
 class NavigationSettings final : public Component, public NavBuildSettings {
 public:
     void Fields(FieldVisitor& f) override {
-        f.Field("agentRadius", agentRadius);
-        f.Field("agentHeight", agentHeight);
-        f.Field("maxClimb", maxClimb);
-        f.Field("cellSize", cellSize);
-        f.Field("cellHeight", cellHeight);
-        f.Field("maxAgents", maxAgents);
+        BD_FIELDS(f, agentRadius, agentHeight, maxClimb, cellSize, cellHeight, maxAgents);
     }
     void OnCreate() override;
 };

@@ -31,7 +31,7 @@ public:
     // The physics body this collider belongs to (nearest enabled one up the hierarchy), or null.
     PhysicsBody* attachedBody() const;
 
-    void Fields(FieldVisitor& f) override { f.Field("isTrigger", isTrigger); }
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, isTrigger); }
     void OnCreate() override;
     void OnDestroyed() override;
     void OnActivityChanged() override;
@@ -51,8 +51,7 @@ public:
     Vec3 center{0, 0, 0};
     void Fields(FieldVisitor& f) override {
         Collider::Fields(f);
-        f.Field("size", size);
-        f.Field("center", center);
+        BD_FIELDS(f, size, center);
     }
 };
 
@@ -65,8 +64,7 @@ public:
     void SetRadius(float r) { radius = r; }
     void Fields(FieldVisitor& f) override {
         Collider::Fields(f);
-        f.Field("radius", radius);
-        f.Field("center", center);
+        BD_FIELDS(f, radius, center);
     }
 };
 
@@ -80,10 +78,7 @@ public:
     Vec3 center{0, 0, 0};
     void Fields(FieldVisitor& f) override {
         Collider::Fields(f);
-        f.Field("radius", radius);
-        f.Field("height", height);
-        f.Field("direction", direction);
-        f.Field("center", center);
+        BD_FIELDS(f, radius, height, direction, center);
     }
 };
 
@@ -95,6 +90,6 @@ public:
     AssetRef<Mesh> mesh;
     void Fields(FieldVisitor& f) override {
         Collider::Fields(f);
-        f.Field("mesh", mesh);
+        BD_FIELDS(f, mesh);
     }
 };

@@ -37,12 +37,7 @@ public:
     void SetKinematic(bool k) { isKinematic = k; }
 
     void Fields(FieldVisitor& f) override {
-        f.Field("mass", mass);
-        f.Field("useGravity", useGravity);
-        f.Field("isKinematic", isKinematic);
-        f.Field("constraints", constraints);
-        f.Field("drag", drag);
-        f.Field("angularDrag", angularDrag);
+        BD_FIELDS(f, mass, useGravity, isKinematic, constraints, drag, angularDrag);
         f.Field("velocity", velocity_);
         f.Field("angularVelocity", angularVelocity_);
     }

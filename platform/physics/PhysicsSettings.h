@@ -13,7 +13,7 @@ public:
     // Adds or removes a pair from the list (layers outside 0..31 are ignored).
     void SetLayersCollide(int a, int b, bool collide);
 
-    void Fields(FieldVisitor& f) override { f.Field("ignoredLayerPairs", ignoredLayerPairs); }
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, ignoredLayerPairs); }
     void OnCreate() override;
     void OnDestroyed() override;
 };

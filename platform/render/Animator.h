@@ -28,8 +28,7 @@ public:
         float time = 0;  // seconds from the state's start
         Vec3 value{0};
         void Fields(FieldVisitor& f) {
-            f.Field("time", time);
-            f.Field("value", value);
+            BD_FIELDS(f, time, value);
         }
     };
     struct Track {
@@ -37,9 +36,7 @@ public:
         std::string property = "localEulerAngles";  // or "localPosition", "localScale"
         std::vector<Key> keys;                    // in time order, interpolated linearly
         void Fields(FieldVisitor& f) {
-            f.Field("target", target);
-            f.Field("property", property);
-            f.Field("keys", keys);
+            BD_FIELDS(f, target, property, keys);
         }
     };
     struct State {
@@ -53,15 +50,11 @@ public:
         bool boolValue = true;
         std::vector<Track> tracks;
         void Fields(FieldVisitor& f) {
-            f.Field("name", name);
-            f.Field("layer", layer);
-            f.Field("duration", duration);
-            f.Field("loop", loop);
+            BD_FIELDS(f, name, layer, duration, loop);
             f.Field("default", isDefault);
-            f.Field("trigger", trigger);
+            BD_FIELDS(f, trigger);
             f.Field("bool", boolName);
-            f.Field("boolValue", boolValue);
-            f.Field("tracks", tracks);
+            BD_FIELDS(f, boolValue, tracks);
         }
     };
 
@@ -78,7 +71,7 @@ public:
     // The state shown on a layer; empty for the rest pose.
     const std::string& currentState(int layer = 0) const;
 
-    void Fields(FieldVisitor& f) override { f.Field("states", states); }
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, states); }
 
 private:
     void OnCreate() override;

@@ -29,11 +29,7 @@ public:
     const CameraDirector& director() const { return director_; }
 
     void Fields(FieldVisitor& f) override {
-        f.Field("fieldOfView", fieldOfView);
-        f.Field("nearClip", nearClip);
-        f.Field("farClip", farClip);
-        f.Field("isMain", isMain);
-        f.Field("background", background);
+        BD_FIELDS(f, fieldOfView, nearClip, farClip, isMain, background);
     }
 
 private:

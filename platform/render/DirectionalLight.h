@@ -17,11 +17,6 @@ public:
     void OnCreate() override;
 
     void Fields(FieldVisitor& f) override {
-        f.Field("color", color);
-        f.Field("intensity", intensity);
-        f.Field("shadows", shadows);
-        f.Field("shadowDistance", shadowDistance);
-        f.Field("shadowStrength", shadowStrength);
-        f.Field("ambient", ambient);
+        BD_FIELDS(f, color, intensity, shadows, shadowDistance, shadowStrength, ambient);
     }
 };

@@ -22,9 +22,9 @@ public:
     void OnCreate() override;
 
     void Fields(FieldVisitor& f) override {
-        f.Field("mesh", mesh);
+        BD_FIELDS(f, mesh);
         f.Field("material", material_);
-        f.Field("castShadows", castShadows);
+        BD_FIELDS(f, castShadows);
     }
 
 private:

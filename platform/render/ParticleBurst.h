@@ -48,19 +48,8 @@ public:
     void OnFrame() override;
 
     void Fields(FieldVisitor& f) override {
-        f.Field("count", count);
-        f.Field("speed", speed);
-        f.Field("speedJitter", speedJitter);
-        f.Field("lifetime", lifetime);
-        f.Field("size", size);
-        f.Field("color", color);
-        f.Field("endColor", endColor);
-        f.Field("gravity", gravity);
-        f.Field("drag", drag);
-        f.Field("spread", spread);
-        f.Field("shape", shape);
-        f.Field("worldSpace", worldSpace);
-        f.Field("delay", delay);
+        BD_FIELDS(f, count, speed, speedJitter, lifetime, size, color, endColor, gravity, drag, spread, shape,
+                  worldSpace, delay);
     }
 
 private:

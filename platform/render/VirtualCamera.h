@@ -26,11 +26,7 @@ public:
     void OnActivityChanged() override;
 
     void Fields(FieldVisitor& f) override {
-        f.Field("priority", priority);
-        f.Field("follow", follow);
-        f.Field("offset", offset);
-        f.Field("lookAt", lookAt);
-        f.Field("blendTime", blendTime);
+        BD_FIELDS(f, priority, follow, offset, lookAt, blendTime);
     }
 
 private:

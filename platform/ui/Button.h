@@ -19,10 +19,7 @@ public:
     bool pressed() const { return pressed_; }
 
     void Fields(FieldVisitor& f) override {
-        f.Field("target", target);
-        f.Field("action", action);
-        f.Field("argument", argument);
-        f.Field("interactable", interactable);
+        BD_FIELDS(f, target, action, argument, interactable);
     }
 
 private:

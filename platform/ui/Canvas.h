@@ -35,11 +35,7 @@ public:
 
     void OnCreate() override;
     void Fields(FieldVisitor& f) override {
-        f.Field("renderMode", renderMode);
-        f.Field("referenceWidth", referenceWidth);
-        f.Field("referenceHeight", referenceHeight);
-        f.Field("matchWidthOrHeight", matchWidthOrHeight);
-        f.Field("unitsPerPixel", unitsPerPixel);
-        f.Field("sortOrder", sortOrder);
+        BD_FIELDS(f, renderMode, referenceWidth, referenceHeight, matchWidthOrHeight, unitsPerPixel,
+                  sortOrder);
     }
 };

@@ -12,8 +12,6 @@ public:
     bool blocksRaycasts = true;
 
     void Fields(FieldVisitor& f) override {
-        f.Field("alpha", alpha);
-        f.Field("interactable", interactable);
-        f.Field("blocksRaycasts", blocksRaycasts);
+        BD_FIELDS(f, alpha, interactable, blocksRaycasts);
     }
 };

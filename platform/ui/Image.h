@@ -23,13 +23,7 @@ public:
     bool raycastTarget = true;
 
     void Fields(FieldVisitor& f) override {
-        f.Field("sprite", sprite);
-        f.Field("color", color);
-        f.Field("fillMethod", fillMethod);
-        f.Field("fillAmount", fillAmount);
-        f.Field("fillOrigin", fillOrigin);
-        f.Field("fillClockwise", fillClockwise);
-        f.Field("preserveAspect", preserveAspect);
-        f.Field("raycastTarget", raycastTarget);
+        BD_FIELDS(f, sprite, color, fillMethod, fillAmount, fillOrigin, fillClockwise, preserveAspect,
+                  raycastTarget);
     }
 };

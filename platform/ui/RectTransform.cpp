@@ -96,10 +96,7 @@ bool RectTransform::ScreenToLocal(const Vec2& screenPoint, Vec2& local) {
 }
 
 void RectTransform::Fields(FieldVisitor& f) {
-    f.Field("anchorMin", anchorMin);
-    f.Field("anchorMax", anchorMax);
-    f.Field("pivot", pivot);
-    f.Field("sizeDelta", sizeDelta);
+    BD_FIELDS(f, anchorMin, anchorMax, pivot, sizeDelta);
     // Once placed, the transform is the truth: a dump shows it, a written value moves it.
     if (placed_) Sync();
     const Vec2 before = anchoredPosition_;

@@ -24,12 +24,6 @@ public:
     float preferredHeight();
 
     void Fields(FieldVisitor& f) override {
-        f.Field("text", text);
-        f.Field("color", color);
-        f.Field("fontSize", fontSize);
-        f.Field("alignment", alignment);
-        f.Field("bold", bold);
-        f.Field("wrap", wrap);
-        f.Field("lineSpacing", lineSpacing);
+        BD_FIELDS(f, text, color, fontSize, alignment, bold, wrap, lineSpacing);
     }
 };

@@ -10,10 +10,7 @@ public:
     float m_Amplitude = 0;
 
     void Fields(FieldVisitor& f) override {
-        f.Field("m_Joystick", m_Joystick);
-        f.Field("m_PositionTr", m_PositionTr);
-        f.Field("m_DirectionTr", m_DirectionTr);
-        f.Field("m_Amplitude", m_Amplitude);
+        BD_FIELDS(f, m_Joystick, m_PositionTr, m_DirectionTr, m_Amplitude);
     }
 
 private:

@@ -20,10 +20,7 @@ public:
     bool IsTouching() const { return m_IsTouching; }
 
     void Fields(FieldVisitor& f) override {
-        f.Field("m_Amplitude", m_Amplitude);
-        f.Field("m_DeadZone", m_DeadZone);
-        f.Field("m_ContainerTr", m_ContainerTr);
-        f.Field("m_DotTr", m_DotTr);
+        BD_FIELDS(f, m_Amplitude, m_DeadZone, m_ContainerTr, m_DotTr);
     }
 
 private:

@@ -6,7 +6,7 @@ class DemoViewFailure final : public Component {
 public:
     Ref<FailureView> failureView;
 
-    void Fields(FieldVisitor& f) override { f.Field("failureView", failureView); }
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, failureView); }
 
 private:
     void OnFirstFrame() override {

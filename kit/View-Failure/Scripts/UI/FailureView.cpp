@@ -5,10 +5,7 @@
 
 void FailureView::Fields(FieldVisitor& f) {
     View::Fields(f);
-    f.Field("buttonHub", buttonHub);
-    f.Field("icon", icon);
-    f.Field("spriteRevive", spriteRevive);
-    f.Field("spriteNextLevel", spriteNextLevel);
+    BD_FIELDS(f, buttonHub, icon, spriteRevive, spriteNextLevel);
 }
 
 void FailureView::Show(std::string callerFilePath) {

@@ -4,9 +4,7 @@
 
 void SuccessView::Fields(FieldVisitor& f) {
     View::Fields(f);
-    f.Field("buttonHub", buttonHub);
-    f.Field("icon", icon);
-    f.Field("spriteReward", spriteReward);
+    BD_FIELDS(f, buttonHub, icon, spriteReward);
 }
 
 void SuccessView::Show(std::string callerFilePath) {

@@ -17,9 +17,7 @@ public:
 
     void Fields(FieldVisitor& f) override {
         View::Fields(f);
-        f.Field("m_Title", m_Title);
-        f.Field("m_LevelText", m_LevelText);
-        f.Field("m_BestScoreText", m_BestScoreText);
+        BD_FIELDS(f, m_Title, m_LevelText, m_BestScoreText);
     }
     bool Invoke(const std::string& action, const std::string& argument) override {
         if (action != "OnPlayButton") return View::Invoke(action, argument);

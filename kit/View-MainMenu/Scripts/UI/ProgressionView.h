@@ -16,9 +16,6 @@ public:
 
     void Fields(FieldVisitor& f) override {
         View::Fields(f);
-        f.Field("m_progressionBar", m_progressionBar);
-        f.Field("m_levelText", m_levelText);
-        f.Field("m_actualLevelText", m_actualLevelText);
-        f.Field("m_nextLevelText", m_nextLevelText);
+        BD_FIELDS(f, m_progressionBar, m_levelText, m_actualLevelText, m_nextLevelText);
     }
 };

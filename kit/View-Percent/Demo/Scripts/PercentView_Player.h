@@ -8,7 +8,7 @@ class PercentView_Player final : public Component {
 public:
     Color m_Color;
 
-    void Fields(FieldVisitor& f) override { f.Field("m_Color", m_Color); }
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, m_Color); }
 
 private:
     void OnCreate() override;

@@ -73,8 +73,7 @@ public:
 
     void Fields(FieldVisitor& f) override {
         Zephyr::Meta::View<T>::Fields(f);
-        f.Field("m_Background", m_Background);
-        f.Field("m_PlayerSlot", m_PlayerSlot);
+        BD_FIELDS(f, m_Background, m_PlayerSlot);
     }
 
 protected:

@@ -16,9 +16,7 @@ public:
 
     void Fields(FieldVisitor& f) override {
         View::Fields(f);
-        f.Field("m_InputField", m_InputField);
-        f.Field("m_MaxCharCount", m_MaxCharCount);
-        f.Field("m_Word", m_Word);
+        BD_FIELDS(f, m_InputField, m_MaxCharCount, m_Word);
     }
     bool Invoke(const std::string& action, const std::string& argument) override;
 

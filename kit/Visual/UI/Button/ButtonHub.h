@@ -18,8 +18,7 @@ public:
     void Hide() { SetShown(false); }
 
     void Fields(FieldVisitor& f) {
-        f.Field("name", name);
-        f.Field("buttonHandlers", buttonHandlers);
+        BD_FIELDS(f, name, buttonHandlers);
     }
 
 private:
@@ -35,7 +34,7 @@ class AbstractButtonHub : public Component {
 public:
     std::vector<TState> states;
 
-    void Fields(FieldVisitor& f) override { f.Field("states", states); }
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, states); }
 
     // Shows the first state of that name (names compare exactly); unknown names change nothing.
     void Show(const std::string& stateName) {

@@ -18,7 +18,7 @@ void FPSCounter::OnImmediateDraw(GuiPass& gui) {
     ScreenRect r{10, 400, static_cast<float>(_width), static_cast<float>(_fontSize)};
     _guiStyle.alignment = TextStyle::Align::UpperLeft;
     _guiStyle.fontSize = _fontSize;
-    _guiStyle.color = Color(0, 0, 0, 1);
+    _guiStyle.color = Color{0, 0, 0, 1};
 
     char line[64];
     const float ms = _deltaTime * 1000.0f;

@@ -16,6 +16,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
 #include "platform/services/Analytics.h"
+#include "platform/shell/BrowserLoop.h"
 #include "platform/shell/RenderSurface.h"
 #include "platform/shell/WindowedLoop.h"
 #include "platform/storage/DataFolder.h"
@@ -91,7 +92,9 @@ int Run(const Options& options) {
     RegisterKitComponents();
     logging::SetVerbose(mode == Mode::Window);
 
-    Engine engine(AssetRoot(), MakeServices(options, mode), options.seed);
+    // On the heap: in a browser the page's frames go on with it after this call has returned.
+    auto owned = std::make_unique<Engine>(AssetRoot(), MakeServices(options, mode), options.seed);
+    Engine& engine = *owned;
     // A window opens at phone proportions unless told otherwise; headless uses the phone's pixels.
     const int width = mode == Mode::Headless || options.sizeGiven ? options.width : 540;
     const int height = mode == Mode::Headless || options.sizeGiven ? options.height : 960;
@@ -121,7 +124,13 @@ int Run(const Options& options) {
             else if (key == "m")
                 engine.audio().SetMuted(!engine.audio().muted());
         };
+#ifdef __EMSCRIPTEN__
+        // The engine goes with the page's frames, which outlive this call (the key binding's
+        // reference stays good: the engine does not move).
+        return RunInBrowser(std::move(owned), w);
+#else
         return RunWindowed(engine, w);
+#endif
     }
 
     if (mode == Mode::Screenshot) {

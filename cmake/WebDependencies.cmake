@@ -26,7 +26,7 @@ bd_web_library(PkgConfig::BULLET INCLUDE bullet LIBS BulletDynamics BulletCollis
 bd_web_library(recast INCLUDE . LIBS DetourCrowd Detour Recast)
 # WebGL 2 is OpenGL ES 3.0; its headers come with emscripten.
 bd_web_library(PkgConfig::GLES OPTIONS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
-# The implementations are compiled in (platform/core/StbImplementation.cpp).
+# The implementations are compiled in (platform/render/StbImplementation.cpp).
 bd_web_library(PkgConfig::STB INCLUDE stb)
 bd_web_library(nlohmann_json::nlohmann_json INCLUDE .)
 bd_web_library(glm::glm INCLUDE .)

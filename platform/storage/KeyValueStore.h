@@ -33,5 +33,6 @@ private:
 // Opens (or creates, with its folder) the SQLite store at `path`. A file that cannot be read as
 // a store is kept aside as `path`.corrupt-YYYYmmdd-HHMMSS and replaced by a fresh store; when the
 // folder cannot be made or written, or another copy of the game holds the file, the store lives
-// in memory for this run. Each case logs one error.
+// in memory for this run. Each case logs one error. In the browser the store is the page's local
+// storage, with `path` as the prefix of its entries.
 std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path);

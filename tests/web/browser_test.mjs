@@ -1,0 +1,368 @@
+// Plays the browser build (build-web/) in headless Chromium through the DevTools protocol: as a
+// phone (touch, device pixel ratio 2) and as a desktop window (mouse). Checks the first frame's
+// pixels, that a finger or the mouse dragged upwards moves the character up the screen (a second
+// finger notwithstanding), that a hidden tab pauses the game, and that the store outlives a
+// reload. Screenshots go to build-web/test/.
+//
+//   node --experimental-websocket tests/web/browser_test.mjs [build-web]
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const root = path.resolve(process.argv[2] || 'build-web');
+const outDir = path.join(root, 'test');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function findChromium() {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      try {
+        fs.accessSync(p, fs.constants.X_OK);
+        return p;
+      } catch {}
+    }
+  }
+  return null;
+}
+
+// The build over HTTP on a free loopback port.
+function serve(dir) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+  const server = http.createServer((req, res) => {
+    const file = path.join(dir, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Chromium with a fresh profile and nothing that reaches the net; the DevTools address.
+function launch(chromium, profile) {
+  const args = [
+    '--headless', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--disable-default-apps', '--mute-audio', `--user-data-dir=${profile}`,
+    '--remote-debugging-port=0', 'about:blank',
+  ];
+  // Chromium's sandbox refuses to run as root; anyone else keeps it.
+  if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
+  const child = spawn(chromium, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  return new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('chromium did not start:\n' + text)), 30000);
+    child.stderr.on('data', (d) => {
+      text += d;
+      const m = text.match(/DevTools listening on (ws:\/\/\S+)/);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ child, url: m[1] });
+      }
+    });
+    child.on('exit', (code) => reject(new Error(`chromium exited with ${code}:\n${text}`)));
+  });
+}
+
+class Cdp {
+  constructor(url) {
+    this.ws = new WebSocket(url);
+    this.next = 1;
+    this.pending = new Map();
+    this.onEvent = () => {};
+    this.ws.onmessage = (m) => {
+      const msg = JSON.parse(m.data);
+      if (msg.method) this.onEvent(msg);
+      const p = msg.id && this.pending.get(msg.id);
+      if (!p) return;
+      this.pending.delete(msg.id);
+      if (msg.error) p.reject(new Error(`${p.method}: ${msg.error.message}`));
+      else p.resolve(msg.result);
+    };
+    this.open = new Promise((resolve, reject) => {
+      this.ws.onopen = resolve;
+      this.ws.onerror = () => reject(new Error('cannot reach chromium'));
+    });
+  }
+  send(method, params = {}, sessionId) {
+    const id = this.next++;
+    this.ws.send(JSON.stringify({ id, method, params, sessionId }));
+    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method }));
+  }
+}
+
+// A tab: evaluate, screenshots, input.
+class Page {
+  constructor(cdp, sessionId) {
+    this.cdp = cdp;
+    this.session = sessionId;
+  }
+  send(method, params) {
+    return this.cdp.send(method, params, this.session);
+  }
+  async eval(expression) {
+    const r = await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+    return r.result.value;
+  }
+  state(objectPath = 'Player') {
+    return this.eval(`typeof Module !== 'undefined' && Module.calledRun ?
+      JSON.parse(Module.ccall('bd_state', 'string', ['string'], [${JSON.stringify(objectPath)}])) : null`);
+  }
+  screenPoint(p) {
+    return this.eval(`JSON.parse(Module.ccall('bd_screen_point', 'string', ['number', 'number', 'number'], [${p.join(',')}]))`);
+  }
+  async waitFrames(n, timeoutMs = 60000) {
+    const start = Date.now();
+    for (;;) {
+      const s = await this.state().catch(() => null);
+      if (s && s.frames >= n) return s;
+      if (Date.now() - start > timeoutMs) {
+        const text = await this.eval("document.getElementById('status').textContent").catch(() => '?');
+        throw new Error(`no ${n} frames after ${timeoutMs / 1000} s (page says: ${text})`);
+      }
+      await sleep(100);
+    }
+  }
+  async load(url) {
+    await this.send('Page.navigate', { url });
+    return this.waitFrames(10);
+  }
+  async screenshot(file) {
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+    const png = Buffer.from(data, 'base64');
+    fs.writeFileSync(file, png);
+    return decodePng(png);
+  }
+}
+
+async function openPage(cdp, metrics) {
+  const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank' });
+  const { sessionId } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
+  const page = new Page(cdp, sessionId);
+  await page.send('Page.enable');
+  await page.send('Runtime.enable');
+  await page.send('Emulation.setDeviceMetricsOverride', metrics);
+  if (metrics.mobile) await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  return page;
+}
+
+// RGBA pixels of an 8-bit, non-interlaced PNG (what Chromium writes).
+function decodePng(buf) {
+  let pos = 8, width = 0, height = 0, colorType = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos);
+    const type = buf.toString('latin1', pos + 4, pos + 8);
+    const body = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error('only 8-bit non-interlaced PNGs');
+      colorType = body[9];
+    } else if (type === 'IDAT') idat.push(body);
+    pos += 12 + len;
+  }
+  const channels = { 2: 3, 6: 4 }[colorType];
+  if (!channels) throw new Error(`PNG colour type ${colorType}`);
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      let v = line[i];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = v & 255;
+    }
+    for (let x = 0; x < width; ++x) {
+      for (let k = 0; k < 3; ++k) out[(y * width + x) * 4 + k] = line[x * channels + k];
+      out[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+    }
+    prev = line;
+  }
+  return {
+    width, height,
+    at(x, y) {
+      const i = (Math.round(y) * width + Math.round(x)) * 4;
+      return [out[i], out[i + 1], out[i + 2]];
+    },
+  };
+}
+
+// --- checks -------------------------------------------------------------------------------
+
+let passed = 0, failed = 0;
+function check(name, ok, detail) {
+  if (ok) ++passed;
+  else ++failed;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
+}
+
+const near = (c, want, tol) => c.every((v, i) => Math.abs(v - want[i]) <= tol);
+// Any pixel of a small area within `tol` of a colour.
+function findColor(img, x0, y0, x1, y1, want, tol) {
+  for (let y = Math.max(0, y0); y < Math.min(img.height, y1); y += 2)
+    for (let x = Math.max(0, x0); x < Math.min(img.width, x1); x += 2) if (near(img.at(x, y), want, tol)) return [x, y];
+  return null;
+}
+
+// The stock level's sand under the character at the centre, and the head-up display's chips at
+// the top: their dark backing, the gold coin and the cash note (colours as the desktop build
+// draws them).
+const GROUND = [255, 255, 204];
+const HUD_CHIPS = [['chip backing', [73, 110, 69]], ['gold coin', [219, 140, 13]], ['cash note', [82, 194, 92]]];
+
+function checkFirstFrame(label, img, scale) {
+  const c = img.at(img.width / 2, img.height / 2 + 30 * scale);
+  check(`${label}: sand under the character at the centre`, near(c, GROUND, 20), `rgb ${c}`);
+  for (const [name, colour] of HUD_CHIPS) {
+    const at = findColor(img, 0, 0, img.width, Math.round(img.height * 0.1), colour, 20);
+    check(`${label}: ${name} at the top`, at !== null, at ? `at ${at}` : `no rgb ${colour} in the top tenth`);
+  }
+}
+
+// How far the character went on the screen: both positions seen from the camera as it is now.
+async function screenTravel(page, before) {
+  const after = await page.state();
+  const a = await page.screenPoint(before.position);
+  const b = await page.screenPoint(after.position);
+  return { dx: b[0] - a[0], dy: b[1] - a[1] };
+}
+
+// Drags from `from` (CSS pixels) upwards by `dy` over `ms` of real time; a second finger, when
+// given, goes down a third of the way and stays.
+async function drag(page, kind, from, dy, ms, secondFinger) {
+  const send = (type, points) => page.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const mouse = (type, x, y) =>
+    page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mouseReleased' ? 0 : 1, clickCount: 1 });
+  const finger = (y) => ({ x: from[0], y, id: 0 });
+  if (kind === 'touch') await send('touchStart', [finger(from[1])]);
+  else await mouse('mousePressed', from[0], from[1]);
+  let extra = null;
+  // Each event waits for a frame of its own, so the finger's path follows the clock.
+  const start = Date.now();
+  for (let f = 0; f < 1; ) {
+    await sleep(16);
+    f = Math.min(1, (Date.now() - start) / ms);
+    const y = from[1] - dy * f;
+    if (secondFinger && !extra && f >= 1 / 3) {
+      extra = { x: secondFinger[0], y: secondFinger[1], id: 1 };
+      await send('touchStart', [finger(y), extra]);
+    } else if (kind === 'touch') await send('touchMove', extra ? [finger(y), extra] : [finger(y)]);
+    else await mouse('mouseMoved', from[0], y);
+  }
+  if (kind === 'touch') await send('touchEnd', []);
+  else await mouse('mouseReleased', from[0], from[1] - dy);
+  await sleep(300);
+}
+
+async function main() {
+  const chromium = findChromium();
+  if (!chromium) {
+    console.log('web test: skipped, no chromium on PATH (scripts/install-deps installs it)');
+    return 0;
+  }
+  if (!fs.existsSync(path.join(root, 'index.html'))) throw new Error(`no ${root}/index.html: run scripts/web`);
+  fs.mkdirSync(outDir, { recursive: true });
+  const server = await serve(root);
+  const url = `http://127.0.0.1:${server.address().port}/index.html`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'bd-chromium-'));
+  const { child, url: ws } = await launch(chromium, profile);
+  try {
+    const cdp = new Cdp(ws);
+    await cdp.open;
+    // The pages' console, for reading after a failure.
+    const log = fs.createWriteStream(path.join(outDir, 'console.log'));
+    cdp.onEvent = (msg) => {
+      if (msg.method === 'Runtime.consoleAPICalled')
+        log.write(`${msg.params.type}: ${msg.params.args.map((a) => a.value ?? a.description).join(' ')}\n`);
+      else if (msg.method === 'Runtime.exceptionThrown')
+        log.write(`exception: ${msg.params.exceptionDetails.exception?.description || msg.params.exceptionDetails.text}\n`);
+    };
+
+    // A phone held upright.
+    const phone = await openPage(cdp, { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
+    let s = await phone.load(url);
+    check('phone: the canvas has the device pixels', s.screen[0] === 780 && s.screen[1] === 1688, `drawable ${s.screen}`);
+    checkFirstFrame('phone', await phone.screenshot(path.join(outDir, 'phone.png')), 2);
+    const pageScroll = await phone.eval('[document.scrollingElement.scrollHeight, innerHeight]');
+    check('phone: the page does not scroll', pageScroll[0] <= pageScroll[1], `content ${pageScroll[0]} px, view ${pageScroll[1]} px`);
+
+    s = await phone.state();
+    await drag(phone, 'touch', [195, 422], 120, 1000, null);
+    let t = await screenTravel(phone, s);
+    check('phone: a finger dragged up moves the character up the screen', t.dy > 40 && Math.abs(t.dx) < t.dy / 2,
+      `moved ${t.dx.toFixed(0)}, ${t.dy.toFixed(0)} px`);
+
+    s = await phone.state();
+    await drag(phone, 'touch', [195, 500], 120, 1000, [340, 780]);
+    t = await screenTravel(phone, s);
+    check('phone: a second finger does not take over the stick', t.dy > 40 && Math.abs(t.dx) < t.dy / 2,
+      `moved ${t.dx.toFixed(0)}, ${t.dy.toFixed(0)} px`);
+    await phone.screenshot(path.join(outDir, 'phone-moved.png'));
+
+    // A hidden tab stops the game's clock; showing it again goes on.
+    const setHidden = (h) => phone.eval(`Object.defineProperty(document, 'hidden', {value: ${h}, configurable: true});
+      Object.defineProperty(document, 'visibilityState', {value: '${h ? 'hidden' : 'visible'}', configurable: true});
+      document.dispatchEvent(new Event('visibilitychange')); true`);
+    await setHidden(true);
+    await sleep(300);
+    const hidden0 = await phone.state();
+    await sleep(700);
+    const hidden1 = await phone.state();
+    check('phone: a hidden tab pauses the game', hidden1.paused && hidden1.time === hidden0.time,
+      `paused ${hidden1.paused}, game time ${hidden0.time.toFixed(2)} -> ${hidden1.time.toFixed(2)} s`);
+    await setHidden(false);
+    await sleep(500);
+    const shown = await phone.state();
+    check('phone: showing the tab again resumes', !shown.paused && shown.time > hidden1.time, `game time ${shown.time.toFixed(2)} s`);
+
+    // The store outlives a reload.
+    await phone.eval("Module.ccall('bd_store_set', null, ['string', 'number'], ['browserTestKey', 4711]); true");
+    await phone.load(url);
+    const kept = await phone.eval("Module.ccall('bd_store_get', 'number', ['string'], ['browserTestKey'])");
+    check('phone: the store outlives a reload', kept === 4711, `read ${kept}`);
+    const frame = await phone.state();
+    console.log(`phone: a frame every ${frame.intervalMs.toFixed(1)} ms; ${frame.stepMs.toFixed(2)} ms of it in the engine, ` +
+      `${frame.drawMs.toFixed(2)} ms issuing the draw (means of ${frame.frames} frames)`);
+
+    // A desktop window with the mouse.
+    const desk = await openPage(cdp, { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+    s = await desk.load(url);
+    check('desktop: a portrait column of the window height', s.screen[1] === 800 && s.screen[0] === 450, `drawable ${s.screen}`);
+    checkFirstFrame('desktop', await desk.screenshot(path.join(outDir, 'desktop.png')), 1);
+    s = await desk.state();
+    await drag(desk, 'mouse', [640, 400], 100, 1000, null);
+    t = await screenTravel(desk, s);
+    check('desktop: the mouse dragged up moves the character up the screen', t.dy > 25 && Math.abs(t.dx) < t.dy / 2,
+      `moved ${t.dx.toFixed(0)}, ${t.dy.toFixed(0)} px`);
+  } finally {
+    child.kill();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  console.log(`web test: ${passed} passed, ${failed} failed`);
+  return failed ? 1 : 0;
+}
+
+main().then((code) => process.exit(code), (e) => {
+  console.error(`web test: ${e.stack || e}`);
+  console.log(`web test: ${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+});

@@ -353,9 +353,11 @@ async function main() {
     check('desktop: the mouse dragged up moves the character up the screen', t.dy > 25 && Math.abs(t.dx) < t.dy / 2,
       `moved ${t.dx.toFixed(0)}, ${t.dy.toFixed(0)} px`);
   } finally {
+    const exited = new Promise((r) => child.once('exit', r));
     child.kill();
+    await Promise.race([exited, sleep(5000)]);
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
   }
   console.log(`web test: ${passed} passed, ${failed} failed`);
   return failed ? 1 : 0;

@@ -25,8 +25,14 @@
 namespace {
 
 std::string AssetRoot() {
-    // The build knows where the repository's assets are; an installed copy sits beside the binary.
-    if (std::filesystem::exists(BD_ASSET_DIR)) return BD_ASSET_DIR;
+    // An installed game keeps its assets in share/ beside bin/ (cmake --install, the package);
+    // a build runs on the repository's; a copy may sit beside the binary or in the working folder.
+    std::error_code ec;
+    const std::string bin = ProgramFolder();
+    if (!bin.empty() && std::filesystem::is_directory(bin + "/../share/basedefence/assets", ec))
+        return std::filesystem::weakly_canonical(bin + "/../share/basedefence/assets", ec).string();
+    if (std::filesystem::is_directory(BD_ASSET_DIR, ec)) return BD_ASSET_DIR;
+    if (!bin.empty() && std::filesystem::is_directory(bin + "/assets", ec)) return bin + "/assets";
     return "assets";
 }
 

@@ -13,6 +13,12 @@ std::string UserDataFolder() {
     return {};
 }
 
+std::string ProgramFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
 bool MakeParentFolder(const std::string& file, std::string& error) {
     const fs::path folder = fs::path(file).parent_path();
     if (folder.empty()) return true;

@@ -6,6 +6,9 @@
 // the store and the log make it when they open a file in it.
 std::string UserDataFolder();
 
+// The folder of the running program's binary; empty where the system does not tell.
+std::string ProgramFolder();
+
 // Makes the folder that will hold `file` (and its parents); false with `error` set when it
 // cannot be made.
 bool MakeParentFolder(const std::string& file, std::string& error);

@@ -338,6 +338,8 @@ async function main() {
     await phone.load(url);
     const kept = await phone.eval("Module.ccall('bd_store_get', 'number', ['string'], ['browserTestKey'])");
     check('phone: the store outlives a reload', kept === 4711, `read ${kept}`);
+    // BD_WEB_MEASURE_SECONDS=S lets the game run S seconds more before the figures are read.
+    await sleep(1000 * Number(process.env.BD_WEB_MEASURE_SECONDS || 0));
     const frame = await phone.state();
     console.log(`phone: a frame every ${frame.intervalMs.toFixed(1)} ms; ${frame.stepMs.toFixed(2)} ms of it in the engine, ` +
       `${frame.drawMs.toFixed(2)} ms issuing the draw (means of ${frame.frames} frames)`);

@@ -245,8 +245,8 @@ async function screenTravel(page, before) {
   return { dx: b[0] - a[0], dy: b[1] - a[1] };
 }
 
-// Drags from `from` (CSS pixels) upwards by `dy` over `ms` of real time; a second finger, when
-// given, goes down a third of the way and stays.
+// Drags from `from` (CSS pixels) upwards by `dy` over `ms` of real and game time; a second
+// finger, when given, goes down a third of the way and stays.
 async function drag(page, kind, from, dy, ms, secondFinger) {
   const send = (type, points) => page.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   const mouse = (type, x, y) =>
@@ -255,11 +255,14 @@ async function drag(page, kind, from, dy, ms, secondFinger) {
   if (kind === 'touch') await send('touchStart', [finger(from[1])]);
   else await mouse('mousePressed', from[0], from[1]);
   let extra = null;
-  // Each event waits for a frame of its own, so the finger's path follows the clock.
+  // Each event waits for a frame of its own, so the finger's path follows the clock: real time,
+  // and the game's too where a slow machine draws few frames a second (its steps are capped).
   const start = Date.now();
+  const gameStart = (await page.state()).time;
   for (let f = 0; f < 1; ) {
     await sleep(16);
-    f = Math.min(1, (Date.now() - start) / ms);
+    const game = ((await page.state()).time - gameStart) * 1000;
+    f = Math.min(1, (Date.now() - start) / ms, game / ms);
     const y = from[1] - dy * f;
     if (secondFinger && !extra && f >= 1 / 3) {
       extra = { x: secondFinger[0], y: secondFinger[1], id: 1 };

@@ -31,10 +31,9 @@ TEST(Profiler, ANestedPartCountsOnlyForItselfAndSharesAddUpToTheFrame) {
     ProfilerOn on;
     for (int frame = 0; frame < 5; ++frame) {
         profiler::Scope outer("outer");
-        Sleep(2000);
         {
             profiler::Scope inner("inner");
-            Sleep(4000);
+            Sleep(20000);
         }
         profiler::Count("draw calls", 7);
         profiler::Count("draw calls", 3);
@@ -43,8 +42,8 @@ TEST(Profiler, ANestedPartCountsOnlyForItselfAndSharesAddUpToTheFrame) {
     const profiler::Report r = profiler::Collect();
     ASSERT_NE(Part(r, "outer"), nullptr);
     ASSERT_NE(Part(r, "inner"), nullptr);
-    // The outer part holds its own 2 ms, not the inner 4 ms.
-    EXPECT_LT(Part(r, "outer")->share, Part(r, "inner")->share);
+    // The outer part holds only its own few instructions, not the inner 20 ms.
+    EXPECT_GT(Part(r, "inner")->share, 0.9);
     EXPECT_NEAR(Part(r, "outer")->share + Part(r, "inner")->share, 1.0, 1e-9);
     EXPECT_EQ(r.parts.front().name, "inner");
     ASSERT_EQ(r.counters.size(), 1u);

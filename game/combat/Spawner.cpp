@@ -7,6 +7,7 @@
 #include "game/flow/GameManager.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 
 void Spawner::OnCreate() {
@@ -25,9 +26,13 @@ void Spawner::OnFirstFrame() {
     SpawningMobRoutine = StartRoutine(SpawnMobRoutine());
 }
 
-void Spawner::StopSpawning() { StopRoutine(SpawningMobRoutine); }
+void Spawner::StopSpawning() {
+    StopRoutine(SpawningMobRoutine);
+    _nextWaveAt = -1;
+}
 
 Routine Spawner::SpawnMobRoutine() {
+    _nextWaveAt = time().gameTime() + WaveStartDelay;
     co_await Seconds(WaveStartDelay);
     ++currentWave;
     SpawnMob();

@@ -21,6 +21,9 @@ public:
 
     // Enemies made so far, for run summaries.
     int spawnedCount() const { return spawned; }
+    // Waves sent so far, and the game time the next one is due (negative while none waits).
+    int waveCount() const { return currentWave; }
+    double nextWaveTime() const { return _nextWaveAt; }
 
     void Fields(FieldVisitor& f) override;
 
@@ -35,4 +38,5 @@ private:
     int currentWave = 0;
     RoutineHandle SpawningMobRoutine;
     int spawned = 0;
+    double _nextWaveAt = -1;
 };

@@ -1,6 +1,7 @@
 #include "game/economy/CoinBurstTimer.h"
 
 #include "game/economy/SpawnAreaCoin.h"
+#include "game/flow/GameManager.h"
 #include "platform/core/Object.h"
 
 void CoinBurstTimer::Fields(FieldVisitor& f) {
@@ -14,7 +15,8 @@ void CoinBurstTimer::OnFirstFrame() {
 
 Routine CoinBurstTimer::Bursts() {
     co_await Seconds(firstDelay);
-    while (spawner) {
+    // A fallen character is given no more gold; coins already flying still land.
+    while (spawner && !(GameManager::Instance && GameManager::Instance->IsGameEndedForever)) {
         spawner->SpawnCoin();
         co_await Seconds(interval);
     }

@@ -123,7 +123,7 @@ void SdlAudio::Play(const std::string& sound, float volume) {
     auto clip = Find(sound);
     if (!clip) return;
     std::lock_guard lock(mutex_);
-    mixer_.Start(std::move(clip), volume);
+    mixer_.Start(std::move(clip), volume * this->volume());
 }
 
 std::shared_ptr<const SoundClip> SdlAudio::Find(const std::string& sound) {

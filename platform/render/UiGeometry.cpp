@@ -2,9 +2,12 @@
 
 #include "platform/render/Texture.h"
 
-void UiDrawList::Add(const std::shared_ptr<Texture>& texture, bool world, const UiVertex* v, size_t count) {
-    if (batches.empty() || batches.back().texture != texture || batches.back().world != world)
-        batches.push_back({texture, world, {}});
+void UiDrawList::Add(const std::shared_ptr<Texture>& texture, bool world, const UiVertex* v, size_t count,
+                     bool depthTest) {
+    depthTest = depthTest && world;
+    if (batches.empty() || batches.back().texture != texture || batches.back().world != world ||
+        batches.back().depthTest != depthTest)
+        batches.push_back({texture, world, depthTest, {}});
     batches.back().vertices.insert(batches.back().vertices.end(), v, v + count);
 }
 

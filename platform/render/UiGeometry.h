@@ -16,6 +16,7 @@ struct UiVertex {
 struct UiBatch {
     std::shared_ptr<Texture> texture;  // never null: plain colour uses a white texel
     bool world = false;
+    bool depthTest = false;  // world batches only: hidden behind nearer 3D content
     std::vector<UiVertex> vertices;  // three per triangle
 };
 
@@ -23,7 +24,8 @@ struct UiBatch {
 struct UiDrawList {
     std::vector<UiBatch> batches;
     // Appends a triangle list, merging with the last batch when texture and space match.
-    void Add(const std::shared_ptr<Texture>& texture, bool world, const UiVertex* v, size_t count);
+    void Add(const std::shared_ptr<Texture>& texture, bool world, const UiVertex* v, size_t count,
+             bool depthTest = false);
     size_t triangleCount() const;
 };
 

@@ -156,6 +156,9 @@ void UiRenderer::Impl::Draw(const UiDrawList& list, const Mat4& screen, const Ma
         offset += b.vertices.size();
         if (b.world && !world) continue;
         glUniformMatrix4fv(matrixLoc, 1, GL_FALSE, glm::value_ptr(b.world ? *world : screen));
+        // Tested against the frame's depth, never written: marks on the ground stay under units.
+        if (b.depthTest) glEnable(GL_DEPTH_TEST);
+        else glDisable(GL_DEPTH_TEST);
         glBindTexture(GL_TEXTURE_2D, Upload(b.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(b.vertices.size()));
     }
@@ -171,6 +174,8 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height, const Mat4&
 
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -178,7 +183,9 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height, const Mat4&
     impl_->Draw(list, screen, world);
     impl_->DropDeadTextures();
 
+    glDepthMask(GL_TRUE);
     if (depth) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
     if (cull) glEnable(GL_CULL_FACE);
     if (!blend) glDisable(GL_BLEND);
 }

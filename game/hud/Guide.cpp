@@ -169,9 +169,10 @@ void Guide::Show() {
     const screenpoint::Area area =
         screenpoint::Usable(scene(), edgeMargin, topBand * static_cast<float>(engine().screen().height));
     const bool inView = front && area.Contains(p);
+    // Until the first drag the hint's own hand shows the swipe; one hand at a time.
     if (Transform* h = hand.get()) {
-        h->object().SetActive(inView);
-        if (inView) {
+        h->object().SetActive(inView && _dragged);
+        if (inView && _dragged) {
             // The fingertip is the image's bottom centre: it taps down onto the place.
             const float lift = (18 + 14 * bob) * screenpoint::Scale(*h);
             h->SetPosition(Vec3(p.x, p.y + lift, 0));

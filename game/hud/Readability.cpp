@@ -87,7 +87,8 @@ void OpeningView::OnFrame() {
     }
     if (!nearest) return;  // the trees come on the game manager's first frame
     const Vec3 tree = nearest->transform().position();
-    const Vec3 mid = (at + tree) * 0.5f;
+    // A little nearer the character than the tree: the base matters more.
+    const Vec3 mid = at + (tree - at) * 0.4f;
     f->SetPosition(mid);
     // Far enough that both fit across and along the screen.
     const Screen& s = engine().screen();

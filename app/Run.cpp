@@ -68,9 +68,12 @@ Services MakeServices(const Options& options, Mode mode) {
     return s;
 }
 
-// Feeds the script and steps one fixed frame.
-void StepFixed(Engine& engine, InputScript& script, double frameTime) {
-    const double next = engine.time().gameTime() + frameTime * engine.time().timeScale();
+// Feeds the script and steps one fixed frame. Script times are game time; while the game's clock
+// stands still (the pause screen) they run on at the frame rate, as a player's finger does.
+void StepFixed(Engine& engine, InputScript& script, double frameTime, double& stoppedTime) {
+    const double scale = engine.time().timeScale();
+    if (scale <= 0) stoppedTime += frameTime;
+    const double next = engine.time().gameTime() + frameTime * scale + stoppedTime;
     script.Feed(engine.input(), next);
     engine.Frame(static_cast<float>(frameTime));
 }
@@ -147,8 +150,9 @@ int Run(const Options& options) {
             return 1;
         }
         const long frames = std::max(1L, options.frames.value_or(1));
+        double stopped = 0;
         for (long i = 0; i < frames; ++i) {
-            StepFixed(engine, script, options.frameTime);
+            StepFixed(engine, script, options.frameTime, stopped);
             // Drawing every frame keeps what the renderer caches the same as in play.
             surface->Draw(engine);
         }
@@ -164,7 +168,8 @@ int Run(const Options& options) {
     const long frames = options.frames ? *options.frames
                                        : static_cast<long>(std::ceil((options.seconds ? *options.seconds : 10.0) /
                                                                      options.frameTime - 1e-9));
-    for (long i = 0; i < frames; ++i) StepFixed(engine, script, options.frameTime);
+    double stopped = 0;
+    for (long i = 0; i < frames; ++i) StepFixed(engine, script, options.frameTime, stopped);
     engine.Quit();
     return Finish(engine, options, !options.quiet);
 }

@@ -54,9 +54,9 @@ def build_hud(s):
     obj("Canvas/Hud/Pause/Icon", [rect((64, 64)), image((1, 1, 1, 1), sprite="icon_pause", raycast=False)])
 
     # A wave starts: a banner across the upper screen.
-    obj("Canvas/Banner", [rect((1000, 190), anchor=(0.5, 0.72))], active=False)
-    obj("Canvas/Banner/Back", [rect((1000, 190)), image((0.75, 0.12, 0.12, 0.92), sprite="ribbon", raycast=False)])
-    obj("Canvas/Banner/Text", [rect((900, 150), pos=(0, 6)), outlined("Enemies incoming!", 84, (1, 0.95, 0.85, 1), width=5)])
+    obj("Canvas/Banner", [rect((860, 170), anchor=(0.5, 0.64))], active=False)
+    obj("Canvas/Banner/Back", [rect((860, 170)), image((0.75, 0.12, 0.12, 0.92), sprite="ribbon", raycast=False)])
+    obj("Canvas/Banner/Text", [rect((700, 140), pos=(0, 6)), outlined("Enemies incoming!", 70, (1, 0.95, 0.85, 1), width=5)])
 
     # Enemies out of view: red arrows at the edge of the screen.
     obj("Canvas/EnemyArrows", [stretch()])
@@ -70,7 +70,7 @@ def build_hud(s):
     obj("Canvas/Guide/Hand", [rect((150, 150), pivot=(0.47, 0.02)), image((1, 1, 1, 1), sprite="icon_hand", raycast=False)],
         active=False)
     obj("Canvas/Guide/Edge", [rect((120, 120)), image((1, 0.85, 0.2, 1), sprite="arrow", raycast=False)], active=False)
-    obj("Canvas/Guide/DragHint", [rect((900, 300), anchor=(0.5, 0.13))])
+    obj("Canvas/Guide/DragHint", [rect((900, 300), anchor=(0.5, 0.6))])
     obj("Canvas/Guide/DragHint/Text", [rect((900, 100), pos=(0, -90)), outlined("Drag anywhere to move", 60)])
     swipe = 1.4
     obj("Canvas/Guide/DragHint/Hand", [rect((140, 140), pos=(0, 40)), image((1, 1, 1, 1), sprite="icon_hand", raycast=False),
@@ -107,7 +107,7 @@ def build_hud(s):
     pause = "Canvas/Pause"
     backdrop(s, pause, (0.03, 0.05, 0.12, 0.7))
     c = pause + "/Card"
-    card(s, c, (760, 900))
+    card(s, c, (760, 900), top=40)
     title(s, c + "/Title", "PAUSED", 400)
     for k, (name, label, icon, action) in enumerate([("Resume", "RESUME", "icon_play", "Resume"),
                                                      ("Retry", "RETRY", "icon_retry", "Retry"),
@@ -119,7 +119,7 @@ def build_hud(s):
     settings = "Canvas/Settings"
     backdrop(s, settings, (0.03, 0.05, 0.12, 0.7))
     c = settings + "/Card"
-    card(s, c, (900, 1320))
+    card(s, c, (900, 1320), top=40)
     title(s, c + "/Title", "SETTINGS", 610)
     row_y = lambda k: 420 - k * 150
     obj(f"{c}/Volume", [rect((820, 130), pos=(0, row_y(0))), image((1, 1, 1, 0.08), sprite="row", raycast=False)])
@@ -135,7 +135,7 @@ def build_hud(s):
     for k, (name, label, action) in enumerate(toggles, start=1):
         r = f"{c}/{name}"
         obj(r, [rect((820, 130), pos=(0, row_y(k))), image((1, 1, 1, 0.08), sprite="row", raycast=False)])
-        obj(r + "/Label", [rect((520, 80), pos=(-135, 0)), text(label, 46, align=LEFT)])
+        obj(r + "/Label", [rect((520, 80), pos=(-135, 0)), text(label, 42, align=LEFT)])
         obj(r + "/Switch", [rect((190, 96), pos=(290, 0)), image((0.12, 0.14, 0.26, 1), sprite="button"),
                             comp("Button", target="Managers/Settings", action=action)])
         obj(r + "/Switch/Text", [rect((180, 80), pos=(0, 4)), text("ON", 50)])

@@ -25,7 +25,7 @@ int Read(KeyValueStore& store, const char* key, int fallback) { return store.Has
 void SetOnOff(Text* t, bool on) {
     if (!t) return;
     t->text = on ? "ON" : "OFF";
-    t->color = on ? Color{0.55f, 1, 0.45f, 1} : Color{1, 0.6f, 0.55f, 1};
+    t->color = on ? Color{0.55f, 1, 0.45f, 1} : Color{0.68f, 0.7f, 0.8f, 1};
 }
 }  // namespace
 

@@ -73,12 +73,13 @@ void Guide::OnFrame() {
         _dragged = true;
         if (SceneObject* hint = dragHint.get()) hint->SetActive(false);
     }
-    if (_step == Done) return;
     const GameManager* gm = GameManager::Instance.get();
     if (gm && gm->IsGameEndedForever) {
+        if (SceneObject* hint = dragHint.get()) hint->SetActive(false);
         Hide();
         return;
     }
+    if (_step == Done) return;
     Advance();
     _clock += std::min(0.1f, time().unscaledFrameTime());
     if (_step == Done) {
@@ -166,8 +167,8 @@ void Guide::Show() {
     const float bob = std::sin(_clock * 6.0f);
     Vec2 p;
     const bool front = screenpoint::FromWorld(scene(), target + Vec3(0, 1.2f, 0), p);
-    const screenpoint::Area area =
-        screenpoint::Usable(scene(), edgeMargin, topBand * static_cast<float>(engine().screen().height));
+    const float scale = hand ? screenpoint::Scale(*hand) : 1.0f;
+    const screenpoint::Area area = screenpoint::Usable(scene(), edgeMargin * scale, topBand * scale);
     const bool inView = front && area.Contains(p);
     // Until the first drag the hint's own hand shows the swipe; one hand at a time.
     if (Transform* h = hand.get()) {

@@ -16,8 +16,8 @@ public:
     Ref<Transform> groundArrow;  // world: lies at the character's feet, towards the place
     Ref<SceneObject> dragHint;   // shown until the first drag
     std::string doneKey = "guide_done";
-    float edgeMargin = 60;
-    float topBand = 0.12f;  // part of the screen's height under the chips
+    float edgeMargin = 60;  // layout units kept free round the edge arrow
+    float topBand = 270;    // layout units under the chips and the countdown
 
     Step step() const { return _step; }
     // Where the current step leads; false when it leads nowhere now.

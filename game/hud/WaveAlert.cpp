@@ -87,8 +87,8 @@ void WaveAlert::EdgeArrows() {
     const GameManager* gm = GameManager::Instance.get();
     size_t used = 0;
     if (gm && !gm->IsGameEndedForever) {
-        const screenpoint::Area area =
-            screenpoint::Usable(scene(), edgeMargin, topBand * static_cast<float>(engine().screen().height));
+        const float scale = !arrows.empty() && arrows[0] ? screenpoint::Scale(*arrows[0]) : 1.0f;
+        const screenpoint::Area area = screenpoint::Usable(scene(), edgeMargin * scale, topBand * scale);
         for (const Ref<Enemy>& e : gm->EnemiesList) {
             if (used >= arrows.size()) break;
             const Enemy* enemy = e.get();

@@ -22,8 +22,8 @@ public:
     std::string waveSound = "wave";
     std::string deathSound = "death";
     std::string tickSound = "tick";
-    float edgeMargin = 40;  // screen pixels kept free round the arrows
-    float topBand = 0.1f;   // part of the screen's height under the chips, kept free too
+    float edgeMargin = 60;  // layout units kept free round the arrows
+    float topBand = 270;    // layout units under the chips and the countdown, kept free too
 
     // "Wave 1 in 0:45".
     static std::string CountdownText(int wave, double seconds);

@@ -84,14 +84,16 @@ def build_templates():
         t.obj(f"Chest/Drop{i}", pos=(x, 0.14, z))
     write("Chest", t)
 
-    # Wheat stubble: the cut stalks stay, a new plant grows over the cycle and is cut again when
-    # the stubble's time is up (the level's growth timer equals the stubble's lifetime).
+    # Wheat stubble: the cut stalks stay, a new plant grows over the cycle, swells once when ripe
+    # and is cut again when the stubble's time is up (the level's growth timer equals the
+    # stubble's lifetime). The plant's own grow state shows only in the frame of its cut.
     GROW = 9.0
     t = SceneFile()
     t.obj("Stubble", [comp("Trunk", _time=GROW),
                       comp("Animator", states=[state("regrow", GROW, [
-                          track("plant", "localScale", key(0, [0.4, 0.05, 0.4]), key(0.6, [0.5, 0.15, 0.5]),
-                                key(GROW * 0.75, [1, 1, 1]), key(GROW, [1, 1, 1]))], default=True)])])
+                          track("plant", "localScale", key(0, [0.3, 0.03, 0.3]), key(0.6, [0.45, 0.12, 0.45]),
+                                key(GROW * 0.78, [1, 1, 1]), key(GROW * 0.86, [1.12, 1.18, 1.12]),
+                                key(GROW * 0.93, [1, 1, 1]), key(GROW, [1, 1, 1]))], default=True)])])
     t.obj("Stubble/cut", [mesh("wheat_cut")])
     t.obj("Stubble/plant", [mesh("wheat")])
     write("Stubble", t)

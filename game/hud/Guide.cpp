@@ -170,10 +170,12 @@ void Guide::Show() {
     const float scale = hand ? screenpoint::Scale(*hand) : 1.0f;
     const screenpoint::Area area = screenpoint::Usable(scene(), edgeMargin * scale, topBand * scale);
     const bool inView = front && area.Contains(p);
+    // At the place itself the hand would only hide the character at work.
+    const bool near = Flat(player->transform().position(), target) < 3.0f;
     // Until the first drag the hint's own hand shows the swipe; one hand at a time.
     if (Transform* h = hand.get()) {
-        h->object().SetActive(inView && _dragged);
-        if (inView && _dragged) {
+        h->object().SetActive(inView && _dragged && !near);
+        if (inView && _dragged && !near) {
             // The fingertip is the image's bottom centre: it taps down onto the place.
             const float lift = (18 + 14 * bob) * screenpoint::Scale(*h);
             h->SetPosition(Vec3(p.x, p.y + lift, 0));

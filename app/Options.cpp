@@ -29,6 +29,7 @@ const char* UsageText() {
            "  --dump FILE          write the state of every object as JSON at the end\n"
            "  --report FILE        write a JSON run report at the end (headless)\n"
            "  --data-dir DIR       folder for the store and analytics (default: per-user)\n"
+           "  --commit-log FILE    record every commit of the store's file in FILE\n"
            "  --width W --height H screen size in pixels (default 1080 x 1920 headless)\n"
            "  --screenshot FILE    render --frames frames and save the last as PNG\n"
            "  --fullscreen         start the window fullscreen\n"
@@ -61,6 +62,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--dump") { if (!value(o.dumpFile)) return std::nullopt; }
         else if (a == "--report") { if (!value(o.reportFile)) return std::nullopt; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
+        else if (a == "--commit-log") { if (!value(o.commitLog)) return std::nullopt; }
         else if (a == "--input") { if (!value(o.inputFile)) return std::nullopt; }
         else if (a == "--screenshot") { if (!value(o.screenshotFile)) return std::nullopt; }
         else if (a == "--seconds") {

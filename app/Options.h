@@ -15,6 +15,7 @@ struct Options {
     bool seedGiven = false;
     std::string dumpFile;             // --dump FILE
     std::string dataDir;              // --data-dir DIR
+    std::string commitLog;            // --commit-log FILE
     std::string inputFile;            // --input FILE
     std::string screenshotFile;       // --screenshot FILE
     std::string reportFile;           // --report FILE

@@ -56,7 +56,7 @@ Services MakeServices(const Options& options, Mode mode) {
         if (mode == Mode::Window) logging::Warning("no per-user data folder (HOME is not set): progress lives in memory");
         s.store = std::make_unique<MemoryStore>();
     } else {
-        s.store = OpenFileStore(folder + "/store.db");
+        s.store = OpenFileStore(folder + "/store.db", options.commitLog);
         s.analytics = OpenAnalyticsLog(folder + "/analytics.jsonl");
     }
     if (mode == Mode::Window) {

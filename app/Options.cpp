@@ -99,6 +99,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         error = "--scene and --scene-file cannot be used together";
         return std::nullopt;
     }
+    if (!o.commitLog.empty() && o.dataDir.empty() && (o.headless || !o.screenshotFile.empty())) {
+        error = "--commit-log needs --data-dir here: without it this run keeps no store file";
+        return std::nullopt;
+    }
     if (!o.screenshotFile.empty() && o.headless) {
         error = "--screenshot renders a picture and cannot be used with --headless";
         return std::nullopt;

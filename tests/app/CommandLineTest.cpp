@@ -32,6 +32,7 @@ TEST(CommandLine, BadOptionsAndValuesSayWhatIsWrong) {
         {{"--frame-time", "0"}, "--frame-time takes seconds"},
         {{"--seed", "1.5"}, "--seed takes a whole number"},
         {{"--headless", "--screenshot", "x.png"}, "cannot be used with --headless"},
+        {{"--headless", "--commit-log", "c.log"}, "--commit-log needs --data-dir"},
     };
     for (const Case& c : cases) {
         std::string error;

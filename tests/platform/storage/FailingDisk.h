@@ -13,7 +13,7 @@ class FailingDisk {
 public:
     enum class Fails { Nothing, Growing, Every };
 
-    explicit FailingDisk(std::string folder) : folder_(std::move(folder)) {
+    explicit FailingDisk(const std::string& folder) : folder_(folder + "/") {
         real_ = sqlite3_vfs_find(nullptr);
         vfs_ = *real_;
         vfs_.zName = "failing-disk";

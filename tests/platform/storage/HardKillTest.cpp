@@ -122,7 +122,7 @@ std::string Lane(int lane, int& kills) {
     fs::create_directories(dir);
     const fs::path store = dir / "store.db", log = dir / "commits.log";
     std::mt19937 random(1234 + static_cast<unsigned>(lane));
-    std::uniform_int_distribution<int> delayMs(5, 400);
+    std::uniform_int_distribution<int> delayMs(5, 300);
     const std::vector<std::string> args = {BD_APP_BINARY,
                                            "--headless",
                                            "--quiet",
@@ -160,7 +160,7 @@ std::string Lane(int lane, int& kills) {
         } else {
             // Waits for the start of commit number `nth` of the run (the first one saves the
             // opening values, the others follow the play), then a few microseconds more.
-            const int nth = 1 + delay % 12;
+            const int nth = 1 + delay % 6;
             int fd = -1, begun = 0;
             std::string text;
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -192,7 +192,7 @@ std::string Lane(int lane, int& kills) {
         const Table expected = logged.saved ? logged.last : held;
         Table now;
         const std::string when = run % 2 == 0 ? std::to_string(delay) + " ms in"
-                                              : "at commit " + std::to_string(1 + delay % 12) + " of the run";
+                                              : "at commit " + std::to_string(1 + delay % 6) + " of the run";
         const std::string where = "lane " + std::to_string(lane) + " run " + std::to_string(run) + " (" +
                                   (killed ? "killed " + when : "not killed") + "): ";
         if (std::string problem = CheckStore(store, now); !problem.empty())

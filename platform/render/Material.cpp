@@ -53,6 +53,9 @@ std::shared_ptr<Material> LoadMaterialFile(Assets& assets, const std::string& pa
         if (key == "shader") {
             if (!value.is_string()) throw AssetError(where + ": expected a shader name");
             m->shader = value.get<std::string>();
+            if (!assets.Exists(Shader::kAssetKind, m->shader))
+                throw AssetError(where + ": unknown shader \"" + m->shader + "\" (no " +
+                                 assets.PathFor(Shader::kAssetKind, m->shader) + ")");
             try {
                 assets.Get<Shader>(m->shader);
             } catch (const AssetError& e) {

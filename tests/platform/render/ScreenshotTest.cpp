@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/Log.h"
+#include "platform/render/Shader.h"
 #include "tests/platform/render/RenderTestScene.h"
 
 namespace {
@@ -89,7 +91,7 @@ TEST(Screenshot, RingAtHalfArcCoversHalfTheRing) {
     (void)noneRight;
 }
 
-TEST(Screenshot, RepeatedMeshAndMaterialGoOutAsOneInstancedDraw) {
+TEST(Screenshot, MeshesOfOneMaterialGoOutAsOneDraw) {
     RenderWorld w;
     w.AddCamera({0, 20, -0.01f}, {0, 0, 0});
     auto shared = std::make_shared<Material>();
@@ -116,7 +118,7 @@ TEST(Screenshot, RepeatedMeshAndMaterialGoOutAsOneInstancedDraw) {
     w.Step();
     surface->Draw(w.engine());
     const RenderStats& s = surface->stats();
-    EXPECT_EQ(s.drawCalls, 3) << "boxes, spheres, the green box";
+    EXPECT_EQ(s.drawCalls, 2) << "boxes and spheres together, then the green box";
     EXPECT_EQ(s.shadowDrawCalls, 0);
     EXPECT_EQ(s.objectsDrawn, 111);
     EXPECT_EQ(s.triangles, 101 * 12 + 10 * static_cast<int64_t>(primitives::Sphere()->triangleCount()));
@@ -132,4 +134,31 @@ TEST(Screenshot, UnwritablePathIsReportedNotSwallowed) {
     EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
     EXPECT_FALSE(RenderScreenshot(w.engine(), 0, 64, 1, TestWorld::kFrame, "/tmp/x.png", error));
     EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+}
+
+TEST(Screenshot, AShaderThatCannotBeBuiltIsReportedOnceByFileAndTheRestStillDraws) {
+    RenderWorld w;
+    Camera& cam = w.AddCamera({0, 0, -5}, {0, 0, 0});
+    auto broken = std::make_shared<Shader>(*w.engine().assets().Get<Shader>("unlit"));
+    broken->name = "broken";
+    broken->fragment.back() = {"shaders/broken.frag", "void main() { fragColor = nothing; }\n"};
+    w.engine().assets().Add(Shader::kAssetKind, broken);
+    w.AddShape("box", {-1.2f, 0, 0}, "broken", {1, 0, 0, 1}, Vec3(0.8f));
+    w.AddShape("box", {0, 0, 0}, "unlit", {0, 1, 0, 1}, Vec3(0.8f));
+    w.AddShape("box", {1.2f, 0, 0}, "nowhere", {0, 0, 1, 1}, Vec3(0.8f));
+    logging::Capture log;
+    SCREENSHOT_OR_SKIP(img, w, "broken_shader", 160, 120, 3);
+    int broke = 0, missing = 0;
+    for (const logging::Line& l : log.lines()) {
+        broke += l.text.find("1: shaders/broken.frag") != std::string::npos && l.text.find("compile failed") != std::string::npos;
+        missing += l.text.find("shaders/nowhere.json") != std::string::npos;
+    }
+    EXPECT_EQ(broke, 1) << "the fragment file is named, and only once over three frames";
+    EXPECT_EQ(missing, 1);
+    const auto [gx, gy] = PixelOf(cam, {0, 0, -0.4f}, img);
+    EXPECT_GT(img.at(gx, gy)[1], 240);
+    for (float x : {-1.2f, 1.2f}) {
+        const auto [px, py] = PixelOf(cam, {x, 0, -0.4f}, img);
+        EXPECT_NEAR(img.at(px, py)[0], 26, 2) << "background where a box has no shader, x = " << x;
+    }
 }

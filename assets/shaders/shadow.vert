@@ -8,10 +8,8 @@ uniform int uVertexBits;
 uniform int uInstanceBase;
 uniform mat4 uViewProj;
 
-vec4 Texel(highp sampler2D s, int i) {
-    int w = textureSize(s, 0).x;
-    return texelFetch(s, ivec2(i % w, i / w), 0);
-}
+// Both textures have rows of 2048 texels.
+vec4 Texel(highp sampler2D s, int i) { return texelFetch(s, ivec2(i & 2047, i >> 11), 0); }
 
 void main() {
     int id = gl_VertexID;

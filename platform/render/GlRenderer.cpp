@@ -20,7 +20,8 @@
 
 namespace {
 
-// Float textures that the vertex stage reads by index (see assets/shaders/mesh.vert).
+// Float textures that the vertex stage reads by index, in rows of 2048 texels (the shaders
+// assets/shaders/mesh.vert and shadow.vert count on that width).
 constexpr int kRowTexels = 2048;
 constexpr int kVertexTexels = 3, kInstanceTexels = 6;
 constexpr GLenum kTexUnit = 0, kShadowUnit = 1, kVertexUnit = 2, kInstanceUnit = 3;
@@ -212,10 +213,13 @@ struct GlRenderer::Impl {
         indices.clear();
         chunks.clear();
         instanceData.assign(list.instances.size() * kInstanceTexels * 4, 0.0f);
-        size_t largest = 1;
+        size_t largest = 1, total = 0;
         for (const auto* pass : {&list.shadow, &list.opaque, &list.transparent})
             for (const FrameDraw& d : *pass)
-                for (const MeshRun& r : d.runs) largest = std::max(largest, r.mesh->vertexCount());
+                for (const MeshRun& r : d.runs) {
+                    largest = std::max(largest, r.mesh->vertexCount());
+                    total += r.count * r.mesh->indices.size();
+                }
         int bits = 1;
         while ((size_t{1} << bits) < largest) ++bits;
         const size_t perChunk = bits < 31 ? (size_t{maxIndex} >> bits) : 0;
@@ -223,17 +227,21 @@ struct GlRenderer::Impl {
             logging::Error("a mesh of " + std::to_string(largest) + " vertices is too large to draw");
             return -1;
         }
+        indices.resize(total);
+        uint32_t* out = indices.data();
+        const auto written = [&] { return static_cast<size_t>(out - indices.data()); };
         for (const auto* pass : {&list.shadow, &list.opaque, &list.transparent})
             for (const FrameDraw& d : *pass) {
-                size_t instance = d.firstInstance, chunkBase = instance, start = indices.size();
+                size_t instance = d.firstInstance, chunkBase = instance, start = written();
                 for (const MeshRun& r : d.runs) {
                     const uint32_t base = pool.BaseOf(r.mesh);
                     const Vec3 extent = r.mesh->boundsMax;
+                    const std::vector<uint32_t>& meshIndices = r.mesh->indices;
                     for (size_t k = 0; k < r.count; ++k, ++instance) {
                         if (instance - chunkBase == perChunk) {
-                            chunks.push_back({&d, start, indices.size() - start, static_cast<int>(chunkBase)});
+                            chunks.push_back({&d, start, written() - start, static_cast<int>(chunkBase)});
                             chunkBase = instance;
-                            start = indices.size();
+                            start = written();
                         }
                         float* at = &instanceData[instance * kInstanceTexels * 4];
                         const DrawInstance& src = list.instances[instance];
@@ -244,10 +252,10 @@ struct GlRenderer::Impl {
                         at[22] = extent.y;
                         at[23] = extent.z;
                         const uint32_t high = static_cast<uint32_t>(instance - chunkBase) << bits;
-                        for (uint32_t i : r.mesh->indices) indices.push_back(high | i);
+                        for (uint32_t i : meshIndices) *out++ = high | i;
                     }
                 }
-                if (indices.size() > start) chunks.push_back({&d, start, indices.size() - start, static_cast<int>(chunkBase)});
+                if (written() > start) chunks.push_back({&d, start, written() - start, static_cast<int>(chunkBase)});
             }
         return bits;
     }

@@ -76,18 +76,21 @@ struct MeshPool {
     struct Slot {
         std::weak_ptr<const Mesh> source;
         uint64_t version = 0;
-        uint32_t base = 0;
+        uint32_t base = 0, count = 0;
     };
     std::unordered_map<const Mesh*, Slot> slots;
     std::vector<float> data;
     size_t dirtyFrom = SIZE_MAX;  // first texel not yet uploaded
+    size_t wasted = 0;             // vertices of meshes that died or changed since the last Collect
     FloatTexture texture;
 
     uint32_t BaseOf(const std::shared_ptr<const Mesh>& mesh) {
         Slot& s = slots[mesh.get()];
         // The address may be reused by a new mesh after the old one died: the weak pointer tells.
         if (s.source.lock() == mesh && s.version == mesh->version) return s.base;
+        wasted += s.count;
         s.source = mesh;
+        s.count = static_cast<uint32_t>(mesh->positions.size());
         s.version = mesh->version;
         s.base = static_cast<uint32_t>(data.size() / (4 * kVertexTexels));
         dirtyFrom = std::min(dirtyFrom, data.size() / 4);
@@ -124,6 +127,7 @@ struct MeshPool {
             ++it;
         }
         if (!stale && live * 12 == data.size()) return;
+        wasted = 0;
         std::vector<std::shared_ptr<const Mesh>> keep;
         for (auto& [key, s] : slots) keep.push_back(s.source.lock());
         slots.clear();
@@ -379,6 +383,8 @@ void GlRenderer::Submit(Scene& scene, const FrameList& list, int width, int heig
     r.stats.objectsDrawn = list.objectsDrawn;
     Assets& assets = scene.engine().assets();
 
+    // Meshes that change often would fill the pool with dead copies.
+    if (r.pool.wasted * 12 > r.pool.data.size() / 2) r.pool.Collect();
     const int bits = r.Stage(list);
     if (bits < 0) return;
     r.UploadFrame();

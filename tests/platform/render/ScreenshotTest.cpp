@@ -162,3 +162,46 @@ TEST(Screenshot, AShaderThatCannotBeBuiltIsReportedOnceByFileAndTheRestStillDraw
         EXPECT_NEAR(img.at(px, py)[0], 26, 2) << "background where a box has no shader, x = " << x;
     }
 }
+
+TEST(Screenshot, AMeshThatChangesIsDrawnAsItIsNow) {
+    RenderWorld w;
+    Camera& cam = w.AddCamera({0, 0, -6}, {0, 0, 0});
+    auto mesh = std::make_shared<Mesh>();
+    mesh->Append(*primitives::Box(), Mat4(1));
+    MeshRenderer& r = w.AddShape("box", {0, 0, 0}, "unlit", {1, 1, 0, 1});
+    r.mesh = AssetRef<Mesh>(mesh);
+    w.AddShape("sphere", {0, -1.5f, 0}, "unlit", {0, 1, 1, 1}, Vec3(0.5f));  // a second mesh after it in the pool
+    std::string error;
+    HoldGraphicsForTheRun();
+    auto surface = RenderSurface::Open(160, 120, error);
+    GL_OR_SKIP(!surface, "no GL context: " << error)
+    const auto shows = [&](const Vec3& at) {
+        const Vec3 s = cam.WorldToScreenPoint(at, Screen{160, 120});
+        const std::vector<uint8_t> px = surface->ReadPixels();
+        const uint8_t* p = &px[(static_cast<size_t>(119 - static_cast<int>(s.y)) * 160 + static_cast<size_t>(s.x)) * 4];
+        return p[0] > 200 && p[1] > 200 && p[2] < 50;
+    };
+    const Vec3 left(-1.5f, 0.2f, -0.5f);  // where the box goes
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        w.Step();
+        surface->Draw(w.engine());
+        EXPECT_EQ(shows({0, 0.2f, -0.5f}), round == 0);
+        EXPECT_EQ(shows(left), round > 0);
+        if (round == 0) {
+            mesh->positions.clear();
+            mesh->normals.clear();
+            mesh->uvs.clear();
+            mesh->indices.clear();
+            mesh->Append(*primitives::Box(), glm::translate(Mat4(1), Vec3(-1.5f, 0, 0)));  // moves and bumps the version
+        }
+        if (round == 1) {
+            // Many edits in a row leave dead copies behind until the pool starts over.
+            for (int k = 0; k < 20; ++k) {
+                ++mesh->version;
+                w.Step();
+                surface->Draw(w.engine());
+            }
+        }
+    }
+}

@@ -364,10 +364,9 @@ bool GlRenderer::Init(std::string& error) {
     return true;
 }
 
-void GlRenderer::Draw(Scene& scene, int width, int height) { Submit(scene, BuildFrameList(scene, width, height), width, height); }
-
-void GlRenderer::Submit(Scene& scene, const FrameList& list, int width, int height) {
+void GlRenderer::Draw(Scene& scene, int width, int height) {
     Impl& r = *impl_;
+    const FrameList list = BuildFrameList(scene, width, height);
     r.stats = {};
     r.framePrograms.clear();
     GLint target = 0;

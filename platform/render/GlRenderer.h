@@ -5,7 +5,6 @@
 #include "platform/render/GlWindow.h"
 
 class Scene;
-struct FrameList;
 
 // Draws a scene's 3D content with OpenGL ES 3.0 into the bound framebuffer: what BuildFrameList
 // gathers, a shadow pass for the directional light, then opaque draws, then transparent ones and
@@ -21,8 +20,6 @@ public:
     // Makes the shadow map; false with a message on failure. Shaders are built on first use.
     bool Init(std::string& error);
     void Draw(Scene& scene, int width, int height);
-    // Submits a frame list built for `scene`.
-    void Submit(Scene& scene, const FrameList& list, int width, int height);
     const RenderStats& stats() const;
 
     struct Impl;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/base/Log.h"
+#include "platform/base/Profiler.h"
 #include "platform/render/Shader.h"
 #include "tests/platform/render/RenderTestScene.h"
 
@@ -204,4 +207,33 @@ TEST(Screenshot, AMeshThatChangesIsDrawnAsItIsNow) {
             }
         }
     }
+}
+
+TEST(Screenshot, TheProfilerSeesDrawingInterfaceAndDrawCalls) {
+    RenderWorld w;
+    w.AddCamera({0, 0, -5}, {0, 0, 0});
+    w.AddShape("box", {0, 0, 0}, "unlit", {1, 0, 0, 1});
+    std::string error;
+    HoldGraphicsForTheRun();
+    auto surface = RenderSurface::Open(64, 48, error);
+    GL_OR_SKIP(!surface, "no GL context: " << error)
+    profiler::Reset();
+    profiler::SetEnabled(true);
+    for (int i = 0; i < 3; ++i) {
+        w.Step();
+        surface->Draw(w.engine());
+        profiler::EndFrame();
+    }
+    profiler::SetEnabled(false);
+    const profiler::Report report = profiler::Collect();
+    profiler::Reset();
+    std::vector<std::string> parts;
+    for (const auto& p : report.parts) parts.push_back(p.name);
+    for (const char* part : {"drawing", "interface"})
+        EXPECT_NE(std::find(parts.begin(), parts.end(), part), parts.end()) << part;
+    const auto calls = std::find_if(report.counters.begin(), report.counters.end(),
+                                    [](const profiler::CounterFigures& c) { return c.name == "draw calls"; });
+    ASSERT_NE(calls, report.counters.end());
+    EXPECT_EQ(calls->median, surface->stats().drawCalls);
+    EXPECT_EQ(surface->stats().drawCalls, 2) << "the box and its shadow";
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -64,12 +65,6 @@ struct Batch {
     bool twoSided = false;
     std::vector<DrawInstance> instances;
     float depth = 0;  // of the nearest instance, for ordering transparent batches
-};
-
-struct PairHash {
-    size_t operator()(const std::pair<const void*, const void*>& p) const {
-        return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
-    }
 };
 
 bool Flat(const Mesh& m) { return m.boundsMax.y - m.boundsMin.y < 1e-5f; }
@@ -170,7 +165,7 @@ FrameList BuildFrameList(Scene& scene, int width, int height) {
 
     // Gather renderers into batches of equal mesh and material, in the order first met.
     std::vector<Batch> batches, casters;
-    std::unordered_map<std::pair<const void*, const void*>, size_t, PairHash> batchOf;
+    std::map<std::pair<const Mesh*, const Material*>, size_t> batchOf;
     std::unordered_map<const Mesh*, size_t> casterOf;
     for (MeshRenderer* mr : RenderRegistry::Live<MeshRenderer>(scene)) {
         if (!mr->mesh) continue;
@@ -189,7 +184,7 @@ FrameList BuildFrameList(Scene& scene, int width, int height) {
             casters[it->second].instances.push_back(inst);
         }
         if (!frustum.Visible(centre, radius)) continue;
-        auto [it, fresh] = batchOf.emplace(std::pair<const void*, const void*>{mesh, mat}, batches.size());
+        auto [it, fresh] = batchOf.emplace(std::pair{mesh, mat}, batches.size());
         if (fresh) batches.push_back({mr->mesh.shared(), mat, Flat(*mesh), {}, 1e30f});
         Batch& b = batches[it->second];
         b.depth = std::min(b.depth, glm::dot(centre - v.cameraPos, v.cameraForward));
@@ -219,15 +214,14 @@ FrameList BuildFrameList(Scene& scene, int width, int height) {
 
     // Opaque: one draw per state, its meshes in the order first met.
     std::vector<Batch*> transparent;
-    std::unordered_map<std::pair<const void*, const void*>, size_t, PairHash> stateOf;
+    std::map<std::pair<const Material*, bool>, size_t> stateOf;  // material, two-sided
     std::vector<std::vector<Batch*>> states;
     for (Batch& b : batches) {
         if (b.material->transparent()) {
             transparent.push_back(&b);
             continue;
         }
-        const std::pair<const void*, const void*> state{b.material, b.twoSided ? &looks : nullptr};
-        auto [it, fresh] = stateOf.emplace(state, states.size());
+        auto [it, fresh] = stateOf.emplace(std::pair{b.material, b.twoSided}, states.size());
         if (fresh) states.emplace_back();
         states[it->second].push_back(&b);
     }

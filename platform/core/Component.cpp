@@ -16,6 +16,7 @@ Random& Component::random() const { return engine().random(); }
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (object_) scene().EnabledChanged(*this);
     if (object_ && created_) CallHook(*this, "OnActivityChanged", [this] { OnActivityChanged(); });
 }
 

@@ -73,6 +73,7 @@ void Scene::EndBatch() {
 }
 
 void Scene::Create(Component& c) {
+    ++liveness_;
     c.created_ = true;
     CallHook(c, "OnCreate", [&c] { c.OnCreate(); });
     pendingStart_.push_back(&c);
@@ -157,7 +158,10 @@ void Scene::CreateComponents(SceneObject& obj) {
     for (Transform* child : children) CreateComponents(child->object());
 }
 
+void Scene::EnabledChanged(Component&) { ++liveness_; }
+
 void Scene::ActivityChanged(SceneObject& obj) {
+    ++liveness_;
     if (begun_ && batchDepth_ == 0) CreateComponents(obj);
     std::vector<Ref<Component>> notify;
     std::vector<SceneObject*> stack{&obj};
@@ -186,7 +190,8 @@ void Scene::Begin() {
 }
 
 void Scene::RunFirstFrames() {
-    if (pendingStart_.empty()) return;
+    // What waits stays waiting until something is created, enabled or switched on.
+    if (pendingStart_.empty() || quietAt_ == liveness_) return;
     profiler::Scope part("first frames");
     // A first frame may create objects whose creation already ran: keep going until quiet.
     for (int pass = 0; pass < 16 && !pendingStart_.empty(); ++pass) {
@@ -195,14 +200,17 @@ void Scene::RunFirstFrames() {
         bool ranAny = false;
         for (Component* c : batch) {
             if (c->started_) continue;
-            if (!c->isLive()) {
+            if (!c->enabled_ || c->destroyPending_ || c->object_->destroyPending_ || !c->object_->activeInHierarchy_) {
                 pendingStart_.push_back(c);  // waits until enabled and active
                 continue;
             }
             ranAny = true;
             FirstFrame(*c);
         }
-        if (!ranAny) break;
+        if (!ranAny) {
+            quietAt_ = liveness_;
+            break;
+        }
     }
 }
 
@@ -402,6 +410,7 @@ void Scene::MoveKeptInto(Scene& next) {
         for (int list = 0; list < kHookLists; ++list)
             if (c->frameHooks_ & (1 << list)) next.hookLists_[list].push_back(c);
         if (c->created_ && !c->started_) next.pendingStart_.push_back(c);
+        ++next.liveness_;
     }
     components_.erase(std::remove_if(components_.begin(), components_.end(), isMoving), components_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), isMoving), pendingStart_.end());

@@ -133,6 +133,7 @@ public:
     // Called by SceneObject and Component internals.
     void ComponentAttached(Component& c);
     void ActivityChanged(SceneObject& obj);
+    void EnabledChanged(Component& c);
     // Calls f on every started live component, in creation order.
     template <class F>
     void ForEachLive(F&& f) const {
@@ -187,4 +188,8 @@ private:
     std::vector<Ref<Component>> batchPending_;
     int batchDepth_ = 0;
     bool begun_ = false;
+    // Bumped when a component may have become ready for its first frame (created, enabled,
+    // switched on); first frames have nothing to do while it equals quietAt_.
+    uint64_t liveness_ = 1;
+    uint64_t quietAt_ = 0;
 };

@@ -164,8 +164,11 @@ int Run(const Options& options) {
         const long frames = std::max(1L, options.frames.value_or(1));
         for (long i = 0; i < frames; ++i) {
             StepFixed(engine, script, options.frameTime);
-            // Drawing every frame keeps what the renderer caches the same as in play.
-            surface->Draw(engine);
+            {
+                // Drawing every frame keeps what the renderer caches the same as in play.
+                profiler::Scope part("drawing");
+                surface->Draw(engine);
+            }
             profiler::EndFrame();
         }
         engine.Quit();

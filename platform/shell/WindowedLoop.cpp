@@ -122,9 +122,12 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
         }
         engine.screen() = {space.pixelWidth, space.pixelHeight};
         engine.Frame(dt);
-        window->BindScreen();
-        drawer.Draw(engine, space.pixelWidth, space.pixelHeight);
-        window->Swap();
+        {
+            profiler::Scope part("drawing");
+            window->BindScreen();
+            drawer.Draw(engine, space.pixelWidth, space.pixelHeight);
+            window->Swap();
+        }
         profiler::EndFrame();
 
         const int target = engine.time().targetFrameRate();

@@ -170,9 +170,9 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     if (!BD_CHECK(c && !c->object_, "Attach to '" + name_ + "' of a component that belongs to an object already"))
         return;
-    if (!BD_CHECK(transform_ == nullptr || !dynamic_cast<Transform*>(c.get()),
-                  "'" + name_ + "' has a transform already; an object has exactly one"))
-        return;
+    // A second transform stays an ordinary component (a reference to it from Add must stay good).
+    BD_CHECK(transform_ == nullptr || !dynamic_cast<Transform*>(c.get()),
+             "'" + name_ + "' has a transform already; an object has exactly one");
     c->object_ = this;
     Component* raw = c.get();
     if (auto* t = dynamic_cast<Transform*>(raw); t && !transform_) transform_ = t;

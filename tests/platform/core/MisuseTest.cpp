@@ -30,7 +30,7 @@ TEST(MisuseDeathTest, TheSceneGraphRefusesMisuseAndSaysSo) {
         {"only children have a sibling order", [&](TestWorld& w) { find(w, "a")->transform().SetSiblingIndex(1); },
          [&](TestWorld& w) { EXPECT_EQ(find(w, "a")->transform().siblingIndex(), 0); }},
         {"has a transform already", [&](TestWorld& w) { find(w, "a")->Add<Transform>(); },
-         [&](TestWorld& w) { EXPECT_EQ(find(w, "a")->components().size(), 1u); }},
+         [&](TestWorld& w) { EXPECT_EQ(&find(w, "a")->transform(), find(w, "a")->components().front().get()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

@@ -35,6 +35,7 @@ const char* UsageText() {
            "  --fullscreen         start the window fullscreen\n"
            "  --mute               start with sound off\n"
            "  --quiet              headless: print no summary\n"
+           "  --profile            print where each frame's time goes, per part, at the end\n"
            "  --help               this text\n";
 }
 
@@ -57,6 +58,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--mute") o.mute = true;
         else if (a == "--quiet") o.quiet = true;
+        else if (a == "--profile") o.profile = true;
         else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
         else if (a == "--scene-file") { if (!value(o.sceneFile)) return std::nullopt; }
         else if (a == "--dump") { if (!value(o.dumpFile)) return std::nullopt; }

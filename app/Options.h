@@ -26,6 +26,7 @@ struct Options {
     bool fullscreen = false;
     bool mute = false;
     bool quiet = false;
+    bool profile = false;             // --profile: where each frame's time goes, printed at the end
 };
 
 // Parses argv; on a bad option or value returns nullopt and sets `error` to one line.

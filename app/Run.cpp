@@ -12,6 +12,7 @@
 #include "platform/audio/SdlAudio.h"
 #include "platform/audio/SdlVibration.h"
 #include "platform/base/Log.h"
+#include "platform/base/Profiler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
@@ -75,6 +76,10 @@ void StepFixed(Engine& engine, InputScript& script, double frameTime) {
     engine.Frame(static_cast<float>(frameTime));
 }
 
+void PrintProfile(const Options& options) {
+    if (options.profile) std::fputs(profiler::Format(profiler::Collect()).c_str(), stdout);
+}
+
 int Finish(Engine& engine, const Options& options, bool printSummary) {
     if (!options.dumpFile.empty() && !WriteJson(options.dumpFile, scenefile::Dump(*engine.scene()))) {
         std::fprintf(stderr, "basedefence: cannot write the dump to %s\n", options.dumpFile.c_str());
@@ -86,6 +91,13 @@ int Finish(Engine& engine, const Options& options, bool printSummary) {
         return 1;
     }
     if (printSummary) std::fputs(summary.ToText().c_str(), stdout);
+    PrintProfile(options);
+    // The game went on past them, but a run with errors is not a clean run.
+    if (const int64_t failures = engine.hookFailures(); failures > 0) {
+        std::fprintf(stderr, "basedefence: %lld error%s escaped from game code (logged above)\n",
+                     static_cast<long long>(failures), failures == 1 ? "" : "s");
+        return 1;
+    }
     return 0;
 }
 
@@ -97,6 +109,7 @@ int Run(const Options& options) {
     RegisterGameComponents();
     RegisterKitComponents();
     logging::SetVerbose(mode == Mode::Window);
+    profiler::SetEnabled(options.profile);
 
     // On the heap: in a browser the page's frames go on with it after this call has returned.
     auto owned = std::make_unique<Engine>(AssetRoot(), MakeServices(options, mode), options.seed);
@@ -135,7 +148,9 @@ int Run(const Options& options) {
         // reference stays good: the engine does not move).
         return RunInBrowser(std::move(owned), w);
 #else
-        return RunWindowed(engine, w);
+        const int status = RunWindowed(engine, w);
+        PrintProfile(options);
+        return status;
 #endif
     }
 
@@ -149,8 +164,12 @@ int Run(const Options& options) {
         const long frames = std::max(1L, options.frames.value_or(1));
         for (long i = 0; i < frames; ++i) {
             StepFixed(engine, script, options.frameTime);
-            // Drawing every frame keeps what the renderer caches the same as in play.
-            surface->Draw(engine);
+            {
+                // Drawing every frame keeps what the renderer caches the same as in play.
+                profiler::Scope part("drawing");
+                surface->Draw(engine);
+            }
+            profiler::EndFrame();
         }
         engine.Quit();
         if (!surface->WritePng(options.screenshotFile, error)) {
@@ -164,7 +183,10 @@ int Run(const Options& options) {
     const long frames = options.frames ? *options.frames
                                        : static_cast<long>(std::ceil((options.seconds ? *options.seconds : 10.0) /
                                                                      options.frameTime - 1e-9));
-    for (long i = 0; i < frames; ++i) StepFixed(engine, script, options.frameTime);
+    for (long i = 0; i < frames; ++i) {
+        StepFixed(engine, script, options.frameTime);
+        profiler::EndFrame();
+    }
     engine.Quit();
     return Finish(engine, options, !options.quiet);
 }

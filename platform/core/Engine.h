@@ -75,6 +75,11 @@ public:
     // Called after a scene is built and before its creation steps (the window hooks renderers).
     std::function<void(Scene&)> onSceneLoaded;
 
+    // Exceptions that left a hook or a timed routine since the engine started: each was logged
+    // and the game went on (a headless run ends with exit code 1 when there were any).
+    int64_t hookFailures() const { return hookFailures_; }
+    void NoteHookFailure() { ++hookFailures_; }
+
 private:
     Scene& Replace(std::unique_ptr<Scene> next);
 
@@ -89,4 +94,5 @@ private:
     std::string pendingScene_;
     std::string activeSceneFile_;
     double physicsAccumulator_ = 0;
+    int64_t hookFailures_ = 0;
 };

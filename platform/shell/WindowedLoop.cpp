@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/base/Log.h"
+#include "platform/base/Profiler.h"
 #include "platform/core/Engine.h"
 #include "platform/render/GlWindow.h"
 #include "platform/shell/FrameDrawer.h"
@@ -121,9 +122,13 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
         }
         engine.screen() = {space.pixelWidth, space.pixelHeight};
         engine.Frame(dt);
-        window->BindScreen();
-        drawer.Draw(engine, space.pixelWidth, space.pixelHeight);
-        window->Swap();
+        {
+            profiler::Scope part("drawing");
+            window->BindScreen();
+            drawer.Draw(engine, space.pixelWidth, space.pixelHeight);
+            window->Swap();
+        }
+        profiler::EndFrame();
 
         const int target = engine.time().targetFrameRate();
         if (target > 0) {

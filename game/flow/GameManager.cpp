@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/Instance.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/GuardController.h"
 #include "game/economy/Tree.h"
@@ -26,11 +27,9 @@ void EraseFirst(std::vector<Ref<T>>& list, T& item) {
 }  // namespace
 
 void GameManager::OnCreate() {
-    if (!Instance)
-        Instance = this;
-    else
-        Destroy(object());
-    // Progress lasts one level: every load of the scene starts from the defaults.
+    ClaimInstance(Instance, *this);
+    // Progress lasts one level: every load of the scene starts from the defaults, also when a
+    // second manager has just destroyed itself.
     PlayerDatabase::DeleteAllKeys(engine().store());
 }
 

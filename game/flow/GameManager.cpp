@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/EventArguments.h"
 #include "game/Instance.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/GuardController.h"
@@ -138,6 +139,26 @@ void GameManager::ReportGameEnd() { engine().analytics().GameEnded(random().Rang
 void GameManager::OnApplicationQuit() { ReportGameEnd(); }
 
 void GameManager::OnApplicationPause(bool /*paused*/) { ReportGameEnd(); }
+
+bool GameManager::Invoke(const std::string& action, const std::string& argument) {
+    const bool rotate = action == "AnimRotate";
+    if (!rotate && action != "AnimOneScale" && action != "AnimDoubleScale") return false;
+    const EventArguments args(argument);
+    SceneObject* go = args.Object(0, scene());
+    float duration = 0, maxScale = 0;
+    Vec3 xyz{0};
+    bool local = false;
+    if (!go || !args.Number(1, duration) || args.size() != (rotate ? 4u : 3u) ||
+        (rotate ? !args.Vector(2, xyz) || !args.Flag(3, local) : !args.Number(2, maxScale))) {
+        WarnBadArgument(object().path(), action, argument,
+                        rotate ? "\"OBJECT, DURATION, X Y Z, true|false\"" : "\"OBJECT, DURATION, MAX SCALE\"");
+        return true;
+    }
+    if (rotate) AnimRotate(*go, duration, xyz, local);
+    else if (action == "AnimOneScale") AnimOneScale(*go, duration, maxScale);
+    else AnimDoubleScale(*go, duration, maxScale);
+    return true;
+}
 
 void GameManager::AnimOneScale(SceneObject& go, float _duration, float _maxScale) {
     StartRoutine(AnimOneScaling(Ref<SceneObject>(&go), _duration, _maxScale));

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "game/EventArguments.h"
 #include "game/player/Player.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
@@ -10,6 +11,22 @@
 void LevelManager::Fields(FieldVisitor& f) {
     BD_FIELDS(f, _gameData, _coinsTMP, _wheatTMP, _coinImg, _txtScaleTime, _txtScaleMax, _disableIngame,
               _enableIngame, _levelState, _inputSystem, _player);
+}
+
+bool LevelManager::Invoke(const std::string& action, const std::string& argument) {
+    const EventArguments args(argument);
+    if (action == "AddCoins") {
+        int value = 0;
+        if (args.Whole(0, value)) AddCoins(value);
+        else WarnBadArgument(object().path(), action, argument, "a whole number");
+    } else if (action == "SpawnCoin") {
+        Vec3 at{0};
+        if (args.size() == 0 || args.Vector(0, at)) SpawnCoin(at);
+        else WarnBadArgument(object().path(), action, argument, "a position \"x y z\" or nothing");
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void LevelManager::OnCreate() {

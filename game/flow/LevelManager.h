@@ -21,6 +21,10 @@ public:
     void AddCoins(int value);
     void SpawnCoin(const Vec3& startPosition);
 
+    // Scene events: "AddCoins" with a whole number, "SpawnCoin" with a position (unused; may be
+    // left out).
+    bool Invoke(const std::string& action, const std::string& argument) override;
+
     LevelStateEnum levelState() const { return _levelState; }
     TouchInfo touchInfo() const { return _inputSystem.touchInfo(); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/EventArguments.h"
 #include "game/Instance.h"
 #include "game/combat/UnitHealth.h"
 #include "game/economy/CollectArea.h"
@@ -131,6 +132,14 @@ void Player::AnimWin(bool value) {
 
 void Player::AnimDie() {
     if (Animator* a = _animator.get()) a->SetBool("IsDie", true);
+}
+
+bool Player::Invoke(const std::string& action, const std::string& argument) {
+    if (action != "AnimWin") return false;
+    bool value = false;
+    if (EventArguments(argument).Flag(0, value)) AnimWin(value);
+    else WarnBadArgument(object().path(), action, argument, "true or false");
+    return true;
 }
 
 void Player::Attack() {

@@ -90,6 +90,8 @@ void Engine::Frame(float dt) {
     time_.gameTime_ += time_.frameTime_;
     ++time_.frameCount_;
     Scene& scene = *scene_;
+    // A wait started anywhere in this frame, a physics contact included, counts from its time.
+    scene.routines().SetClock(time_.gameTime_, time_.frameCount_);
 
     input_.BeginFrame();
     scene.BeginFrame();

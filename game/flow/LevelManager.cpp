@@ -30,14 +30,11 @@ bool LevelManager::Invoke(const std::string& action, const std::string& argument
 }
 
 void LevelManager::OnCreate() {
-    if (_gameData) {
-        _gameData->SetWheat(0);
-        _gameData->SetCoins(0);
-    }
+    if (_gameData) _gameData->StartLevel();
     _levelState = LevelStateEnum::WaitingTap;
     _inputSystem = InputSystem(&engine());
     if (Text* coins = _coinsTMP.get()) coins->text = std::to_string(_gameData ? _gameData->Coins() : 0);
-    if (Text* wheat = _wheatTMP.get()) wheat->text = CarriedText();
+    ShowCarried();
 
     SceneObject* playerObject = FindObject("Player");
     Player* player = playerObject ? playerObject->Get<Player>() : nullptr;
@@ -82,6 +79,10 @@ void LevelManager::AddWheat(int value) {
     if (!_gameData) return;
     _gameData->SetWheat(_gameData->Wheat() + value);
     UpdateTXT(CarriedText(), _wheatTMP.get());
+}
+
+void LevelManager::ShowCarried() {
+    if (Text* wheat = _wheatTMP.get()) wheat->text = CarriedText();
 }
 
 void LevelManager::AddCoins(int value) {

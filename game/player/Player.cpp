@@ -81,6 +81,7 @@ void Player::CapacityChanged() {
         AtLevel(gm->_playerCapacity, PlayerDatabase::Instance->GetCapacityLevel(), capacity))
         _gameData->SetMaxStacked(capacity);
     if (gm->IsVideoPlayerCapacity) _gameData->SetMaxStacked(gm->_videoPlayerCapacity);
+    if (LevelManager* lm = _levelManager.get()) lm->ShowCarried();
 }
 
 void Player::OnFrame() {

@@ -199,12 +199,18 @@ void Scene::GuiPassAll(GuiPass& gui) {
     ForEachLive([&gui](Component& c) { c.OnImmediateDraw(gui); });
 }
 
+// Every created component hears these, also one whose first frame has not come yet: a quit
+// before the first frame is still a quit.
 void Scene::ApplicationPause(bool paused) {
-    ForEachLive([paused](Component& c) { c.OnApplicationPause(paused); });
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (components_[i]->created_ && components_[i]->isLive()) components_[i]->OnApplicationPause(paused);
 }
 
 void Scene::ApplicationQuit() {
-    ForEachLive([](Component& c) { c.OnApplicationQuit(); });
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (components_[i]->created_ && components_[i]->isLive()) components_[i]->OnApplicationQuit();
 }
 
 void Scene::Destroy(SceneObject& obj, float delay) {

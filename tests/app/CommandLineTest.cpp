@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -106,6 +107,29 @@ TEST(CommandLine, AHeadlessRunPrintsASummaryAndWritesADump) {
     const auto j = nlohmann::json::parse(in);
     EXPECT_EQ(j["frame"], 30);
     EXPECT_FALSE(j["objects"].empty());
+}
+
+// The game-end report goes out whenever the program quits, before the first frame too.
+TEST(CommandLine, EveryRunEndsWithOneGameEndReport) {
+    for (auto [frames, starts] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{30, 1}}) {
+        SCOPED_TRACE(frames);
+        const std::filesystem::path dir = TempPath("reports_" + std::to_string(frames));
+        std::filesystem::remove_all(dir);
+        int status = 0;
+        const std::string out =
+            RunApp("--headless --quiet --frames " + std::to_string(frames) + " --data-dir " + dir.string(), status);
+        ASSERT_EQ(status, 0) << out;
+        int started = 0, ended = 0;
+        std::ifstream log(dir / "analytics.jsonl");
+        for (std::string line; std::getline(log, line);) {
+            const auto report = nlohmann::json::parse(line);
+            started += report["event"] == "game_start";
+            ended += report["event"] == "game_end";
+        }
+        EXPECT_EQ(started, starts);
+        EXPECT_EQ(ended, 1);
+        std::filesystem::remove_all(dir);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/PlayerDatabase.h"
 #include "game/player/UIManager.h"
+#include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -54,8 +55,16 @@ void GameManager::OnFirstFrame() {
     if (armyTargetPosParent) {
         Transform& parent = armyTargetPosParent->transform();
         slots = parent.childCount();
-        for (Transform* position : parent.children())
-            if (position->childCount() > 0) _armyTargetPos_0.push_back(position->child(0).position());
+        for (Transform* position : parent.children()) {
+            if (position->childCount() > 0) {
+                _armyTargetPos_0.push_back(position->child(0).position());
+                continue;
+            }
+            // Its own point stands in, so every later slot keeps its own position.
+            logging::Warning("army position " + position->object().path() +
+                             " has no marker child; warriors sent there go to the position itself");
+            _armyTargetPos_0.push_back(position->position());
+        }
     }
     _warriorsToLocate_0.assign(slots, AssetRef<Template>());
     SpawnArmy();

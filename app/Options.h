@@ -7,7 +7,7 @@
 struct Options {
     bool headless = false;
     bool help = false;
-    std::string scene = "Level1";     // --scene NAME (one of assets/scenes)
+    std::string scene;                // --scene NAME (one of assets/scenes); empty: the first scene
     std::string sceneFile;            // --scene-file FILE (any file, e.g. a dump)
     std::optional<double> seconds;    // --seconds S
     std::optional<long> frames;       // --frames N
@@ -26,6 +26,7 @@ struct Options {
     bool fullscreen = false;
     bool mute = false;
     bool quiet = false;
+    bool showFps = false;             // --show-fps: the frame-rate counter
 };
 
 // Parses argv; on a bad option or value returns nullopt and sets `error` to one line.

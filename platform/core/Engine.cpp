@@ -110,15 +110,17 @@ void Engine::Frame(float dt) {
     scene.LateFrame();
     scene.EndOfStep();
     services_.store->Commit();
+    LoadPendingScene();
+}
 
-    if (!pendingScene_.empty()) {
-        const std::string path = pendingScene_;
-        pendingScene_.clear();
-        try {
-            LoadSceneFile(path);
-        } catch (const std::exception& e) {
-            logging::Error(std::string("scene load failed: ") + e.what());
-        }
+void Engine::LoadPendingScene() {
+    if (pendingScene_.empty()) return;
+    const std::string path = pendingScene_;
+    pendingScene_.clear();
+    try {
+        LoadSceneFile(path);
+    } catch (const std::exception& e) {
+        logging::Error(std::string("scene load failed: ") + e.what());
     }
 }
 

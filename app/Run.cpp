@@ -115,17 +115,17 @@ int Run(const Options& options) {
             engine.LoadSceneFile(options.sceneFile);
         else
             engine.LoadScene(options.scene.empty() ? engine.buildList()[0] : options.scene);
+        if (options.showFps)
+            for (FPSCounter* counter : engine.scene()->FindAll<FPSCounter>(true)) counter->object().SetActive(true);
+        if (options.scene.empty() && options.sceneFile.empty()) {
+            // The first scene only hands over to the level: its first frame runs before the
+            // clock starts, so the level begins at game time 0 as when it is named with --scene.
+            engine.scene()->RunFirstFrames();
+            engine.LoadPendingScene();
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "basedefence: %s\n", e.what());
         return 1;
-    }
-    if (options.showFps)
-        for (FPSCounter* counter : engine.scene()->FindAll<FPSCounter>(true)) counter->object().SetActive(true);
-    if (options.scene.empty() && options.sceneFile.empty()) {
-        // The first scene only hands over to the level: its first frame runs before the clock
-        // starts, so the level begins at game time 0 as when it is named with --scene.
-        engine.scene()->RunFirstFrames();
-        engine.LoadPendingScene();
     }
 
     if (mode == Mode::Window) {

@@ -14,11 +14,19 @@ std::string Trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
+// Whole numbers as int, others as double (the browser's library reads no float).
 template <class T>
 bool Parse(const std::string& s, T& out) {
     const char* end = s.data() + s.size();
     auto r = std::from_chars(s.data(), end, out);
     return !s.empty() && r.ec == std::errc() && r.ptr == end;
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    double d = 0;
+    if (!Parse(s, d)) return false;
+    out = static_cast<float>(d);
+    return true;
 }
 
 }  // namespace
@@ -40,7 +48,7 @@ const std::string& EventArguments::Text(size_t i) const {
     return i < size() ? values_[i] : kNone;
 }
 
-bool EventArguments::Number(size_t i, float& out) const { return i < size() && Parse(values_[i], out); }
+bool EventArguments::Number(size_t i, float& out) const { return i < size() && ParseFloat(values_[i], out); }
 
 bool EventArguments::Whole(size_t i, int& out) const { return i < size() && Parse(values_[i], out); }
 
@@ -53,7 +61,7 @@ bool EventArguments::Vector(size_t i, Vec3& out) const {
         const size_t b = v.find_first_not_of(' ', at);
         if (b == std::string::npos) return false;
         const size_t e = std::min(v.find(' ', b), v.size());
-        if (!Parse(v.substr(b, e - b), r[k])) return false;
+        if (!ParseFloat(v.substr(b, e - b), r[k])) return false;
         at = e;
     }
     if (v.find_first_not_of(' ', at) != std::string::npos) return false;

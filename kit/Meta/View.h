@@ -18,10 +18,10 @@ inline std::vector<float> ArgumentNumbers(const std::string& argument) {
     size_t at = 0;
     while ((at = argument.find_first_not_of(", ", at)) != std::string::npos) {
         const size_t end = std::min(argument.find_first_of(", ", at), argument.size());
-        float v = 0;
+        double v = 0;  // the browser's library reads no float
         const auto r = std::from_chars(argument.data() + at, argument.data() + end, v);
         if (r.ec != std::errc() || r.ptr != argument.data() + end) return {};
-        numbers.push_back(v);
+        numbers.push_back(static_cast<float>(v));
         at = end;
     }
     return numbers;

@@ -110,18 +110,18 @@ void Engine::Frame(float dt) {
     scene.LateFrame();
     scene.EndOfStep();
     services_.store->Commit();
-    LoadPendingScene();
+    try {
+        LoadPendingScene();
+    } catch (const std::exception& e) {
+        logging::Error(std::string("scene load failed: ") + e.what());
+    }
 }
 
 void Engine::LoadPendingScene() {
     if (pendingScene_.empty()) return;
     const std::string path = pendingScene_;
     pendingScene_.clear();
-    try {
-        LoadSceneFile(path);
-    } catch (const std::exception& e) {
-        logging::Error(std::string("scene load failed: ") + e.what());
-    }
+    LoadSceneFile(path);
 }
 
 void Engine::Gui(GuiPass& gui) {

@@ -64,7 +64,7 @@ public:
     void ReloadActiveScene();
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
     // Makes the switch LoadSceneAsync or ReloadActiveScene asked for, now; Frame does it at its
-    // end. A scene that fails to load is reported and the active one stays.
+    // end and reports a failure. Throws as LoadSceneFile does; the active scene stays then.
     void LoadPendingScene();
 
     // One frame of `dt` real seconds: input, physics steps, frame steps, routines, tweens, late

@@ -19,7 +19,7 @@ const char* UsageText() {
     return "usage: basedefence [options]\n"
            "  (no options)         open a window and play the stock level\n"
            "  --headless           run without a window on a fixed time step\n"
-           "  --scene NAME         scene from assets/scenes (default Level1)\n"
+           "  --scene NAME         scene from assets/scenes (default: Start, which loads Level1)\n"
            "  --scene-file FILE    load any scene file, for example a state dump\n"
            "  --seconds S          headless: stop after S seconds of game time\n"
            "  --frames N           stop after N frames (headless and --screenshot)\n"
@@ -36,6 +36,7 @@ const char* UsageText() {
            "  --mute               start with sound off\n"
            "  --quiet              headless: print no summary\n"
            "  --profile            print where each frame's time goes, per part, at the end\n"
+           "  --show-fps           show the frame-rate counter the first scene carries\n"
            "  --help               this text\n";
 }
 
@@ -59,6 +60,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--mute") o.mute = true;
         else if (a == "--quiet") o.quiet = true;
         else if (a == "--profile") o.profile = true;
+        else if (a == "--show-fps") o.showFps = true;
         else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
         else if (a == "--scene-file") { if (!value(o.sceneFile)) return std::nullopt; }
         else if (a == "--dump") { if (!value(o.dumpFile)) return std::nullopt; }
@@ -97,7 +99,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
-    if (!o.sceneFile.empty() && o.scene != "Level1") {
+    if (!o.sceneFile.empty() && !o.scene.empty()) {
         error = "--scene and --scene-file cannot be used together";
         return std::nullopt;
     }

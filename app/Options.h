@@ -7,7 +7,7 @@
 struct Options {
     bool headless = false;
     bool help = false;
-    std::string scene = "Level1";     // --scene NAME (one of assets/scenes)
+    std::string scene;                // --scene NAME (one of assets/scenes); empty: the first scene
     std::string sceneFile;            // --scene-file FILE (any file, e.g. a dump)
     std::optional<double> seconds;    // --seconds S
     std::optional<long> frames;       // --frames N
@@ -27,6 +27,7 @@ struct Options {
     bool mute = false;
     bool quiet = false;
     bool profile = false;             // --profile: where each frame's time goes, printed at the end
+    bool showFps = false;             // --show-fps: the frame-rate counter
 };
 
 // Parses argv; on a bad option or value returns nullopt and sets `error` to one line.

@@ -8,6 +8,7 @@
 #include "app/InputScript.h"
 #include "app/Summary.h"
 #include "game/GameRegistration.h"
+#include "game/flow/FPSCounter.h"
 #include "kit/KitRegistration.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/audio/SdlVibration.h"
@@ -118,7 +119,7 @@ int Run(const Options& options) {
     const int width = mode == Mode::Headless || options.sizeGiven ? options.width : 540;
     const int height = mode == Mode::Headless || options.sizeGiven ? options.height : 960;
     engine.screen() = {width, height};
-    engine.SetBuildList({"Level1"});
+    engine.SetBuildList({"Start", "Level1"});
 
     InputScript script;
     try {
@@ -126,7 +127,15 @@ int Run(const Options& options) {
         if (!options.sceneFile.empty())
             engine.LoadSceneFile(options.sceneFile);
         else
-            engine.LoadScene(options.scene);
+            engine.LoadScene(options.scene.empty() ? engine.buildList()[0] : options.scene);
+        if (options.showFps)
+            for (FPSCounter* counter : engine.scene()->FindAll<FPSCounter>(true)) counter->object().SetActive(true);
+        if (options.scene.empty() && options.sceneFile.empty()) {
+            // The first scene only hands over to the level: its first frame runs before the
+            // clock starts, so the level begins at game time 0 as when it is named with --scene.
+            engine.scene()->RunFirstFrames();
+            engine.LoadPendingScene();
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "basedefence: %s\n", e.what());
         return 1;

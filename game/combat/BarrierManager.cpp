@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
+#include "game/Instance.h"
 #include "game/combat/Barrier.h"
 #include "platform/core/Object.h"
 
-void BarrierManager::OnCreate() {
-    if (Instance)
-        Destroy(object());
-    else
-        Instance = this;
-}
+void BarrierManager::OnCreate() { ClaimInstance(Instance, *this); }
 
 void BarrierManager::OnFirstFrame() {
     AllBarriers.clear();

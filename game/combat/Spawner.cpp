@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/Instance.h"
 #include "game/combat/Enemy.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/render/MeshRenderer.h"
 
-void Spawner::OnCreate() {
-    if (Instance)
-        Destroy(object());
-    else
-        Instance = this;
-}
+void Spawner::OnCreate() { ClaimInstance(Instance, *this); }
 
 void Spawner::OnFirstFrame() {
     enemy = LoadTemplate("Enemy");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Instance.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -11,13 +12,7 @@ void CollectArea::Fields(FieldVisitor& f) {
     BD_FIELDS(f, sellText, IsWood, _woodStartPos, _woods, _dropItem, currentMoney);
 }
 
-void CollectArea::OnCreate() {
-    if (Instance) {
-        Destroy(object());
-        return;
-    }
-    Instance = this;
-}
+void CollectArea::OnCreate() { ClaimInstance(Instance, *this); }
 
 void CollectArea::OnFirstFrame() { _dropItem = LoadTemplate("Money"); }
 

@@ -31,6 +31,8 @@ public:
     void CapacityChanged();
 
     void AnimWin(bool value);
+    // Scene event "AnimWin" with "true" or "false".
+    bool Invoke(const std::string& action, const std::string& argument) override;
     void AnimDie();
     // Fires the swing animation at the start of a chop.
     void Attack();

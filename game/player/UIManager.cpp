@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Instance.h"
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
@@ -44,13 +45,7 @@ bool UIManager::Invoke(const std::string& action, const std::string& argument) {
     return true;
 }
 
-void UIManager::OnCreate() {
-    if (Instance) {
-        Destroy(object());
-        return;
-    }
-    Instance = this;
-}
+void UIManager::OnCreate() { ClaimInstance(Instance, *this); }
 
 void UIManager::OnFirstFrame() { SetGoldText(); }
 

@@ -91,6 +91,8 @@ void Engine::Frame(float dt) {
     time_.gameTime_ += time_.frameTime_;
     ++time_.frameCount_;
     Scene& scene = *scene_;
+    // A wait started anywhere in this frame, a physics contact included, counts from its time.
+    scene.routines().SetClock(time_.gameTime_, time_.frameCount_);
 
     {
         profiler::Scope part("input");
@@ -115,17 +117,21 @@ void Engine::Frame(float dt) {
         profiler::Scope part("store");
         services_.store->Commit();
     }
-
     if (!pendingScene_.empty()) {
         profiler::Scope part("scene load");
-        const std::string path = pendingScene_;
-        pendingScene_.clear();
         try {
-            LoadSceneFile(path);
+            LoadPendingScene();
         } catch (const std::exception& e) {
             logging::Error(std::string("scene load failed: ") + e.what());
         }
     }
+}
+
+void Engine::LoadPendingScene() {
+    if (pendingScene_.empty()) return;
+    const std::string path = pendingScene_;
+    pendingScene_.clear();
+    LoadSceneFile(path);
 }
 
 void Engine::Gui(GuiPass& gui) {

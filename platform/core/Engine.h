@@ -63,6 +63,9 @@ public:
     void LoadSceneAsync(int buildIndex);
     void ReloadActiveScene();
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // Makes the switch LoadSceneAsync or ReloadActiveScene asked for, now; Frame does it at its
+    // end and reports a failure. Throws as LoadSceneFile does; the active scene stays then.
+    void LoadPendingScene();
 
     // One frame of `dt` real seconds: input, physics steps, frame steps, routines, tweens, late
     // frame, destruction, store commit, pending scene switch.

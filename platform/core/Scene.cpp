@@ -272,12 +272,20 @@ void Scene::GuiPassAll(GuiPass& gui) {
     RunHooks(kImmediateDrawList, "OnImmediateDraw", [&gui](Component& c) { c.OnImmediateDraw(gui); });
 }
 
+// Every created component hears these, also one whose first frame has not come yet: a quit
+// before the first frame is still a quit.
 void Scene::ApplicationPause(bool paused) {
-    ForEachLive([paused](Component& c) { CallHook(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = components_[i]; c->created_ && c->isLive())
+            CallHook(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
 }
 
 void Scene::ApplicationQuit() {
-    ForEachLive([](Component& c) { CallHook(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = components_[i]; c->created_ && c->isLive())
+            CallHook(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
 }
 
 void Scene::Destroy(SceneObject& obj, float delay) {

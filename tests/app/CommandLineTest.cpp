@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -106,6 +107,69 @@ TEST(CommandLine, AHeadlessRunPrintsASummaryAndWritesADump) {
     const auto j = nlohmann::json::parse(in);
     EXPECT_EQ(j["frame"], 30);
     EXPECT_FALSE(j["objects"].empty());
+}
+
+// The game-end report goes out whenever the program quits, before the first frame too.
+TEST(CommandLine, EveryRunEndsWithOneGameEndReport) {
+    for (auto [frames, starts] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{30, 1}}) {
+        SCOPED_TRACE(frames);
+        const std::filesystem::path dir = TempPath("reports_" + std::to_string(frames));
+        std::filesystem::remove_all(dir);
+        int status = 0;
+        const std::string out =
+            RunApp("--headless --quiet --frames " + std::to_string(frames) + " --data-dir " + dir.string(), status);
+        ASSERT_EQ(status, 0) << out;
+        int started = 0, ended = 0;
+        std::ifstream log(dir / "analytics.jsonl");
+        for (std::string line; std::getline(log, line);) {
+            const auto report = nlohmann::json::parse(line);
+            started += report["event"] == "game_start";
+            ended += report["event"] == "game_end";
+        }
+        EXPECT_EQ(started, starts);
+        EXPECT_EQ(ended, 1);
+        std::filesystem::remove_all(dir);
+    }
+}
+
+// The program starts in the first scene of the build order, whose loader hands over to the stock
+// level before the first frame: the level plays exactly as when it is named with --scene.
+TEST(CommandLine, TheDefaultRunStartsInTheFirstSceneAndPlaysTheLevelFromGameTimeZero) {
+    const auto run = [](const std::string& name, const std::string& args) {
+        const std::filesystem::path dir = TempPath("first_scene_" + name);
+        std::filesystem::remove_all(dir);
+        int status = 0;
+        const std::string out = RunApp("--headless --quiet --width 540 --height 960 " + args + " --dump " +
+                                           (dir / "dump.json").string() + " --report " + (dir / "report.json").string() +
+                                           " --data-dir " + (dir / "data").string(),
+                                       status);
+        EXPECT_EQ(status, 0) << out;
+        std::ifstream dump(dir / "dump.json"), report(dir / "report.json");
+        std::pair<nlohmann::json, nlohmann::json> r{nlohmann::json::parse(dump), nlohmann::json::parse(report)};
+        std::filesystem::remove_all(dir);
+        return r;
+    };
+    const auto counters = [](const nlohmann::json& dump) {
+        int n = 0;
+        for (const auto& o : dump["objects"])
+            for (const auto& c : o["components"]) n += c["type"] == "FPSCounter" && o["active"].get<bool>();
+        return n;
+    };
+    const std::string script = " --input " BD_TEST_SCENARIOS "/economy_loop.json";
+
+    EXPECT_EQ(run("none", "--frames 0").second["scene"], "Level1");
+    const auto first = run("default", "--seconds 4" + script);
+    const auto named = run("named", "--scene Level1 --seconds 4" + script);
+    EXPECT_EQ(first.second, named.second);
+    EXPECT_TRUE(first.first == named.first);
+    EXPECT_EQ(counters(first.first), 0);
+
+    // The counter shows when asked for and comes over into the level with the load.
+    const auto shown = run("fps", "--seconds 1 --show-fps");
+    EXPECT_EQ(shown.second["scene"], "Level1");
+    EXPECT_EQ(counters(shown.first), 1);
+    // Named, the first scene runs as any scene: its loader moves on after its first frame.
+    EXPECT_EQ(run("start", "--scene Start --frames 1").second["scene"], "Level1");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/core/Object.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Image.h"
+#include "platform/core/Engine.h"
 
 namespace {
 constexpr int kHitEffect = 1;
@@ -30,6 +31,7 @@ void Barrier::InstantiateDeathParticle(int code) { UnitHealth::SpawnHitEffect(*t
 
 void Barrier::Die() {
     _isAlive = false;
+    engine().events().Tell("unit_died", {{"unit", "barrier"}});
     if (auto* collider = object().Get<MeshCollider>()) collider->SetEnabled(false);
     if (BarrierManager::Instance) BarrierManager::Instance->RemoveBarrier(*this);
 }

@@ -4,6 +4,7 @@
 
 #include "game/combat/Barrier.h"
 #include "platform/core/Object.h"
+#include "platform/core/Engine.h"
 
 void BarrierManager::OnCreate() {
     if (Instance)
@@ -27,6 +28,7 @@ void BarrierManager::AddBarrier() {
         ActiveBarriers.push_back(slot);
         barrier->object().SetActive(true);
         barrier->StartMe();
+        engine().events().Tell("barrier_raised", {{"barriers", static_cast<double>(ActiveBarriers.size())}});
         return;
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Image.h"
+#include "platform/core/Engine.h"
 
 namespace {
 constexpr int kHitEffect = 1;
@@ -72,6 +73,7 @@ void Enemy::Die() {
     if (agent) agent->SetEnabled(false);
     if (auto* capsule = object().Get<CapsuleCollider>()) capsule->SetEnabled(false);
     object().SetTag("DiedEnemy");
+    engine().events().Tell("unit_died", {{"unit", "enemy"}});
     if (GameManager::Instance) GameManager::Instance->RemoveEnemy(*this);
     Destroy(object(), kCorpseLifetime);
 }

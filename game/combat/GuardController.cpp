@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Image.h"
+#include "platform/core/Engine.h"
 
 namespace {
 constexpr int kHitEffect = 0;
@@ -100,6 +101,7 @@ void GuardController::Die() {
     if (agent) agent->SetEnabled(false);
     if (auto* capsule = object().Get<CapsuleCollider>()) capsule->SetEnabled(false);
     object().SetTag("DiedWarrior");
+    engine().events().Tell("unit_died", {{"unit", "warrior"}});
     if (GameManager::Instance) GameManager::Instance->RemoveWarrior(*this);
     Destroy(object(), kCorpseLifetime);
 }

@@ -8,6 +8,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/core/Engine.h"
 
 void Spawner::OnCreate() {
     if (Instance)
@@ -30,7 +31,9 @@ void Spawner::StopSpawning() { StopRoutine(SpawningMobRoutine); }
 Routine Spawner::SpawnMobRoutine() {
     co_await Seconds(WaveStartDelay);
     ++currentWave;
+    const int before = spawned;
     SpawnMob();
+    engine().events().Tell("wave_started", {{"wave", static_cast<double>(currentWave)}, {"enemies", static_cast<double>(spawned - before)}});
     SpawningMobRoutine = StartRoutine(SpawnMobRoutine());
 }
 

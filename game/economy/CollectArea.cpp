@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
+#include "platform/core/Engine.h"
 
 void CollectArea::Fields(FieldVisitor& f) {
     BD_FIELDS(f, sellText, IsWood, _woodStartPos, _woods, _dropItem, currentMoney);
@@ -55,6 +56,7 @@ SceneObject* CollectArea::GiveMeWood() {
         ShowMoney();
         piece = _woods.back().get();
         _woods.pop_back();
+        engine().events().Tell("money_taken", {{"left", static_cast<double>(_woods.size())}});
         if (piece) {
             Transform& t = piece->transform();
             if (t.childCount() > 0) t.child(0).object().SetActive(true);

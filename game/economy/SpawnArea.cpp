@@ -8,6 +8,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
+#include "platform/core/Engine.h"
 
 void SpawnArea::Fields(FieldVisitor& f) {
     BD_FIELDS(f, weapons, countText, capacity, type, currentFilled);
@@ -35,6 +36,7 @@ void SpawnArea::SetMyText() {
 
 void SpawnArea::FillMe() {
     currentFilled -= 1;
+    engine().events().Tell("pad_paid", {{"pad", static_cast<double>(type)}, {"left", static_cast<double>(std::max(currentFilled, 0))}});
     if (currentFilled <= 0) {
         SpawnWarrior();
         currentFilled = capacity;

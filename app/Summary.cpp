@@ -1,5 +1,6 @@
 #include "app/Summary.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "game/LevelReport.h"
@@ -27,7 +28,8 @@ RunSummary Summarize(Engine& engine) {
     // The run as a whole, from its events: when it ended and how much of each thing happened.
     const Events& events = engine.events();
     const double over = events.FirstTime("game_over");
-    s.items.emplace_back("game over time (s)", over >= 0 ? nlohmann::json(over) : nlohmann::json(nullptr));
+    s.items.emplace_back("game over time (s)",
+                         over >= 0 ? nlohmann::json(std::round(over * 1000) / 1000) : nlohmann::json(nullptr));
     s.items.emplace_back("waves survived", WavesSurvived(engine));
     static const char* const kTotals[][2] = {
         {"chop", "chops"},

@@ -6,6 +6,7 @@
 
 #include "game/combat/BarrierManager.h"
 #include "game/combat/Enemy.h"
+#include "game/combat/Spawner.h"
 #include "game/economy/CollectArea.h"
 #include "game/economy/SellArea.h"
 #include "game/economy/SpawnArea.h"
@@ -57,6 +58,7 @@ struct View {
     int warriors = 0, barriers = 0;
     bool moreWarriors = false, moreBarriers = false;
     float shootDistance = 20;
+    double nextWave = 1e9;  // game time the next wave is due, as its steady beat shows
     bool shopOpen = false, over = false;
     // Cheapest upgrade that gold buys now, by row; -1 when none.
     std::vector<int> affordableLevels;  // per row: the row's level when affordable, else -1
@@ -144,6 +146,8 @@ View Look(Scene& scene) {
             ++type;
         }
     }
+    if (Spawner* waves = Spawner::Instance.get())
+        v.nextWave = (waves->wave() + 1) * static_cast<double>(waves->WaveStartDelay);
     v.warriors = static_cast<int>(gm->WarriorsList.size());
     v.moreWarriors = gm->WarriorsList.size() + 1 < gm->_warriorsToLocate_0.size();
     if (BarrierManager* b = BarrierManager::Instance.get()) {
@@ -275,7 +279,7 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
 
     // Taking money goes on while the pile lasts and the back has room.
     if (goal_.what == "take money" && v.pile > 0 && v.blocks == 0 && v.money < v.capacity &&
-        Flat(v.me, v.collect) < 2.0f) {
+        Flat(v.me, v.collect) < 4.0f) {
         g = goal_;
         return g;
     }
@@ -312,7 +316,9 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
                 if (p.type == 0 && p.left > 0) needed = std::min(needed, std::max(1, p.left / 25 - v.pile));
         const bool selling = goal_.what == "sell" && Flat(v.me, v.sell) < 3.0f;
         const bool nothingLeft = v.trees.empty() && v.pieces.empty();
-        if (v.blocks >= needed || selling || nothingLeft || nearest < reach) {
+        // A wave is due soon: bring home what there is.
+        const bool waveDue = skill_ != Skill::Novice && v.nextWave - now < 10 && v.nextWave > now;
+        if (v.blocks >= needed || selling || nothingLeft || nearest < reach || waveDue) {
             g.what = "sell";
             g.where = v.sell;
             g.arrive = 0.5f;

@@ -380,8 +380,9 @@ void Autopilot::Steer(Engine& engine, const Vec3& me, const Goal& goal, double n
     Vec2 dir(0, 0);
     if (dist > goal.arrive) dir = Vec2(to.x, to.z) / dist;
 
-    // A novice drifts off now and then.
+    // A novice drifts off now and then, from a moment of its own on.
     if (skill_ == Skill::Novice) {
+        if (nextWander_ < 0) nextWander_ = now + 1.0 + Uniform() * 3.0;
         if (now >= nextWander_) {
             const double a = Uniform() * 6.283185307179586;
             wander_ = Vec2(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)));

@@ -75,7 +75,7 @@ private:
 
     // A novice's wandering.
     double wanderUntil_ = -1;
-    double nextWander_ = 3;
+    double nextWander_ = -1;
     Vec2 wander_{0, 0};
 
     // Shop taps are spaced out, as fingers are.

@@ -249,20 +249,25 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
     const float reach = v.shootDistance + (skill_ == Skill::Expert ? 8.0f : skill_ == Skill::Good ? 5.0f : 0.0f);
     const float nearest = v.EnemyDistance(v.me);
 
-    // Hurt and under fire: away from the enemies, towards the base's far side.
+    // Hurt, or with nothing left between the enemies and the character, and under fire: step to
+    // the nearby spot farthest from the enemies, inside the island.
     const bool hurt = skill_ == Skill::Novice ? v.hp <= 1
                       : skill_ == Skill::Good ? v.hp * 2 <= v.maxHp
                                               : v.hp < v.maxHp;
-    if (hurt && nearest < reach) {
-        Vec3 away(0);
-        for (const Vec3& e : v.enemies)
-            if (Flat(e, v.me) < reach) away += Vec3(v.me.x - e.x, 0, v.me.z - e.z);
-        if (glm::length(away) < 1e-3f) away = Vec3(0, 0, -1);
-        away = glm::normalize(away) + Vec3(0, 0, -0.5f);
+    const bool exposed = skill_ != Skill::Novice && v.warriors + v.barriers == 0;
+    if ((hurt || exposed) && nearest < reach) {
+        float best = -1;
+        for (int k = 0; k < 16; ++k) {
+            const float a = static_cast<float>(k) * 0.3926991f;
+            Vec3 spot = v.me + Vec3(std::cos(a), 0, std::sin(a)) * 7.0f;
+            if (std::abs(spot.x) > 40 || std::abs(spot.z) > 40) continue;
+            if (const float d = v.EnemyDistance(spot); d > best) {
+                best = d;
+                g.where = spot;
+            }
+        }
         g.what = "flee";
-        g.where = v.me + glm::normalize(away) * 8.0f;
-        g.where.x = std::clamp(g.where.x, -40.0f, 40.0f);
-        g.where.z = std::clamp(g.where.z, -40.0f, 40.0f);
+        g.arrive = 0.5f;
         g.stay = false;
         return g;
     }
@@ -308,12 +313,13 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
 
     // Pieces to sell: a full stack, enemies near, or (expert) enough for the next thing to buy.
     if (v.blocks > 0 && v.hasSell) {
-        // A full stack; but with no defence yet, as soon as the pieces pay for a warrior (an
-        // expert always sells what the next warrior needs).
+        // A full stack; a good player sells once the pieces pay for the next warrior, an expert
+        // counts the money already on the pile too.
         int needed = v.capacity;
-        if (skill_ == Skill::Expert || (skill_ == Skill::Good && v.warriors + v.barriers == 0))
+        if (skill_ != Skill::Novice)
             for (const View::Pad& p : v.pads)
-                if (p.type == 0 && p.left > 0) needed = std::min(needed, std::max(1, p.left / 25 - v.pile));
+                if (p.type == 0 && p.left > 0)
+                    needed = std::min(needed, std::max(1, p.left / 25 - (skill_ == Skill::Expert ? v.pile : 0)));
         const bool selling = goal_.what == "sell" && Flat(v.me, v.sell) < 3.0f;
         const bool nothingLeft = v.trees.empty() && v.pieces.empty();
         // A wave is due soon: bring home what there is.

@@ -24,6 +24,9 @@
 
 namespace {
 
+// Seconds before a wave in which a player heads home rather than into the forest.
+constexpr double kWaveMargin = 8;
+
 float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 int NumberIn(const Text* label) {
@@ -253,9 +256,16 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
     // the nearby spot farthest from the enemies, inside the island.
     const bool hurt = skill_ == Skill::Novice ? v.hp <= 1
                       : skill_ == Skill::Good ? v.hp * 2 <= v.maxHp
-                                              : v.hp < v.maxHp;
+                                              : v.hp * 3 <= v.maxHp * 2;
     const bool exposed = skill_ != Skill::Novice && v.warriors + v.barriers == 0;
-    if ((hurt || exposed) && nearest < reach) {
+    // Money on the back that pays for a warrior is the way out: the warrior fights for the
+    // character at once.
+    bool paysWarrior = false;
+    for (const View::Pad& p : v.pads)
+        if (p.type == 0 && v.moreWarriors && v.money * 25 >= p.left) paysWarrior = true;
+    // Unhurt, it only steps back from enemies that are about to fire.
+    const bool underFire = nearest < v.shootDistance + 2;
+    if (((hurt && nearest < reach) || (exposed && underFire)) && !(exposed && !hurt && paysWarrior)) {
         float best = -1;
         for (int k = 0; k < 16; ++k) {
             const float a = static_cast<float>(k) * 0.3926991f;
@@ -323,7 +333,7 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
         const bool selling = goal_.what == "sell" && Flat(v.me, v.sell) < 3.0f;
         const bool nothingLeft = v.trees.empty() && v.pieces.empty();
         // A wave is due soon: bring home what there is.
-        const bool waveDue = skill_ != Skill::Novice && v.nextWave - now < 10 && v.nextWave > now;
+        const bool waveDue = skill_ != Skill::Novice && v.nextWave - now < kWaveMargin && v.nextWave > now;
         if (v.blocks >= needed || selling || nothingLeft || nearest < reach || waveDue) {
             g.what = "sell";
             g.where = v.sell;
@@ -354,7 +364,9 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
                 tree = &t;
             }
         }
-        if (tree) {
+        // No new trip to the forest just before a wave.
+        const bool waveDue = skill_ != Skill::Novice && v.nextWave - now < kWaveMargin && v.nextWave > now;
+        if (tree && !waveDue) {
             g.what = "chop";
             g.where = *tree;
             g.arrive = 1.15f;

@@ -14,13 +14,14 @@ class Scene;
 // each frame. It never calls game operations or writes game state, and it draws from a
 // generator of its own, so the game's own random draws stay what they are without it.
 //
-// The loop: chop until the stack is full or enemies come near, sell, take the money, pay the
-// warrior pad and then the barrier pad, open the shop when gold buys something and buy in a
-// fixed order, and keep away from enemies while hurt. Coins home in on the character by
-// themselves. Skills: a novice reacts late, wanders and buys nothing; a good player keeps the
-// loop; an expert also plans its trips (the tree that makes the shortest round trip to the
-// sell area, pieces picked up on the way, a sale sized to the next purchase) and steps back
-// from enemies sooner.
+// The loop: chop until the stack is full, the pieces pay for the next warrior, a wave is due or
+// enemies come near; sell, take the money, pay the warrior pad and then the barrier pad; open
+// the shop when gold buys something and buy in a fixed order; keep away from enemies while hurt
+// or with no army left (unless the money carried buys a warrior). Coins home in on the
+// character by themselves. Skills: a novice reacts late, wanders, buys nothing and sells only
+// a full stack; a good player keeps the loop; an expert reacts at once and plans its trips (the
+// tree that makes the shortest round trip to the sell area, pieces picked up on the way, a sale
+// that counts the money already on the pile) and steps back from enemies sooner.
 class Autopilot {
 public:
     enum class Skill { Novice, Good, Expert };

@@ -3,10 +3,10 @@
 #include "game/combat/BarrierManager.h"
 #include "game/combat/UnitHealth.h"
 #include "game/flow/GameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Image.h"
-#include "platform/core/Engine.h"
 
 namespace {
 constexpr int kHitEffect = 1;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/combat/Barrier.h"
-#include "platform/core/Object.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 
 void BarrierManager::OnCreate() {
     if (Instance)

@@ -3,6 +3,7 @@
 #include "game/combat/ShootController.h"
 #include "game/combat/UnitHealth.h"
 #include "game/flow/GameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/navigation/NavAgent.h"
@@ -10,7 +11,6 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Image.h"
-#include "platform/core/Engine.h"
 
 namespace {
 constexpr int kHitEffect = 1;

@@ -5,10 +5,10 @@
 
 #include "game/combat/Enemy.h"
 #include "game/flow/GameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/core/Engine.h"
 
 void Spawner::OnCreate() {
     if (Instance)
@@ -33,7 +33,8 @@ Routine Spawner::SpawnMobRoutine() {
     ++currentWave;
     const int before = spawned;
     SpawnMob();
-    engine().events().Tell("wave_started", {{"wave", static_cast<double>(currentWave)}, {"enemies", static_cast<double>(spawned - before)}});
+    engine().events().Tell("wave_started",
+                           {{"wave", static_cast<double>(currentWave)}, {"enemies", static_cast<double>(spawned - before)}});
     SpawningMobRoutine = StartRoutine(SpawnMobRoutine());
 }
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
-#include "platform/core/Engine.h"
 
 void CollectArea::Fields(FieldVisitor& f) {
     BD_FIELDS(f, sellText, IsWood, _woodStartPos, _woods, _dropItem, currentMoney);

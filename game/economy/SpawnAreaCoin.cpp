@@ -7,10 +7,10 @@
 #include "game/player/Player.h"
 #include "glm/geometric.hpp"
 #include "platform/base/Math.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/core/Engine.h"
 
 void SpawnAreaCoin::Fields(FieldVisitor& f) { BD_FIELDS(f, SpawnCoinPos); }
 

@@ -4,8 +4,8 @@
 
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/GameManager.h"
-#include "platform/core/Random.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Random.h"
 
 void Tree::Fields(FieldVisitor& f) {
     BD_FIELDS(f, treeHealth, spawns, mySpawntransform, gold, IsDead);

@@ -155,7 +155,12 @@ int Run(const Options& options) {
         // The window steps the same fixed frames as a headless run, so a recording replays.
         w.fixedStep = options.frameTime;
         w.beforeStep = [&] { extras->BeforeFrame(script, options.frameTime); };
-        w.afterStep = [&](double costMicros) { extras->AfterFrame(costMicros); };
+        w.afterStep = [&](double costMicros) {
+            extras->AfterFrame(costMicros);
+            // From here on what the player does reaches the game and the recording.
+            if (!options.recordFile.empty() && engine.time().frameCount() == 1)
+                std::fprintf(stderr, "basedefence: recording input to %s\n", options.recordFile.c_str());
+        };
         const int status = RunWindowed(engine, w);
         if (status != 0) return status;
         if (!extras->Finish()) return 1;

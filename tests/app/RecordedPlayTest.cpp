@@ -17,7 +17,9 @@ nlohmann::json ReadJson(const std::string& path) {
 }
 
 // A window under the test's display gets real X input: a drag on the stick and a held key, at
-// whatever moments the machine manages. The game closes on SIGTERM as on a closed window.
+// whatever moments the machine manages. The game closes on SIGTERM as on a closed window. It
+// runs on its own (see tests/CMakeLists.txt): a window starved by a busy machine would step too
+// few frames to take the input before it is closed.
 TEST(RecordedPlay, AWindowedGameReplaysHeadlessToTheSameState) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display";
@@ -27,19 +29,23 @@ TEST(RecordedPlay, AWindowedGameReplaysHeadlessToTheSameState) {
     const std::string windowDump = TempPath("recorded_window_dump.json").string();
     const std::string replayDump = TempPath("recorded_replay_dump.json").string();
     const std::string data = TempPath("recorded_data").string();
+    const std::string log = TempPath("recorded_play.log").string();
     const std::string script =
         std::string(BD_APP_BINARY) + " --scene Level1 --seed 4 --mute --record " + record + " --dump " + windowDump +
-        " --data-dir " + data +
+        " --data-dir " + data + " 2>" + log +
         " & P=$!\n"
-        "W=$(timeout 30 xdotool search --sync --pid $P --name 'Base Defence' | head -1)\n"
+        "W=$(timeout 60 xdotool search --sync --pid $P --name 'Base Defence' | head -1)\n"
         "[ -n \"$W\" ] || { kill $P; echo no window; exit 1; }\n"
-        "sleep 0.5\n"
+        // Input counts once the first frame has run.
+        "for i in $(seq 600); do grep -q 'recording input' " + log + " && break; sleep 0.1; done\n"
+        "grep -q 'recording input' " + log + " || { kill $P; cat " + log + "; exit 1; }\n"
+        "sleep 0.3\n"
         "xdotool mousemove --window $W 270 600 mousedown 1\n"
         "sleep 0.3; xdotool mousemove --window $W 200 500\n"
         "sleep 1.2; xdotool mousemove --window $W 330 640\n"
         "sleep 0.8; xdotool mouseup 1\n"
         "xdotool keydown --window $W d; sleep 0.6; xdotool keyup --window $W d\n"
-        "sleep 0.3; kill -TERM $P; wait $P\n";
+        "sleep 1; kill -TERM $P; wait $P\n";
     const std::string scriptFile = TempPath("recorded_play.sh").string();
     std::ofstream(scriptFile) << script;
     int status = 0;
@@ -66,11 +72,14 @@ TEST(RecordedPlay, AWindowedGameReplaysHeadlessToTheSameState) {
     const nlohmann::json headless = ReadJson(replayDump);
     EXPECT_EQ(headless["time"], window["time"]);
     ASSERT_EQ(headless["objects"].size(), window["objects"].size());
-    for (size_t i = 0; i < window["objects"].size(); ++i)
+    for (size_t i = 0; i < window["objects"].size(); ++i) {
         ASSERT_EQ(headless["objects"][i], window["objects"][i]) << "first difference at " << window["objects"][i]["path"];
+    }
     // The character did walk: the drag and the key reached the game.
     for (const auto& o : window["objects"]) {
-        if (o["path"] == "Player") EXPECT_NE(o["position"], nlohmann::json({0, 0, -0.5})) << o["position"];
+        if (o["path"] == "Player") {
+            EXPECT_NE(o["position"], nlohmann::json({0, 0, -0.5})) << o["position"];
+        }
     }
 }
 

@@ -9,9 +9,9 @@
 
 RunExtras::RunExtras(const Options& options, Engine& engine) : options_(options), engine_(engine) {
     if (!options.sets.empty()) {
-        overrides_ = std::make_unique<Overrides>(options.sets, engine.assets());
+        overrides_ = std::make_shared<Overrides>(options.sets, engine.assets());
         auto before = engine.onSceneLoaded;
-        engine.onSceneLoaded = [before, o = overrides_.get()](Scene& scene) {
+        engine.onSceneLoaded = [before, o = overrides_](Scene& scene) {
             if (before) before(scene);
             o->Apply(scene);
         };

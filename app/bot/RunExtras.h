@@ -33,7 +33,7 @@ public:
 private:
     const Options& options_;
     Engine& engine_;
-    std::unique_ptr<Overrides> overrides_;
+    std::shared_ptr<Overrides> overrides_;  // shared with the engine's scene hook
     std::unique_ptr<Autopilot> bot_;
     std::unique_ptr<Timeline> timeline_;
     std::unique_ptr<EventLog> events_;

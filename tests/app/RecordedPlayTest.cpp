@@ -30,8 +30,11 @@ TEST(RecordedPlay, AWindowedGameReplaysHeadlessToTheSameState) {
     const std::string replayDump = TempPath("recorded_replay_dump.json").string();
     const std::string data = TempPath("recorded_data").string();
     const std::string log = TempPath("recorded_play.log").string();
+    // Under the leak checker the window's graphics and sound drivers, unloaded at exit, leave
+    // allocations no frame can name any more; they are not the game's, so the window's own
+    // process is not leak-checked (the headless replay below still is).
     const std::string script =
-        std::string(BD_APP_BINARY) + " --scene Level1 --seed 4 --mute --record " + record + " --dump " + windowDump +
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + std::string(BD_APP_BINARY) + " --scene Level1 --seed 4 --mute --record " + record + " --dump " + windowDump +
         " --data-dir " + data + " 2>" + log +
         " & P=$!\n"
         "W=$(timeout 60 xdotool search --sync --pid $P --name 'Base Defence' | head -1)\n"

@@ -37,6 +37,13 @@ const char* UsageText() {
            "  --quiet              headless: print no summary\n"
            "  --profile            print where each frame's time goes, per part, at the end\n"
            "  --show-fps           show the frame-rate counter the first scene carries\n"
+           "  --bot [LEVEL]        the autopilot plays: novice, good (default) or expert\n"
+           "  --timeline FILE      write one CSV row of the level's numbers per game second\n"
+           "  --events FILE        write the run's events as JSON lines\n"
+           "  --set C.f=V          override field f of every component C at load (repeatable;\n"
+           "                       PATH:C.f=V for the one object at PATH)\n"
+           "  --record FILE        window: save the input as an --input script\n"
+           "  --stop-on-game-over  headless: end the run when the game is over\n"
            "  --help               this text\n";
 }
 
@@ -69,6 +76,28 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--commit-log") { if (!value(o.commitLog)) return std::nullopt; }
         else if (a == "--input") { if (!value(o.inputFile)) return std::nullopt; }
         else if (a == "--screenshot") { if (!value(o.screenshotFile)) return std::nullopt; }
+        else if (a == "--timeline") { if (!value(o.timelineFile)) return std::nullopt; }
+        else if (a == "--events") { if (!value(o.eventsFile)) return std::nullopt; }
+        else if (a == "--record") { if (!value(o.recordFile)) return std::nullopt; }
+        else if (a == "--stop-on-game-over") o.stopOnGameOver = true;
+        else if (a == "--set") {
+            if (!value(v)) return std::nullopt;
+            if (v.find('=') == std::string::npos || v.find('.') == std::string::npos || v.find('.') > v.find('=')) {
+                error = "--set takes Component.field=value or path:Component.field=value, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.sets.push_back(v);
+        } else if (a == "--bot") {
+            o.bot = "good";
+            // The skill is optional: a following option is not one.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                o.bot = args[++i];
+                if (o.bot != "novice" && o.bot != "good" && o.bot != "expert") {
+                    error = "--bot takes novice, good or expert, not '" + o.bot + "'";
+                    return std::nullopt;
+                }
+            }
+        }
         else if (a == "--seconds") {
             double s;
             if (!value(v)) return std::nullopt;
@@ -109,6 +138,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     }
     if (!o.screenshotFile.empty() && o.headless) {
         error = "--screenshot renders a picture and cannot be used with --headless";
+        return std::nullopt;
+    }
+    if (!o.recordFile.empty() && (o.headless || !o.screenshotFile.empty())) {
+        error = "--record saves the input of a windowed game and cannot be used with --headless or --screenshot";
         return std::nullopt;
     }
     return o;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the command line asks for.
 struct Options {
@@ -28,6 +29,14 @@ struct Options {
     bool quiet = false;
     bool profile = false;             // --profile: where each frame's time goes, printed at the end
     bool showFps = false;             // --show-fps: the frame-rate counter
+
+    // Measuring and tuning (app/bot).
+    std::string bot;                  // --bot [LEVEL]: "novice", "good" or "expert"; empty: no bot
+    std::string timelineFile;         // --timeline FILE
+    std::string eventsFile;           // --events FILE
+    std::string recordFile;           // --record FILE
+    std::vector<std::string> sets;    // --set [PATH:]Component.field=value, in order
+    bool stopOnGameOver = false;      // --stop-on-game-over
 };
 
 // Parses argv; on a bad option or value returns nullopt and sets `error` to one line.

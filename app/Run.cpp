@@ -1,12 +1,15 @@
 #include "app/Run.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "app/InputScript.h"
+#include "app/Overrides.h"
 #include "app/Summary.h"
+#include "app/bot/RunExtras.h"
 #include "game/GameRegistration.h"
 #include "game/flow/FPSCounter.h"
 #include "kit/KitRegistration.h"
@@ -70,11 +73,12 @@ Services MakeServices(const Options& options, Mode mode) {
     return s;
 }
 
-// Feeds the script and steps one fixed frame.
-void StepFixed(Engine& engine, InputScript& script, double frameTime) {
-    const double next = engine.time().gameTime() + frameTime * engine.time().timeScale();
-    script.Feed(engine.input(), next);
+// Feeds the script (and the bot) and steps one fixed frame, timing it.
+void StepFixed(Engine& engine, InputScript& script, RunExtras& extras, double frameTime) {
+    extras.BeforeFrame(script, frameTime);
+    const auto start = std::chrono::steady_clock::now();
     engine.Frame(static_cast<float>(frameTime));
+    extras.AfterFrame(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
 }
 
 void PrintProfile(const Options& options) {
@@ -122,6 +126,16 @@ int Run(const Options& options) {
     engine.SetBuildList({"Start", "Level1"});
 
     InputScript script;
+    std::unique_ptr<RunExtras> extras;
+    try {
+        extras = std::make_unique<RunExtras>(options, engine);
+    } catch (const OverrideError& e) {
+        std::fprintf(stderr, "basedefence: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "basedefence: %s\n", e.what());
+        return 1;
+    }
     try {
         if (!options.inputFile.empty()) script = InputScript::Load(options.inputFile);
         if (!options.sceneFile.empty())
@@ -136,6 +150,10 @@ int Run(const Options& options) {
             engine.scene()->RunFirstFrames();
             engine.LoadPendingScene();
         }
+        extras->CheckOverridesApplied();
+    } catch (const OverrideError& e) {
+        std::fprintf(stderr, "basedefence: %s\n", e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "basedefence: %s\n", e.what());
         return 1;
@@ -157,9 +175,25 @@ int Run(const Options& options) {
         // reference stays good: the engine does not move).
         return RunInBrowser(std::move(owned), w);
 #else
+        // The window steps the same fixed frames as a headless run, so a recording replays.
+        w.fixedStep = options.frameTime;
+        w.beforeStep = [&] { extras->BeforeFrame(script, options.frameTime); };
+        w.afterStep = [&](double costMicros) {
+            extras->AfterFrame(costMicros);
+            // From here on what the player does reaches the game and the recording.
+            if (!options.recordFile.empty() && engine.time().frameCount() == 1)
+                std::fprintf(stderr, "basedefence: recording input to %s\n", options.recordFile.c_str());
+        };
         const int status = RunWindowed(engine, w);
-        PrintProfile(options);
-        return status;
+        if (status != 0) return status;
+        if (!extras->Finish()) return 1;
+        if (!options.recordFile.empty())
+            std::fprintf(stderr, "basedefence: recorded %llu frames to %s; replay with --headless --frames %llu --seed %llu --width %d --height %d --input %s\n",
+                         static_cast<unsigned long long>(engine.time().frameCount()), options.recordFile.c_str(),
+                         static_cast<unsigned long long>(engine.time().frameCount()),
+                         static_cast<unsigned long long>(options.seed), engine.screen().width, engine.screen().height,
+                         options.recordFile.c_str());
+        return Finish(engine, options, false);
 #endif
     }
 
@@ -172,12 +206,9 @@ int Run(const Options& options) {
         }
         const long frames = std::max(1L, options.frames.value_or(1));
         for (long i = 0; i < frames; ++i) {
-            StepFixed(engine, script, options.frameTime);
-            {
-                // Drawing every frame keeps what the renderer caches the same as in play.
-                profiler::Scope part("drawing");
-                surface->Draw(engine);
-            }
+            StepFixed(engine, script, *extras, options.frameTime);
+            // Drawing every frame keeps what the renderer caches the same as in play.
+            surface->Draw(engine);
             profiler::EndFrame();
         }
         engine.Quit();
@@ -192,8 +223,8 @@ int Run(const Options& options) {
     const long frames = options.frames ? *options.frames
                                        : static_cast<long>(std::ceil((options.seconds ? *options.seconds : 10.0) /
                                                                      options.frameTime - 1e-9));
-    for (long i = 0; i < frames; ++i) {
-        StepFixed(engine, script, options.frameTime);
+    for (long i = 0; i < frames && !extras->done(); ++i) {
+        StepFixed(engine, script, *extras, options.frameTime);
         profiler::EndFrame();
     }
     engine.Quit();

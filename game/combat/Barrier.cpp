@@ -2,6 +2,7 @@
 
 #include "game/combat/BarrierManager.h"
 #include "game/flow/GameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Collider.h"
 
@@ -18,6 +19,7 @@ void Barrier::OnFrame() {
 
 void Barrier::Die() {
     _isAlive = false;
+    engine().events().Tell("unit_died", {{"unit", "barrier"}});
     if (auto* collider = object().Get<MeshCollider>()) collider->SetEnabled(false);
     if (BarrierManager::Instance) BarrierManager::Instance->RemoveBarrier(*this);
 }

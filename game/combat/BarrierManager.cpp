@@ -4,6 +4,7 @@
 
 #include "game/Instance.h"
 #include "game/combat/Barrier.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 
 void BarrierManager::OnCreate() { ClaimInstance(Instance, *this); }
@@ -23,6 +24,7 @@ void BarrierManager::AddBarrier() {
         ActiveBarriers.push_back(slot);
         barrier->object().SetActive(true);
         barrier->StartMe();
+        engine().events().Tell("barrier_raised", {{"barriers", static_cast<double>(ActiveBarriers.size())}});
         return;
     }
 }

@@ -3,6 +3,7 @@
 #include "game/combat/ShootController.h"
 #include "game/combat/Turning.h"
 #include "game/flow/GameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/Collider.h"
@@ -56,6 +57,7 @@ void Enemy::Die() {
     if (agent) agent->SetEnabled(false);
     if (auto* capsule = object().Get<CapsuleCollider>()) capsule->SetEnabled(false);
     object().SetTag("DiedEnemy");
+    engine().events().Tell("unit_died", {{"unit", "enemy"}});
     if (GameManager::Instance) GameManager::Instance->RemoveEnemy(*this);
     Destroy(object(), kCorpseLifetime);
 }

@@ -3,6 +3,7 @@
 #include "game/combat/ShootController.h"
 #include "game/combat/Turning.h"
 #include "game/flow/GameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/Collider.h"
@@ -84,6 +85,7 @@ void GuardController::Die() {
     if (agent) agent->SetEnabled(false);
     if (auto* capsule = object().Get<CapsuleCollider>()) capsule->SetEnabled(false);
     object().SetTag("DiedWarrior");
+    engine().events().Tell("unit_died", {{"unit", "warrior"}});
     if (GameManager::Instance) GameManager::Instance->RemoveWarrior(*this);
     Destroy(object(), kCorpseLifetime);
 }

@@ -6,6 +6,7 @@
 #include "game/Instance.h"
 #include "game/combat/Enemy.h"
 #include "game/flow/GameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/render/MeshRenderer.h"
@@ -26,7 +27,10 @@ void Spawner::StopSpawning() { StopRoutine(SpawningMobRoutine); }
 Routine Spawner::SpawnMobRoutine() {
     co_await Seconds(WaveStartDelay);
     ++currentWave;
+    const int before = spawned;
     SpawnMob();
+    engine().events().Tell("wave_started",
+                           {{"wave", static_cast<double>(currentWave)}, {"enemies", static_cast<double>(spawned - before)}});
     SpawningMobRoutine = StartRoutine(SpawnMobRoutine());
 }
 

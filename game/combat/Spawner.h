@@ -21,6 +21,8 @@ public:
 
     // Enemies made so far, for run summaries.
     int spawnedCount() const { return spawned; }
+    // Waves started so far.
+    int wave() const { return currentWave; }
 
     void Fields(FieldVisitor& f) override;
 

@@ -115,6 +115,7 @@ void GameManager::SpawnWarrior(int _type, Vec3 _pos, bool /*IsBeginning*/) {
         WarriorsList.emplace_back(guard);
     }
     _warriorsToLocate_0[slot] = insSoldier;
+    engine().events().Tell("warrior_made", {{"warriors", static_cast<double>(WarriorsList.size())}});
     StartRoutine(AnimOneScaling(Ref<SceneObject>(&warrior), kSpawnPopDuration, kSpawnPopScale));
     if (FeedbackManager::Instance) FeedbackManager::Instance->Loot().play(warrior.transform());
 }
@@ -139,6 +140,7 @@ void GameManager::CheckForEndGame() {
 }
 
 void GameManager::GameOver() {
+    if (!IsGameEndedForever) engine().events().Tell("game_over");
     IsGameEndedForever = true;
     if (UIManager::Instance) UIManager::Instance->GameOver();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Events.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -42,6 +43,8 @@ public:
     Input& input() { return input_; }
     Assets& assets() { return assets_; }
     Screen& screen() { return screen_; }
+    // What happens in play, for measuring a run.
+    Events& events() { return events_; }
     KeyValueStore& store() { return *services_.store; }
     Analytics& analytics() { return *services_.analytics; }
     Vibration& vibration() { return *services_.vibration; }
@@ -87,6 +90,7 @@ private:
     Scene& Replace(std::unique_ptr<Scene> next);
 
     Time time_;
+    Events events_{time_};
     Random random_;
     Input input_;
     Assets assets_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,6 +35,10 @@ TEST(CommandLine, BadOptionsAndValuesSayWhatIsWrong) {
         {{"--seed", "1.5"}, "--seed takes a whole number"},
         {{"--headless", "--screenshot", "x.png"}, "cannot be used with --headless"},
         {{"--headless", "--commit-log", "c.log"}, "--commit-log needs --data-dir"},
+        {{"--bot", "genius"}, "--bot takes novice, good or expert, not 'genius'"},
+        {{"--set", "WaveStartDelay=30"}, "--set takes Component.field=value"},
+        {{"--set", "Spawner.WaveStartDelay"}, "--set takes Component.field=value"},
+        {{"--headless", "--record", "r.json"}, "--record saves the input of a windowed game"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -46,6 +51,40 @@ TEST(CommandLine, BadOptionsAndValuesSayWhatIsWrong) {
     EXPECT_EQ(*o->frames, 5);
     EXPECT_EQ(o->seed, 42u);
     EXPECT_EQ(o->width, 720);
+
+    // The skill is optional: a following option is not taken for it.
+    o = Parse({"--bot", "--headless", "--set", "Spawner.WaveStartDelay=30", "--set", "A/B:Spawner.x=1"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->bot, "good");
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->sets, (std::vector<std::string>{"Spawner.WaveStartDelay=30", "A/B:Spawner.x=1"}));
+    o = Parse({"--bot", "expert"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->bot, "expert");
+}
+
+TEST(CommandLine, ARecordedEventReadsBackAsTheSameEvent) {
+    using K = InputEvent::Kind;
+    const InputEvent events[] = {
+        {K::MouseDown, {270.25f, 480.5f}}, {K::MouseMove, {1.0f / 3.0f, 959}}, {K::MouseUp, {0, 0}},
+        {K::TouchBegan, {10, 20}, 7},      {K::TouchMoved, {11, 21}, 7},       {K::TouchStationary, {11, 21}, 7},
+        {K::TouchEnded, {12, 22}, 7},      {K::TouchCanceled, {1, 2}, 3},      {K::KeyDown, {0, 0}, 0, "left"},
+        {K::KeyUp, {0, 0}, 0, "w"},
+    };
+    const double time = 4.0666668778906265;
+    for (const InputEvent& e : events) {
+        InputScript s = InputScript::Parse("[" + InputScript::EntryJson(e, time) + "]", "recorded");
+        Input in;
+        s.Feed(in, time - 1e-6);
+        EXPECT_TRUE(in.queued().empty()) << "fed before its time";
+        s.Feed(in, time);
+        ASSERT_EQ(in.queued().size(), 1u);
+        const InputEvent& back = in.queued()[0];
+        EXPECT_EQ(back.kind, e.kind);
+        EXPECT_EQ(back.position, e.position);  // exactly: a replay must reach the same state
+        EXPECT_EQ(back.fingerId, e.fingerId);
+        EXPECT_EQ(back.key, e.key);
+    }
 }
 
 TEST(CommandLine, InputScriptErrorsNameTheEvent) {

@@ -236,15 +236,19 @@ void Player::CollectBlock(SceneObject* block, int _purpose) {
 
 void Player::SellBlocks(SceneObject& block, int _purpose, Ref<SpawnArea> _targetSpawnArea, bool IsInstantDestroy) {
     _sellBlocks = true;
-    StartRoutine(SellBlock(&block.transform(), _purpose, _targetSpawnArea, IsInstantDestroy));
+    StartRoutine(SellBlock(&block.transform(), _purpose, _targetSpawnArea, IsInstantDestroy, ++_handOvers));
 }
 
-Routine Player::SellBlock(Ref<Transform> block, int _purpose, Ref<SpawnArea> _targetSpawnArea, bool IsInstantDestroy) {
+Routine Player::SellBlock(Ref<Transform> block, int _purpose, Ref<SpawnArea> _targetSpawnArea, bool IsInstantDestroy,
+                          int handOver) {
     if (_purpose != 1 && _purpose != 3) co_return;
     std::vector<Ref<Transform>>& stack = *StackFor(_purpose);
     _coinsToSpawn = 0;
     while (_sellBlocks) {
         if (stack.empty()) {
+            // An older hand-over that runs dry (the sell area just crossed on the way to a pad)
+            // must not stop the one started after it.
+            if (handOver != _handOvers) co_return;
             _sellBlocks = false;
         } else {
             ++_coinsToSpawn;

@@ -206,6 +206,18 @@ TEST_F(CarriedStack, ReenteringWithinOneDelayRunsTwoSalesSideBySide) {
     EXPECT_EQ(CarriedBlocks(), 5u);
 }
 
+TEST_F(CarriedStack, CrossingTheSellAreaEmptyHandedOnTheWayToAPadLeavesThePadsPaymentGoing) {
+    CarryMoney(3);
+    Enter(Find("Sell"));  // nothing to sell: this hand-over runs dry at once
+    world.StepSeconds(0.05);
+    Exit(Find("Sell"));
+    world.StepSeconds(0.05);
+    Enter(Find("Pads/Warrior"));
+    world.StepSeconds(1);
+    EXPECT_EQ(Find("Canvas/Pad").Get<Text>()->text, "50");
+    EXPECT_EQ(CarriedMoney(), 0u);
+}
+
 TEST_F(CarriedStack, APieceSoldMidFlightTurnsBackFromWhereItIsWithItsCurveRestarted) {
     SceneObject& piece = Piece();
     Enter(piece);

@@ -1,6 +1,7 @@
 #include "app/InputScript.h"
 
 #include <cmath>
+#include <fstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -81,4 +82,47 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
 
 void InputScript::Feed(Input& input, double gameTime) {
     while (next_ < events_.size() && events_[next_].time <= gameTime + 1e-9) input.Queue(events_[next_++].event);
+}
+
+std::string InputScript::EntryJson(const InputEvent& e, double time) {
+    json j;
+    j["time"] = time;
+    auto at = [&] {
+        j["x"] = e.position.x;
+        j["y"] = e.position.y;
+    };
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+        case K::MouseDown: j["mouse"] = "down"; at(); break;
+        case K::MouseMove: j["mouse"] = "move"; at(); break;
+        case K::MouseUp: j["mouse"] = "up"; at(); break;
+        case K::TouchBegan: j["touch"] = "began"; break;
+        case K::TouchMoved: j["touch"] = "moved"; break;
+        case K::TouchStationary: j["touch"] = "stationary"; break;
+        case K::TouchEnded: j["touch"] = "ended"; break;
+        case K::TouchCanceled: j["touch"] = "canceled"; break;
+        case K::KeyDown:
+        case K::KeyUp:
+            j["key"] = e.key;
+            j["down"] = e.kind == K::KeyDown;
+            break;
+    }
+    if (j.contains("touch")) {
+        j["id"] = e.fingerId;
+        at();
+    }
+    return j.dump();
+}
+
+void InputRecorder::Take(const std::vector<InputEvent>& events, double time) {
+    for (const InputEvent& e : events) entries_.push_back(InputScript::EntryJson(e, time));
+}
+
+bool InputRecorder::Write(const std::string& path) const {
+    std::ofstream out(path);
+    if (!out) return false;
+    out << "[";
+    for (size_t i = 0; i < entries_.size(); ++i) out << (i ? ",\n " : "\n ") << entries_[i];
+    out << "\n]\n";
+    return static_cast<bool>(out);
 }

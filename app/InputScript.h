@@ -21,6 +21,9 @@ public:
     bool finished() const { return next_ >= events_.size(); }
     double lastTime() const { return events_.empty() ? 0 : events_.back().time; }
 
+    // One event as a script entry at `time`.
+    static std::string EntryJson(const InputEvent& event, double time);
+
 private:
     struct Timed {
         double time;
@@ -28,4 +31,17 @@ private:
     };
     std::vector<Timed> events_;
     size_t next_ = 0;
+};
+
+// Keeps the input a player gives, each event with the game time of the frame that takes it, and
+// writes it as a script that --input plays back the same way.
+class InputRecorder {
+public:
+    void Take(const std::vector<InputEvent>& events, double time);
+    // False when the file cannot be written.
+    bool Write(const std::string& path) const;
+    size_t size() const { return entries_.size(); }
+
+private:
+    std::vector<std::string> entries_;
 };

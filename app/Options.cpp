@@ -19,7 +19,7 @@ const char* UsageText() {
     return "usage: basedefence [options]\n"
            "  (no options)         open a window and play the stock level\n"
            "  --headless           run without a window on a fixed time step\n"
-           "  --scene NAME         scene from assets/scenes (default Level1)\n"
+           "  --scene NAME         scene from assets/scenes (default: Start, which loads Level1)\n"
            "  --scene-file FILE    load any scene file, for example a state dump\n"
            "  --seconds S          headless: stop after S seconds of game time\n"
            "  --frames N           stop after N frames (headless and --screenshot)\n"
@@ -29,11 +29,21 @@ const char* UsageText() {
            "  --dump FILE          write the state of every object as JSON at the end\n"
            "  --report FILE        write a JSON run report at the end (headless)\n"
            "  --data-dir DIR       folder for the store and analytics (default: per-user)\n"
+           "  --commit-log FILE    record every commit of the store's file in FILE\n"
            "  --width W --height H screen size in pixels (default 1080 x 1920 headless)\n"
            "  --screenshot FILE    render --frames frames and save the last as PNG\n"
            "  --fullscreen         start the window fullscreen\n"
            "  --mute               start with sound off\n"
            "  --quiet              headless: print no summary\n"
+           "  --profile            print where each frame's time goes, per part, at the end\n"
+           "  --show-fps           show the frame-rate counter the first scene carries\n"
+           "  --bot [LEVEL]        the autopilot plays: novice, good (default) or expert\n"
+           "  --timeline FILE      write one CSV row of the level's numbers per game second\n"
+           "  --events FILE        write the run's events as JSON lines\n"
+           "  --set C.f=V          override field f of every component C at load (repeatable;\n"
+           "                       PATH:C.f=V for the one object at PATH)\n"
+           "  --record FILE        window: save the input as an --input script\n"
+           "  --stop-on-game-over  headless: end the run when the game is over\n"
            "  --help               this text\n";
 }
 
@@ -56,13 +66,38 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--mute") o.mute = true;
         else if (a == "--quiet") o.quiet = true;
+        else if (a == "--profile") o.profile = true;
+        else if (a == "--show-fps") o.showFps = true;
         else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
         else if (a == "--scene-file") { if (!value(o.sceneFile)) return std::nullopt; }
         else if (a == "--dump") { if (!value(o.dumpFile)) return std::nullopt; }
         else if (a == "--report") { if (!value(o.reportFile)) return std::nullopt; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
+        else if (a == "--commit-log") { if (!value(o.commitLog)) return std::nullopt; }
         else if (a == "--input") { if (!value(o.inputFile)) return std::nullopt; }
         else if (a == "--screenshot") { if (!value(o.screenshotFile)) return std::nullopt; }
+        else if (a == "--timeline") { if (!value(o.timelineFile)) return std::nullopt; }
+        else if (a == "--events") { if (!value(o.eventsFile)) return std::nullopt; }
+        else if (a == "--record") { if (!value(o.recordFile)) return std::nullopt; }
+        else if (a == "--stop-on-game-over") o.stopOnGameOver = true;
+        else if (a == "--set") {
+            if (!value(v)) return std::nullopt;
+            if (v.find('=') == std::string::npos || v.find('.') == std::string::npos || v.find('.') > v.find('=')) {
+                error = "--set takes Component.field=value or path:Component.field=value, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.sets.push_back(v);
+        } else if (a == "--bot") {
+            o.bot = "good";
+            // The skill is optional: a following option is not one.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                o.bot = args[++i];
+                if (o.bot != "novice" && o.bot != "good" && o.bot != "expert") {
+                    error = "--bot takes novice, good or expert, not '" + o.bot + "'";
+                    return std::nullopt;
+                }
+            }
+        }
         else if (a == "--seconds") {
             double s;
             if (!value(v)) return std::nullopt;
@@ -93,12 +128,20 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
-    if (!o.sceneFile.empty() && o.scene != "Level1") {
+    if (!o.sceneFile.empty() && !o.scene.empty()) {
         error = "--scene and --scene-file cannot be used together";
+        return std::nullopt;
+    }
+    if (!o.commitLog.empty() && o.dataDir.empty() && (o.headless || !o.screenshotFile.empty())) {
+        error = "--commit-log needs --data-dir here: without it this run keeps no store file";
         return std::nullopt;
     }
     if (!o.screenshotFile.empty() && o.headless) {
         error = "--screenshot renders a picture and cannot be used with --headless";
+        return std::nullopt;
+    }
+    if (!o.recordFile.empty() && (o.headless || !o.screenshotFile.empty())) {
+        error = "--record saves the input of a windowed game and cannot be used with --headless or --screenshot";
         return std::nullopt;
     }
     return o;

@@ -2,12 +2,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the command line asks for.
 struct Options {
     bool headless = false;
     bool help = false;
-    std::string scene = "Level1";     // --scene NAME (one of assets/scenes)
+    std::string scene;                // --scene NAME (one of assets/scenes); empty: the first scene
     std::string sceneFile;            // --scene-file FILE (any file, e.g. a dump)
     std::optional<double> seconds;    // --seconds S
     std::optional<long> frames;       // --frames N
@@ -15,6 +16,7 @@ struct Options {
     bool seedGiven = false;
     std::string dumpFile;             // --dump FILE
     std::string dataDir;              // --data-dir DIR
+    std::string commitLog;            // --commit-log FILE
     std::string inputFile;            // --input FILE
     std::string screenshotFile;       // --screenshot FILE
     std::string reportFile;           // --report FILE
@@ -25,6 +27,16 @@ struct Options {
     bool fullscreen = false;
     bool mute = false;
     bool quiet = false;
+    bool profile = false;             // --profile: where each frame's time goes, printed at the end
+    bool showFps = false;             // --show-fps: the frame-rate counter
+
+    // Measuring and tuning (app/bot).
+    std::string bot;                  // --bot [LEVEL]: "novice", "good" or "expert"; empty: no bot
+    std::string timelineFile;         // --timeline FILE
+    std::string eventsFile;           // --events FILE
+    std::string recordFile;           // --record FILE
+    std::vector<std::string> sets;    // --set [PATH:]Component.field=value, in order
+    bool stopOnGameOver = false;      // --stop-on-game-over
 };
 
 // Parses argv; on a bad option or value returns nullopt and sets `error` to one line.

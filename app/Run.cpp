@@ -1,17 +1,22 @@
 #include "app/Run.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "app/InputScript.h"
+#include "app/Overrides.h"
 #include "app/Summary.h"
+#include "app/bot/RunExtras.h"
 #include "game/GameRegistration.h"
+#include "game/flow/FPSCounter.h"
 #include "kit/KitRegistration.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/audio/SdlVibration.h"
 #include "platform/base/Log.h"
+#include "platform/base/Profiler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
@@ -56,7 +61,7 @@ Services MakeServices(const Options& options, Mode mode) {
         if (mode == Mode::Window) logging::Warning("no per-user data folder (HOME is not set): progress lives in memory");
         s.store = std::make_unique<MemoryStore>();
     } else {
-        s.store = OpenFileStore(folder + "/store.db");
+        s.store = OpenFileStore(folder + "/store.db", options.commitLog);
         s.analytics = OpenAnalyticsLog(folder + "/analytics.jsonl");
     }
     if (mode == Mode::Window) {
@@ -68,14 +73,16 @@ Services MakeServices(const Options& options, Mode mode) {
     return s;
 }
 
-// Feeds the script and steps one fixed frame. Script times are game time; while the game's clock
-// stands still (the pause screen) they run on at the frame rate, as a player's finger does.
-void StepFixed(Engine& engine, InputScript& script, double frameTime, double& stoppedTime) {
-    const double scale = engine.time().timeScale();
-    if (scale <= 0) stoppedTime += frameTime;
-    const double next = engine.time().gameTime() + frameTime * scale + stoppedTime;
-    script.Feed(engine.input(), next);
+// Feeds the script (and the bot) and steps one fixed frame, timing it.
+void StepFixed(Engine& engine, InputScript& script, RunExtras& extras, double frameTime) {
+    extras.BeforeFrame(script, frameTime);
+    const auto start = std::chrono::steady_clock::now();
     engine.Frame(static_cast<float>(frameTime));
+    extras.AfterFrame(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+}
+
+void PrintProfile(const Options& options) {
+    if (options.profile) std::fputs(profiler::Format(profiler::Collect()).c_str(), stdout);
 }
 
 int Finish(Engine& engine, const Options& options, bool printSummary) {
@@ -89,6 +96,13 @@ int Finish(Engine& engine, const Options& options, bool printSummary) {
         return 1;
     }
     if (printSummary) std::fputs(summary.ToText().c_str(), stdout);
+    PrintProfile(options);
+    // The game went on past them, but a run with errors is not a clean run.
+    if (const int64_t failures = engine.hookFailures(); failures > 0) {
+        std::fprintf(stderr, "basedefence: %lld error%s escaped from game code (logged above)\n",
+                     static_cast<long long>(failures), failures == 1 ? "" : "s");
+        return 1;
+    }
     return 0;
 }
 
@@ -100,6 +114,7 @@ int Run(const Options& options) {
     RegisterGameComponents();
     RegisterKitComponents();
     logging::SetVerbose(mode == Mode::Window);
+    profiler::SetEnabled(options.profile);
 
     // On the heap: in a browser the page's frames go on with it after this call has returned.
     auto owned = std::make_unique<Engine>(AssetRoot(), MakeServices(options, mode), options.seed);
@@ -108,15 +123,37 @@ int Run(const Options& options) {
     const int width = mode == Mode::Headless || options.sizeGiven ? options.width : 540;
     const int height = mode == Mode::Headless || options.sizeGiven ? options.height : 960;
     engine.screen() = {width, height};
-    engine.SetBuildList({"Level1"});
+    engine.SetBuildList({"Start", "Level1"});
 
     InputScript script;
+    std::unique_ptr<RunExtras> extras;
+    try {
+        extras = std::make_unique<RunExtras>(options, engine);
+    } catch (const OverrideError& e) {
+        std::fprintf(stderr, "basedefence: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "basedefence: %s\n", e.what());
+        return 1;
+    }
     try {
         if (!options.inputFile.empty()) script = InputScript::Load(options.inputFile);
         if (!options.sceneFile.empty())
             engine.LoadSceneFile(options.sceneFile);
         else
-            engine.LoadScene(options.scene);
+            engine.LoadScene(options.scene.empty() ? engine.buildList()[0] : options.scene);
+        if (options.showFps)
+            for (FPSCounter* counter : engine.scene()->FindAll<FPSCounter>(true)) counter->object().SetActive(true);
+        if (options.scene.empty() && options.sceneFile.empty()) {
+            // The first scene only hands over to the level: its first frame runs before the
+            // clock starts, so the level begins at game time 0 as when it is named with --scene.
+            engine.scene()->RunFirstFrames();
+            engine.LoadPendingScene();
+        }
+        extras->CheckOverridesApplied();
+    } catch (const OverrideError& e) {
+        std::fprintf(stderr, "basedefence: %s\n", e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "basedefence: %s\n", e.what());
         return 1;
@@ -138,7 +175,25 @@ int Run(const Options& options) {
         // reference stays good: the engine does not move).
         return RunInBrowser(std::move(owned), w);
 #else
-        return RunWindowed(engine, w);
+        // The window steps the same fixed frames as a headless run, so a recording replays.
+        w.fixedStep = options.frameTime;
+        w.beforeStep = [&] { extras->BeforeFrame(script, options.frameTime); };
+        w.afterStep = [&](double costMicros) {
+            extras->AfterFrame(costMicros);
+            // From here on what the player does reaches the game and the recording.
+            if (!options.recordFile.empty() && engine.time().frameCount() == 1)
+                std::fprintf(stderr, "basedefence: recording input to %s\n", options.recordFile.c_str());
+        };
+        const int status = RunWindowed(engine, w);
+        if (status != 0) return status;
+        if (!extras->Finish()) return 1;
+        if (!options.recordFile.empty())
+            std::fprintf(stderr, "basedefence: recorded %llu frames to %s; replay with --headless --frames %llu --seed %llu --width %d --height %d --input %s\n",
+                         static_cast<unsigned long long>(engine.time().frameCount()), options.recordFile.c_str(),
+                         static_cast<unsigned long long>(engine.time().frameCount()),
+                         static_cast<unsigned long long>(options.seed), engine.screen().width, engine.screen().height,
+                         options.recordFile.c_str());
+        return Finish(engine, options, false);
 #endif
     }
 
@@ -150,11 +205,11 @@ int Run(const Options& options) {
             return 1;
         }
         const long frames = std::max(1L, options.frames.value_or(1));
-        double stopped = 0;
         for (long i = 0; i < frames; ++i) {
-            StepFixed(engine, script, options.frameTime, stopped);
+            StepFixed(engine, script, *extras, options.frameTime);
             // Drawing every frame keeps what the renderer caches the same as in play.
             surface->Draw(engine);
+            profiler::EndFrame();
         }
         engine.Quit();
         if (!surface->WritePng(options.screenshotFile, error)) {
@@ -168,8 +223,10 @@ int Run(const Options& options) {
     const long frames = options.frames ? *options.frames
                                        : static_cast<long>(std::ceil((options.seconds ? *options.seconds : 10.0) /
                                                                      options.frameTime - 1e-9));
-    double stopped = 0;
-    for (long i = 0; i < frames; ++i) StepFixed(engine, script, options.frameTime, stopped);
+    for (long i = 0; i < frames && !extras->done(); ++i) {
+        StepFixed(engine, script, *extras, options.frameTime);
+        profiler::EndFrame();
+    }
     engine.Quit();
     return Finish(engine, options, !options.quiet);
 }

@@ -1,9 +1,19 @@
 #include "app/Summary.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "game/LevelReport.h"
 #include "platform/core/Engine.h"
+
+long WavesSurvived(Engine& engine) {
+    const Events& events = engine.events();
+    const double over = events.FirstTime("game_over");
+    if (over < 0) return events.Count("wave_started");
+    // Waves that came while the character lived, less the one it fell in.
+    const long started = events.CountUntil("wave_started", over);
+    return started > 0 ? started - 1 : 0;
+}
 
 RunSummary Summarize(Engine& engine) {
     RunSummary s;
@@ -14,6 +24,29 @@ RunSummary Summarize(Engine& engine) {
     s.items.emplace_back("objects", scene ? scene->objectCount() : 0);
     if (scene)
         for (auto& [k, v] : ReportLevel(*scene)) s.items.emplace_back(k, v);
+
+    // The run as a whole, from its events: when it ended and how much of each thing happened.
+    const Events& events = engine.events();
+    const double over = events.FirstTime("game_over");
+    s.items.emplace_back("game over time (s)",
+                         over >= 0 ? nlohmann::json(std::round(over * 1000) / 1000) : nlohmann::json(nullptr));
+    s.items.emplace_back("waves survived", WavesSurvived(engine));
+    static const char* const kTotals[][2] = {
+        {"chop", "chops"},
+        {"felled", "trees felled"},
+        {"sale", "pieces sold"},
+        {"money_taken", "money taken"},
+        {"pad_paid", "pad payments"},
+        {"warrior_made", "warriors made"},
+        {"barrier_raised", "barriers raised"},
+        {"coin_caught", "coins caught"},
+        {"upgrade_bought", "upgrades bought"},
+        {"wave_started", "waves started"},
+        {"unit_died", "units died"},
+        {"game_over", "game overs"},
+        {"retry", "retries"},
+    };
+    for (const auto& t : kTotals) s.items.emplace_back(t[1], events.Count(t[0]));
     return s;
 }
 

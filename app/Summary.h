@@ -15,3 +15,6 @@ struct RunSummary {
 };
 
 RunSummary Summarize(Engine& engine);
+// Waves that started while the character lived, less the one it fell in (all of them while it
+// still lives).
+long WavesSurvived(Engine& engine);

@@ -24,6 +24,31 @@ void HeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(HeadlessFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Data only, like most of a level's objects: colliders, renderers, markers.
+class Marker final : public Component {
+public:
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, weight); }
+    float weight = 1;
+};
+
+// A frame of a scene whose objects have no frame work: it should cost next to nothing.
+void HeadlessFrameWithoutFrameWork(benchmark::State& state) {
+    RegisterPlatformComponents();
+    Engine engine(BD_ASSET_DIR, Services{});
+    Scene& scene = engine.NewScene("bench");
+    SceneObject& root = scene.CreateObject("root");
+    for (int i = 0; i < state.range(0); ++i) {
+        // Some in a hierarchy, some switched off, as in a level.
+        SceneObject& o = scene.CreateObject("o", i % 4 == 0 ? nullptr : &root.transform());
+        o.Add<Marker>();
+        if (i % 10 == 0) o.SetActive(false);
+    }
+    engine.Frame(1.0f / 60);
+    for (auto _ : state) engine.Frame(1.0f / 60);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(HeadlessFrameWithoutFrameWork)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 void InstantiateAndDestroyTemplate(benchmark::State& state) {
     RegisterPlatformComponents();
     ComponentRegistry::Instance().Register<Spinner>("BenchSpinner");

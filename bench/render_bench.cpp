@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "game/GameRegistration.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/render/Camera.h"
@@ -89,5 +91,50 @@ void RenderField(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(s.triangles);
 }
 BENCHMARK(RenderField)->ArgName("own_materials")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The stock level in a phone's portrait window, with `units` more units (half enemies, half
+// warriors, each with its hit-point bar) standing around the character in view. The draw calls
+// should not grow with them.
+void StockLevelFrame(benchmark::State& state) {
+    RegisterPlatformComponents();
+    RegisterGameComponents();
+    Engine engine(BD_ASSET_DIR, Services{});
+    std::string error;
+    auto surface = RenderSurface::Open(540, 960, error);
+    if (!surface) {
+        state.SkipWithError(("no GL context: " + error).c_str());
+        return;
+    }
+    engine.screen() = {540, 960};
+    Scene& scene = engine.LoadScene("Level1");
+    engine.Frame(1.0f / 60);
+    const SceneObject* player = scene.Find("Player");
+    const Vec3 centre = player ? player->transform().position() : Vec3(0);
+    const int units = static_cast<int>(state.range(0));
+    auto enemy = engine.assets().Get<Template>("Enemy");
+    auto warrior = engine.assets().Get<Template>("SoldierBoy");
+    for (int i = 0; i < units; ++i) {
+        const Vec3 at = centre + Vec3(static_cast<float>(i % 20) * 0.8f - 7.6f, 0, static_cast<float>(i / 20) * 1.2f - 4);
+        scene.Instantiate(i % 2 ? *warrior : *enemy, at, Quat{1, 0, 0, 0});
+    }
+    for (int i = 0; i < 30; ++i) {
+        engine.Frame(1.0f / 60);
+        surface->Draw(engine);
+    }
+    surface->Finish();
+    for (auto _ : state) {
+        engine.Frame(1.0f / 60);
+        surface->Draw(engine);
+        surface->Finish();
+    }
+    const RenderStats& s = surface->stats();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
+    state.counters["ui_draw_calls"] = s.uiDrawCalls;
+    state.counters["objects_drawn"] = s.objectsDrawn;
+    state.counters["triangles"] = static_cast<double>(s.triangles);
+}
+BENCHMARK(StockLevelFrame)->ArgName("units")->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

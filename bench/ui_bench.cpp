@@ -65,14 +65,16 @@ void InterfaceFrame(benchmark::State& state) {
     BuildScene(scene, static_cast<int>(state.range(0)));
     UiSystem& ui = scene.System<UiSystem>();
     const Camera* camera = Camera::Main(scene);
-    size_t triangles = 0;
+    size_t triangles = 0, batches = 0;
     for (auto _ : state) {
         ui.BeginFrame();
         UiDrawList list = BuildUiDrawList(engine, scene, camera);
         triangles = list.triangleCount();
+        batches = list.batches.size();
         benchmark::DoNotOptimize(list);
     }
     state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["batches"] = static_cast<double>(batches);  // a draw call each
 }
 BENCHMARK(InterfaceFrame)->Arg(0)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Registers every game and kit component type under the name scene files use.
+// Registers every game component type under the name scene files use; each subsystem folder
+// registers its own (the kit has RegisterKitComponents).
 void RegisterGameComponents();
 
 // One per subsystem folder.

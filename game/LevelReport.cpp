@@ -24,6 +24,7 @@ std::vector<std::pair<std::string, nlohmann::json>> ReportLevel(Scene& scene) {
     if (Player* player = Player::Instance.get()) {
         out.emplace_back("carried pieces", player->_stackedBlocks.size());
         out.emplace_back("carried money", player->_stackedMoneys.size());
+        out.emplace_back("player hit points", player->_currentHp);
     }
     if (CollectArea* pile = CollectArea::Instance.get()) {
         out.emplace_back("money pile", pile->_woods.size());
@@ -41,6 +42,7 @@ std::vector<std::pair<std::string, nlohmann::json>> ReportLevel(Scene& scene) {
             out.emplace_back("enemies killed", waves->spawnedCount() - static_cast<int>(gm->EnemiesList.size()));
         out.emplace_back("game over", gm->IsGameEndedForever);
     }
+    if (Spawner* waves = Spawner::Instance.get()) out.emplace_back("wave", waves->wave());
     if (BarrierManager* barriers = BarrierManager::Instance.get())
         out.emplace_back("barriers", barriers->ActiveBarriers.size());
     return out;

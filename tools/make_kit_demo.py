@@ -4,12 +4,16 @@
     python3 tools/make_kit_demo.py
     ./build/basedefence --scene KitDemo
 
-From the top: the percent bar and pie, fed by three pulsing contributors; a stage for the
+From the top: the percent bar and pie, fed by three pulsing contributors that leave and join
+again at a tap on their colour (a newcomer takes the first freed slot); a stage for the
 failure, success, main-menu and progression views; the on-screen keyboard; the visual joystick
 beside two markers on the ground that it moves. A stage view is an opaque card over the
 stage's own menu, so only one shows at a time: its close button hides it and uncovers the menu
-again. The failure view and the keyboard are shown by their demo components as the scene
-starts, the percent views as it loads. The scene needs none of the game's managers.
+again. The main menu is shown with a level and a best score, and its buttons show it for a
+first-time player (no best score) and colour its title; the progression card's buttons fill
+its bar and number its levels. The failure view and the keyboard are shown by their demo
+components as the scene starts, the percent views as it loads. The scene needs none of the
+game's managers.
 """
 import os
 
@@ -75,7 +79,8 @@ PIE = "Canvas/Percent/Pie"
 obj("Canvas/Percent", [rect((1000, 230), anchor=(0.5, 1), pos=(0, -250)), image(BACK, sprite="chip", raycast=False)])
 obj(BAR, [rect((400, 40), pos=(-220, -30)), comp("CanvasGroup"),
           comp("PercentBarView", m_Group=BAR, m_Background=BAR + "/Back", m_PlayerSlot="PercentBarSlot")])
-obj(BAR + "/Label", [rect((400, 60), pos=(0, 70)), text("Shares, bar and pie", 40, align=LEFT, bold=False)])
+obj(BAR + "/Label", [rect((620, 60), pos=(110, 70)), text("Shares: tap a colour to leave or join", 36, align=LEFT,
+                                                          bold=False)])
 # Slots sit at offsets from the background's pivot, so it is on the left edge; the slot
 # template is as wide as the bar.
 obj(BAR + "/Back", [rect((400, 40), pos=(-200, 0), pivot=(0, 0.5)), image((1, 1, 1, 0.15), raycast=False)])
@@ -83,8 +88,12 @@ obj(PIE, [rect((200, 200), pos=(330, 0)), comp("CanvasGroup"),
           comp("PercentCircleView", m_Group=PIE, m_Background=PIE + "/Back", m_PlayerSlot="PercentPieSlot")])
 obj(PIE + "/Back", [rect((200, 200)), image((1, 1, 1, 0.15), sprite="circle", raycast=False)])
 obj("Canvas/Percent/Launcher", [comp("PercentView_Launcher")])
-for name, color in [("Red", (0.92, 0.3, 0.28, 1)), ("Green", (0.35, 0.85, 0.4, 1)), ("Blue", (0.35, 0.6, 1, 1))]:
+obj("Canvas/Percent/Toggles", [rect((220, 70), pos=(90, -30))])
+for k, (name, color) in enumerate([("Red", (0.92, 0.3, 0.28, 1)), ("Green", (0.35, 0.85, 0.4, 1)),
+                                   ("Blue", (0.35, 0.6, 1, 1))]):
     obj(f"Canvas/Percent/{name}", [comp("PercentView_Player", m_Color=list(color))])
+    obj(f"Canvas/Percent/Toggles/{name}", [rect((64, 64), pos=(-70 + 70 * k, 0)), image(color, sprite="disc"),
+                                           comp("Button", target=f"Canvas/Percent/{name}", action="Toggle")])
 
 # --- The stage: its menu, and the four views that cover it ---------------------------------------
 
@@ -93,10 +102,10 @@ STAGE_SIZE = (940, 600)
 obj(STAGE, [rect(STAGE_SIZE, pos=(0, 245)), image(BACK, sprite="panel")])
 obj(STAGE + "/Heading", [rect((800, 90), pos=(0, 230)), text("Show a view", 58)])
 FAILURE, SUCCESS, MENU, PROGRESS = (STAGE + "/" + n for n in ("Failure", "Success", "MainMenu", "Progression"))
-for k, (label, target) in enumerate([("FAILURE", FAILURE), ("SUCCESS", SUCCESS), ("MAIN MENU", MENU),
-                                     ("PROGRESS", PROGRESS)]):
+for k, (label, target, argument) in enumerate([("FAILURE", FAILURE, None), ("SUCCESS", SUCCESS, None),
+                                               ("MAIN MENU", MENU, "7, 120"), ("PROGRESS", PROGRESS, None)]):
     button(f"{STAGE}/Show{target.rsplit('/', 1)[1]}", (400, 150), (-215 + 430 * (k % 2), 60 - 190 * (k // 2)), label,
-           target, "Show")
+           target, "Show", argument)
 
 
 def hub_screen(path, kind, title, title_color, states, **sprites):
@@ -122,14 +131,20 @@ hub_screen(SUCCESS, "SuccessView", "SUCCESS", (0.55, 1, 0.55, 1),
            [("RewardedVideo", "WATCH VIDEO", "OnRewardedVideoCompleted", "true")], spriteReward="icon_coin")
 obj(STAGE + "/DemoFailure", [comp("DemoViewFailure", failureView=FAILURE)])
 
-# The main menu is shown from a button with the level and best score already in its labels.
+# The main menu is shown from the stage with a level and a best score; its own buttons show it
+# again for a first-time player, whose best score is hidden, and colour its title.
 view(MENU, "MainMenuView", STAGE_SIZE, (0, 0), m_Title=MENU + "/Title", m_LevelText=MENU + "/Level",
      m_BestScoreText=MENU + "/Best")
 obj(MENU + "/Title", [rect((700, 150), pos=(0, 200)), image(YELLOW, sprite="ribbon", raycast=False)])
 obj(MENU + "/Title/Text", [rect((640, 120), pos=(0, 4)), text("BASE DEFENCE", 56, INK)])
 obj(MENU + "/Level", [rect((700, 90), pos=(0, 50)), text("Level 1", 64)])
 obj(MENU + "/Best", [rect((700, 70), pos=(0, -30)), text("Best : 12", 48, (0.62, 0.85, 1, 1), bold=False)])
-button(MENU + "/Play", (420, 150), (0, -180), "PLAY", MENU, "Hide", label_size=64, color=GREEN)
+button(MENU + "/Play", (340, 150), (-180, -180), "PLAY", MENU, "Hide", label_size=64, color=GREEN)
+button(MENU + "/FirstTime", (340, 150), (180, -180), "NEW PLAYER", MENU, "Show", "1, 0", label_size=46)
+for k, (name, color) in enumerate([("Yellow", YELLOW), ("Green", GREEN), ("Red", RED)]):
+    obj(f"{MENU}/Tint{name}", [rect((80, 80), pos=(400, 110 - 95 * k)), image(color, sprite="disc"),
+                               comp("Button", target=MENU, action="SetTitleColor",
+                                    argument=" ".join(str(v) for v in color))])
 close_button(MENU, (400, 230))
 
 view(PROGRESS, "ProgressionView", STAGE_SIZE, (0, 0), m_progressionBar=PROGRESS + "/Bar/Fill",
@@ -141,6 +156,11 @@ obj(PROGRESS + "/Bar/Fill", [stretch(), image(GREEN, fill=0.6, method=1, raycast
 for name, x, value, color in [("Current", -340, "3", YELLOW), ("Next", 340, "4", GREY)]:
     obj(f"{PROGRESS}/Bar/{name}", [rect((110, 110), pos=(x, 0)), image(color, sprite="disc", raycast=False)])
     obj(f"{PROGRESS}/Bar/{name}/Text", [rect((110, 100), pos=(0, 2)), text(value, 60, INK)])
+for k, (name, label, action, argument) in enumerate([("Empty", "EMPTY", "UpdateProgression", "-1, 10"),
+                                                     ("Half", "HALF", "UpdateProgression", "5, 10"),
+                                                     ("Full", "FULL", "UpdateProgression", "15, 10"),
+                                                     ("Number", "LEVEL 7", "UpdateLevelTexts", "7")]):
+    button(f"{PROGRESS}/{name}", (200, 110), (-345 + 230 * k, -200), label, PROGRESS, action, argument, label_size=40)
 close_button(PROGRESS, (400, 230))
 
 # --- Keyboard: over a button that shows it again ----------------------------------------------

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes assets/scenes/Level1.json, the stock level.
+"""Writes assets/scenes/Level1.json, the stock level, and assets/scenes/Start.json, the first
+scene of the build order, which sets the frame rate and moves on to the level.
 
 The level is laid out here in code so positions, rows of buttons and repeated props stay
 consistent; the JSON it writes is committed beside it. Run it after changing the layout:
@@ -20,6 +21,7 @@ from scenelib import (ASSETS, LAYER_COIN, LAYER_ENEMY, LAYER_ENEMY_BULLET, LAYER
 from hud import build_hud
 
 OUT = os.path.join(ASSETS, "scenes", "Level1.json")
+START = os.path.join(ASSETS, "scenes", "Start.json")
 GROW = 9.0  # wheat cycle in seconds; the "Stubble" template lives exactly as long
 
 s = SceneFile()
@@ -442,3 +444,12 @@ for name, kind, pos, scale in swaying:
     obj(f"Woods/{name}", [mesh(kind)], pos=pos, scale=scale)
 
 print(f"wrote {s.write(OUT)} objects to {os.path.normpath(OUT)}")
+
+# --- The first scene (build index 0): the frame rate, the delayed-start runner and the frame-rate
+# counter, which a setting (--show-fps for now) switches on and which then stays over the level;
+# its loader moves on to the level, build index 1.
+first = SceneFile()
+first.obj("Loader", [comp("Loader", _levelIndex=1, _refreshRate=60)])
+first.obj("Controller", [comp("MyController")])
+first.obj("FrameRate", [comp("FPSCounter", _fontSize=24)], active=False)
+print(f"wrote {first.write(START)} objects to {os.path.normpath(START)}")

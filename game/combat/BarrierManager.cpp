@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "game/Instance.h"
 #include "game/combat/Barrier.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 
-void BarrierManager::OnCreate() {
-    if (Instance)
-        Destroy(object());
-    else
-        Instance = this;
-}
+void BarrierManager::OnCreate() { ClaimInstance(Instance, *this); }
 
 void BarrierManager::OnFirstFrame() {
     AllBarriers.clear();
@@ -27,6 +24,7 @@ void BarrierManager::AddBarrier() {
         ActiveBarriers.push_back(slot);
         barrier->object().SetActive(true);
         barrier->StartMe();
+        engine().events().Tell("barrier_raised", {{"barriers", static_cast<double>(ActiveBarriers.size())}});
         return;
     }
 }

@@ -1,5 +1,7 @@
 #include "game/combat/EnemyChecker.h"
 
+#include <array>
+
 #include "game/combat/Barrier.h"
 #include "game/combat/BarrierManager.h"
 #include "game/combat/Enemy.h"
@@ -42,12 +44,13 @@ void EnemyChecker::OnFrame() {
 void EnemyChecker::WarriorStep() {
     GameManager& gm = *GameManager::Instance;
     GuardController* unit = OnParent<GuardController>(*this);
-    if (!unit || !unit->_isAlive || gm.EnemiesList.empty()) return;
+    if (!unit || !unit->_isAlive) return;
     const Vec3 from = transform().position();
-    Enemy& nearest = *SortByDistance(gm.EnemiesList, from).front();
-    if (glm::distance(nearest.transform().position(), from) <= gm.shootDistance && ParentCanShoot(*this))
-        unit->Shoot(nearest.object());
-    unit->LookAt(nearest.transform());
+    Enemy* nearest = NearestByDistance(gm.EnemiesList, from);
+    if (!nearest) return;  // no enemy: the warrior keeps its facing
+    if (glm::distance(nearest->transform().position(), from) <= gm.shootDistance && ParentCanShoot(*this))
+        unit->Shoot(nearest->object());
+    unit->LookAt(nearest->transform());
 }
 
 void EnemyChecker::EnemyStep() {
@@ -60,17 +63,16 @@ void EnemyChecker::EnemyStep() {
     const std::vector<Ref<Barrier>>& standing = barriers ? barriers->ActiveBarriers : kNone;
     const Vec3 from = transform().position();
 
-    Transform* warrior = gm.WarriorsList.empty() ? nullptr : &SortByDistance(gm.WarriorsList, from).front()->transform();
-    Transform* barrier = standing.empty() ? nullptr : &SortByDistance(standing, from).front()->transform();
+    GuardController* nearestWarrior = NearestByDistance(gm.WarriorsList, from);
+    Barrier* nearestBarrier = NearestByDistance(standing, from);
+    Transform* warrior = nearestWarrior ? &nearestWarrior->transform() : nullptr;
+    Transform* barrier = nearestBarrier ? &nearestBarrier->transform() : nullptr;
     // Barrier before warrior before the character on equal distances.
-    std::vector<Ref<Transform>> candidates;
-    if (barrier) candidates.emplace_back(barrier);
-    if (warrior) candidates.emplace_back(warrior);
-    if (player) candidates.emplace_back(&player->transform());
-    if (candidates.empty()) return;
-    Transform& first = *SortByDistance(candidates, from).front();
-    if (&first == warrior || &first == barrier)
-        Engage(*unit, first);
+    const std::array<Ref<Transform>, 3> candidates{barrier, warrior, player ? &player->transform() : nullptr};
+    Transform* first = NearestByDistance(candidates, from);
+    if (!first) return;
+    if (first == warrior || first == barrier)
+        Engage(*unit, *first);
     else
         GoToPlayer(*unit);
 }

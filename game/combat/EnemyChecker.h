@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -15,14 +16,34 @@ public:
     int type = 0;  // 0 warrior, 1 enemy, anything else idle
 
     // A new list of the same elements, nearest to `mesureFrom` first by 3D distance; equal
-    // distances keep their order.
+    // distances keep their order. Absent entries go last, in their order.
     template <class T>
     static std::vector<Ref<T>> SortByDistance(const std::vector<Ref<T>>& objects, Vec3 mesureFrom) {
         std::vector<Ref<T>> sorted = objects;
-        std::stable_sort(sorted.begin(), sorted.end(), [&](const Ref<T>& a, const Ref<T>& b) {
-            return glm::distance(PositionOf(*a), mesureFrom) < glm::distance(PositionOf(*b), mesureFrom);
-        });
+        const auto key = [&](const Ref<T>& r) {
+            const T* o = r.get();
+            return o ? glm::distance(PositionOf(*o), mesureFrom) : std::numeric_limits<float>::infinity();
+        };
+        std::stable_sort(sorted.begin(), sorted.end(), [&](const Ref<T>& a, const Ref<T>& b) { return key(a) < key(b); });
         return sorted;
+    }
+
+    // The element SortByDistance puts first, found in one pass without sorting: the first of
+    // the nearest ones in list order. Null when no entry is present.
+    template <class List>
+    static auto NearestByDistance(const List& objects, Vec3 mesureFrom) -> decltype(objects.begin()->get()) {
+        decltype(objects.begin()->get()) nearest = nullptr;
+        float best = 0;
+        for (const auto& r : objects) {
+            auto* o = r.get();
+            if (!o) continue;
+            const float d = glm::distance(PositionOf(*o), mesureFrom);
+            if (!nearest || d < best) {
+                nearest = o;
+                best = d;
+            }
+        }
+        return nearest;
     }
 
     void Fields(FieldVisitor& f) override { BD_FIELDS(f, type); }

@@ -1,18 +1,16 @@
 #include "game/combat/GuardController.h"
 
 #include "game/combat/ShootController.h"
-#include "game/combat/UnitHealth.h"
+#include "game/combat/Turning.h"
 #include "game/flow/GameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
-#include "platform/core/Time.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/Animator.h"
-#include "platform/ui/Image.h"
 
 namespace {
-constexpr int kHitEffect = 0;
 constexpr int kWarriorLayer = 3;
 constexpr float kTurnRate = 25;  // degrees per second of game time
 constexpr float kCorpseLifetime = 3;
@@ -32,7 +30,7 @@ void GuardController::StartMe(int type, Vec3 _targetPos) {
     transform().SetLocalScale(Vec3(1, 1, 1) * gm->_warriorScales[t]);
     if (agent) agent->speed = gm->_warriorSpeed[t];
     transform().LookAt(_targetPos);
-    _maxHP = _currentHP = gm->warriorHPs[t];
+    SetHitPoints(gm->warriorHPs[t]);
     MoveToFightPos(_targetPos);
 }
 
@@ -66,14 +64,7 @@ void GuardController::OnFrame() {
     if (body) body->SetVelocity(Vec3(0));
 }
 
-void GuardController::LookAt(Transform& m_Target) {
-    Vec3 direction = m_Target.position() - transform().position();
-    direction.y = 0;
-    const Quat wanted = math::LookRotation(direction);
-    // The turn limit grows with game time, not frame time: slow only in the first seconds.
-    const float maxDegrees = static_cast<float>(time().gameTime()) * kTurnRate;
-    transform().SetRotation(math::RotateTowards(transform().rotation(), wanted, maxDegrees));
-}
+void GuardController::LookAt(Transform& m_Target) { TurnFlatTowards(*this, m_Target, kTurnRate); }
 
 void GuardController::Shoot(SceneObject& _targetEnemy) {
     if (_isAlive) ShootFrom(*this, FirePoint.get(), _targetEnemy, 0);
@@ -87,12 +78,6 @@ void GuardController::AnimDie() {
     if (animator) animator->SetBool("IsDie", true);
 }
 
-void GuardController::TakeDamage(int _damage) { UnitHealth::TakeDamage(*this, _damage, kHitEffect); }
-
-void GuardController::CheckHPBar() { UnitHealth::CheckHPBar(*this); }
-void GuardController::DoCanvas() { UnitHealth::DoCanvas(*this); }
-void GuardController::InstantiateDeathParticle(int code) { UnitHealth::SpawnHitEffect(*this, code); }
-
 void GuardController::Die() {
     _isAlive = false;
     AnimDie();
@@ -100,11 +85,14 @@ void GuardController::Die() {
     if (agent) agent->SetEnabled(false);
     if (auto* capsule = object().Get<CapsuleCollider>()) capsule->SetEnabled(false);
     object().SetTag("DiedWarrior");
+    engine().events().Tell("unit_died", {{"unit", "warrior"}});
     if (GameManager::Instance) GameManager::Instance->RemoveWarrior(*this);
     Destroy(object(), kCorpseLifetime);
 }
 
 void GuardController::Fields(FieldVisitor& f) {
-    BD_FIELDS(f, _maxHP, _currentHP, animator, agent, body, _type, targetToMove, IsMovingFightPos, Canvas,
-              hpImage, hpEffectImage, hurtSpeed, _isAlive, FirePoint);
+    PointFields(f);
+    BD_FIELDS(f, animator, agent, body, _type, targetToMove, IsMovingFightPos);
+    BarFields(f);
+    BD_FIELDS(f, FirePoint);
 }

@@ -1,19 +1,18 @@
 #pragma once
-#include "platform/core/Component.h"
+#include "game/combat/UnitHealth.h"
 
 class Animator;
 class NavAgent;
 class PhysicsBody;
-class Image;
 
 // A warrior of the player's army: it walks to its fight position, plants itself there for
 // good, and from then on only turns and shoots as its checker child decides.
-class GuardController final : public Component {
-    // Fields in declaration order, as a scene sets them and a dump shows them.
-    float _maxHP = 0;
-    float _currentHP = 0;
-
+class GuardController final : public UnitHealth {
 public:
+    GuardController() : UnitHealth(0) {}
+
+    // Fields in declaration order, as a scene sets them and a dump shows them: the hit points
+    // come first, the bar's fields after IsMovingFightPos.
     Ref<Animator> animator;  // drives the bools "IsRun" and "IsDie"
 
 private:
@@ -24,15 +23,6 @@ private:
 
 public:
     bool IsMovingFightPos = false;  // true from MoveToFightPos until arrival
-    Ref<SceneObject> Canvas;        // root of the hit-point bar
-    Ref<Image> hpImage;
-    Ref<Image> hpEffectImage;
-
-private:
-    float hurtSpeed = 0.9f;
-
-public:
-    bool _isAlive = true;
     Ref<SceneObject> FirePoint;  // muzzle: origin of the warrior's shots
 
     // Activates a freshly spawned warrior and sends it to its fight position.
@@ -43,17 +33,11 @@ public:
     // Fires one shot at `_targetEnemy` when alive and the gun is ready.
     void Shoot(SceneObject& _targetEnemy);
     void AnimDie();
-    // A bullet's hit; ignored once dead.
-    void TakeDamage(int _damage);
 
     void Fields(FieldVisitor& f) override;
 
 private:
-    friend class UnitHealth;
     void OnFrame() override;
     void AnimRun(bool value);
-    void CheckHPBar();
-    void DoCanvas();
-    void InstantiateDeathParticle(int code);
-    void Die();
+    void Die() override;
 };

@@ -3,19 +3,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/Instance.h"
 #include "game/combat/Enemy.h"
 #include "game/flow/GameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 
-void Spawner::OnCreate() {
-    if (Instance)
-        Destroy(object());
-    else
-        Instance = this;
-}
+void Spawner::OnCreate() { ClaimInstance(Instance, *this); }
 
 void Spawner::OnFirstFrame() {
     enemy = LoadTemplate("Enemy");
@@ -35,7 +32,10 @@ Routine Spawner::SpawnMobRoutine() {
     _nextWaveAt = time().gameTime() + WaveStartDelay;
     co_await Seconds(WaveStartDelay);
     ++currentWave;
+    const int before = spawned;
     SpawnMob();
+    engine().events().Tell("wave_started",
+                           {{"wave", static_cast<double>(currentWave)}, {"enemies", static_cast<double>(spawned - before)}});
     SpawningMobRoutine = StartRoutine(SpawnMobRoutine());
 }
 

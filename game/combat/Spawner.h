@@ -21,8 +21,9 @@ public:
 
     // Enemies made so far, for run summaries.
     int spawnedCount() const { return spawned; }
-    // Waves sent so far, and the game time the next one is due (negative while none waits).
-    int waveCount() const { return currentWave; }
+    // Waves started so far.
+    int wave() const { return currentWave; }
+    // The game time the next wave is due (negative while none waits).
     double nextWaveTime() const { return _nextWaveAt; }
 
     void Fields(FieldVisitor& f) override;

@@ -4,30 +4,53 @@
 
 #include "game/combat/HPBarClose.h"
 #include "platform/core/Object.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
 
-void UnitHealth::SpawnHitEffect(Component& owner, int code) {
-    auto effect = owner.LoadTemplate("TakeDamage_" + std::to_string(code));
-    SceneObject& spawned = owner.Instantiate(*effect, owner.transform().position() + Vec3(0, 0.5f, 0), Quat{1, 0, 0, 0});
-    owner.Destroy(spawned, 3);
+void UnitHealth::BarFields(FieldVisitor& f) { BD_FIELDS(f, Canvas, hpImage, hpEffectImage, hurtSpeed, _isAlive); }
+
+void UnitHealth::PointFields(FieldVisitor& f) { BD_FIELDS(f, _maxHP, _currentHP); }
+
+void UnitHealth::TakeDamage(int _damage) {
+    if (!_isAlive) return;
+    _currentHP -= static_cast<float>(_damage);
+    InstantiateDeathParticle(hitEffect_);
+    if (_currentHP <= 0) {
+        _isAlive = false;
+        _currentHP = 0;
+        Die();
+    } else {
+        DoCanvas();
+    }
 }
 
-void UnitHealth::RefreshBar(Component& owner, float ratio, Image* hp, Image* trailing, float hurtSpeed,
+void UnitHealth::CheckHPBar() {
+    // A zero maximum would make the ratio undefined; show an empty bar instead.
+    RefreshBar(*this, _maxHP > 0 ? _currentHP / _maxHP : 0.0f, hpImage.get(), hpEffectImage.get(), hurtSpeed,
+               Canvas.get());
+}
+
+void UnitHealth::RefreshBar(const Component& owner, float ratio, Image* hp, Image* trailing, float hurtSpeed,
                             SceneObject* canvas) {
     if (hp) hp->fillAmount = ratio;
-    if (trailing && hp) {
-        if (trailing->fillAmount > hp->fillAmount)
+    if (trailing) {
+        if (trailing->fillAmount > ratio)
             trailing->fillAmount -= hurtSpeed * owner.time().frameTime();
         else
-            trailing->fillAmount = hp->fillAmount;
+            trailing->fillAmount = ratio;
     }
     if (canvas) canvas->transform().SetRotation(Quat{1, 0, 0, 0});
 }
 
-void UnitHealth::ShowBar(SceneObject* canvas) {
+void UnitHealth::DoCanvas() {
+    SceneObject* canvas = Canvas.get();
     if (!canvas) return;
     canvas->SetActive(true);
     if (auto* timer = canvas->Get<HPBarClose>()) timer->StartTimer();
+}
+
+void UnitHealth::InstantiateDeathParticle(int _type) {
+    auto effect = LoadTemplate("TakeDamage_" + std::to_string(_type));
+    SceneObject& spawned = Instantiate(*effect, transform().position() + Vec3(0, 0.5f, 0), Quat{1, 0, 0, 0});
+    Destroy(spawned, 3);
 }

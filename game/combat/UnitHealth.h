@@ -3,44 +3,46 @@
 
 class Image;
 
-// The health pattern shared by enemies, warriors and barriers. Each unit keeps its own fields
-// (_maxHP, _currentHP, _isAlive, Canvas, hpImage, hpEffectImage, hurtSpeed) and its own Die();
-// these steps work on them. Include from a unit's source file only.
-class UnitHealth {
+// The health pattern of enemies, warriors and barriers: hit points, the alive flag, a hit
+// effect on every hit and a hit-point bar that a surviving hit shows and its timer hides. Each
+// kind adds its own Die() and declares the fields among its own (see BarFields, PointFields).
+class UnitHealth : public Component {
 public:
-    // A hit: ignored when dead; spawns the hit effect, then kills or shows the bar.
-    template <class Unit>
-    static void TakeDamage(Unit& u, int damage, int effectCode) {
-        if (!u._isAlive) return;
-        u._currentHP -= static_cast<float>(damage);
-        u.InstantiateDeathParticle(effectCode);
-        if (u._currentHP <= 0) {
-            u._isAlive = false;
-            u._currentHP = 0;
-            u.Die();
-        } else {
-            u.DoCanvas();
-        }
-    }
+    Ref<SceneObject> Canvas;  // root of the hit-point bar; carries its HPBarClose
+    Ref<Image> hpImage;
+    Ref<Image> hpEffectImage;  // trails the health image down
+    bool _isAlive = true;
 
-    // Every frame while alive: the health image shows the ratio, the trailing image falls
-    // after it, and the bar keeps one world orientation.
-    template <class Unit>
-    static void CheckHPBar(Unit& u) {
-        RefreshBar(u, u._maxHP > 0 ? u._currentHP / u._maxHP : 0.0f, u.hpImage.get(), u.hpEffectImage.get(),
-                   u.hurtSpeed, u.Canvas.get());
-    }
+    // A bullet's hit; ignored once dead. The killing hit runs Die() and leaves the bar alone.
+    void TakeDamage(int _damage);
 
-    template <class Unit>
-    static void DoCanvas(Unit& u) {
-        ShowBar(u.Canvas.get());
-    }
+    // The bar rule, shared with the character's bar: the health image shows `ratio`, the
+    // trailing image falls after it at `hurtSpeed` fill units per second (never rising
+    // gradually), and the bar keeps one world orientation however its owner turns.
+    static void RefreshBar(const Component& owner, float ratio, Image* hp, Image* trailing, float hurtSpeed,
+                           SceneObject* canvas);
 
-    // Spawns "TakeDamage_<type>" half a unit above the owner, for 3 seconds.
-    static void SpawnHitEffect(Component& owner, int code);
+protected:
+    // `hitEffect` names the effect of a hit: "TakeDamage_<hitEffect>".
+    explicit UnitHealth(int hitEffect) : hitEffect_(hitEffect) {}
+
+    // Full hit points, at activation.
+    void SetHitPoints(float hp) { _maxHP = _currentHP = hp; }
+    // Every frame while alive.
+    void CheckHPBar();
+    virtual void Die() = 0;
+
+    // The health fields, visited inline where each kind declares them, so a dump shows them
+    // among the kind's own fields.
+    void BarFields(FieldVisitor& f);    // Canvas, hpImage, hpEffectImage, hurtSpeed, _isAlive
+    void PointFields(FieldVisitor& f);  // _maxHP, _currentHP
 
 private:
-    static void RefreshBar(Component& owner, float ratio, Image* hp, Image* trailing, float hurtSpeed,
-                           SceneObject* canvas);
-    static void ShowBar(SceneObject* canvas);
+    void DoCanvas();
+    void InstantiateDeathParticle(int _type);
+
+    float hurtSpeed = 0.9f;
+    float _maxHP = 0;      // never changes after activation
+    float _currentHP = 0;  // only decreases; exactly 0 once dead
+    int hitEffect_;
 };

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/Instance.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -11,13 +13,7 @@ void CollectArea::Fields(FieldVisitor& f) {
     BD_FIELDS(f, sellText, IsWood, _woodStartPos, _woods, _dropItem, currentMoney);
 }
 
-void CollectArea::OnCreate() {
-    if (Instance) {
-        Destroy(object());
-        return;
-    }
-    Instance = this;
-}
+void CollectArea::OnCreate() { ClaimInstance(Instance, *this); }
 
 void CollectArea::OnFirstFrame() { _dropItem = LoadTemplate("Money"); }
 
@@ -55,6 +51,7 @@ SceneObject* CollectArea::GiveMeWood() {
         ShowMoney();
         piece = _woods.back().get();
         _woods.pop_back();
+        engine().events().Tell("money_taken", {{"left", static_cast<double>(_woods.size())}});
         if (piece) {
             Transform& t = piece->transform();
             if (t.childCount() > 0) t.child(0).object().SetActive(true);

@@ -1,5 +1,6 @@
 #include "game/economy/SellArea.h"
 
+#include "game/Instance.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
@@ -9,13 +10,7 @@ void SellArea::Fields(FieldVisitor& f) {
     BD_FIELDS(f, fillImage, currentFill, CanFill);
 }
 
-void SellArea::OnCreate() {
-    if (Instance) {
-        Destroy(object());
-        return;
-    }
-    Instance = this;
-}
+void SellArea::OnCreate() { ClaimInstance(Instance, *this); }
 
 void SellArea::FillAnim() {
     currentFill = 0;

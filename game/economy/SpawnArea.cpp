@@ -1,11 +1,13 @@
 #include "game/economy/SpawnArea.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/combat/BarrierManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
 #include "platform/base/Log.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
 
@@ -35,6 +37,8 @@ void SpawnArea::SetMyText() {
 
 void SpawnArea::FillMe() {
     currentFilled -= 1;
+    engine().events().Tell("pad_paid",
+                           {{"pad", static_cast<double>(type)}, {"left", 25.0 * std::max(currentFilled, 0)}});
     if (currentFilled <= 0) {
         SpawnWarrior();
         currentFilled = capacity;

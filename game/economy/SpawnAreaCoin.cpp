@@ -7,6 +7,7 @@
 #include "game/player/Player.h"
 #include "glm/geometric.hpp"
 #include "platform/base/Math.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsBody.h"
@@ -63,6 +64,7 @@ Routine SpawnAreaCoin::MovingToTarget(Ref<SceneObject> coin) {
         if (d <= catchDistance) {
             if (FeedbackManager::Instance) FeedbackManager::Instance->GunShot().play(*this);
             if (PlayerDatabase::Instance) PlayerDatabase::Instance->IncreaseCoin(1);
+            engine().events().Tell("coin_caught");
             Destroy(*coin);
             co_return;
         }

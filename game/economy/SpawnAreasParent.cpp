@@ -1,15 +1,10 @@
 #include "game/economy/SpawnAreasParent.h"
 
+#include "game/Instance.h"
 #include "game/economy/SpawnArea.h"
 #include "platform/core/Object.h"
 
-void SpawnAreasParent::OnCreate() {
-    if (Instance) {
-        Destroy(object());
-        return;
-    }
-    Instance = this;
-}
+void SpawnAreasParent::OnCreate() { ClaimInstance(Instance, *this); }
 
 void SpawnAreasParent::OnFirstFrame() {
     Transform& t = transform();

@@ -4,6 +4,7 @@
 
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/GameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 
 void Tree::Fields(FieldVisitor& f) {
@@ -13,6 +14,7 @@ void Tree::Fields(FieldVisitor& f) {
 void Tree::OnFirstFrame() { gold = LoadTemplate("Gold"); }
 
 void Tree::Chop() {
+    engine().events().Tell("chop");
     if (FeedbackManager::Instance) FeedbackManager::Instance->Wood().play(*this);
 
     const auto hit = LoadTemplate("Hit");
@@ -36,6 +38,7 @@ void Tree::DecreaseHealth() {
 
 void Tree::DestroyTree() {
     IsDead = true;
+    engine().events().Tell("felled");
     if (GameManager::Instance) GameManager::Instance->ChestDestroyed(mySpawntransform);
 
     const auto smoke = LoadTemplate("Smoke");

@@ -1,18 +1,13 @@
 #include "game/economy/WarriorSpawnAreaManager.h"
 
+#include "game/Instance.h"
 #include "platform/core/Object.h"
 
 void WarriorSpawnAreaManager::Fields(FieldVisitor& f) {
     BD_FIELDS(f, Capacity, filledPos);
 }
 
-void WarriorSpawnAreaManager::OnCreate() {
-    if (Instance) {
-        Destroy(object());
-        return;
-    }
-    Instance = this;
-}
+void WarriorSpawnAreaManager::OnCreate() { ClaimInstance(Instance, *this); }
 
 void WarriorSpawnAreaManager::OnFirstFrame() {
     const Transform& t = transform();

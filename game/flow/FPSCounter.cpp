@@ -7,6 +7,13 @@
 #include "platform/core/Engine.h"
 
 void FPSCounter::OnCreate() {
+    // The one that came through a load keeps its smoothed time; a twin from a newly loaded
+    // scene (a reload of the scene that held the first) removes itself.
+    if (kept_ && kept_.get() != this) {
+        Destroy(*this);
+        return;
+    }
+    kept_ = this;
     scene().KeepAcrossLoads(object());
     _width = engine().screen().width;
     _height = engine().screen().height;

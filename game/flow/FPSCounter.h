@@ -3,7 +3,7 @@
 #include "platform/core/Object.h"
 
 // Diagnostics overlay: the smoothed frame time and rate, the frame-rate target, the vertical
-// sync setting and the screen size, four lines of text. It survives scene loads.
+// sync setting and the screen size, four lines of text. It survives scene loads; one draws.
 class FPSCounter final : public Component {
 public:
     void Fields(FieldVisitor& f) override { BD_FIELDS(f, _fontSize); }
@@ -19,4 +19,6 @@ private:
     TextStyle _guiStyle;
     int _width = 0;
     int _height = 0;
+
+    static inline Ref<FPSCounter> kept_;  // the counter that survives loads
 };

@@ -1,10 +1,6 @@
 #include "game/flow/FeedbackManager.h"
 
+#include "game/Instance.h"
 #include "platform/core/Object.h"
 
-void FeedbackManager::OnCreate() {
-    if (Instance)
-        Destroy(object());
-    else
-        Instance = this;
-}
+void FeedbackManager::OnCreate() { ClaimInstance(Instance, *this); }

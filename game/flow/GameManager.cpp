@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "game/EventArguments.h"
+#include "game/Instance.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/GuardController.h"
 #include "game/economy/Tree.h"
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/PlayerDatabase.h"
 #include "game/player/UIManager.h"
+#include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -26,11 +29,9 @@ void EraseFirst(std::vector<Ref<T>>& list, T& item) {
 }  // namespace
 
 void GameManager::OnCreate() {
-    if (!Instance)
-        Instance = this;
-    else
-        Destroy(object());
-    // Progress lasts one level: every load of the scene starts from the defaults.
+    ClaimInstance(Instance, *this);
+    // Progress lasts one level: every load of the scene starts from the defaults, also when a
+    // second manager has just destroyed itself.
     PlayerDatabase::DeleteAllKeys(engine().store());
 }
 
@@ -54,8 +55,16 @@ void GameManager::OnFirstFrame() {
     if (armyTargetPosParent) {
         Transform& parent = armyTargetPosParent->transform();
         slots = parent.childCount();
-        for (Transform* position : parent.children())
-            if (position->childCount() > 0) _armyTargetPos_0.push_back(position->child(0).position());
+        for (Transform* position : parent.children()) {
+            if (position->childCount() > 0) {
+                _armyTargetPos_0.push_back(position->child(0).position());
+                continue;
+            }
+            // Its own point stands in, so every later slot keeps its own position.
+            logging::Warning("army position " + position->object().path() +
+                             " has no marker child; warriors sent there go to the position itself");
+            _armyTargetPos_0.push_back(position->position());
+        }
     }
     _warriorsToLocate_0.assign(slots, AssetRef<Template>());
     SpawnArmy();
@@ -106,6 +115,7 @@ void GameManager::SpawnWarrior(int _type, Vec3 _pos, bool /*IsBeginning*/) {
         WarriorsList.emplace_back(guard);
     }
     _warriorsToLocate_0[slot] = insSoldier;
+    engine().events().Tell("warrior_made", {{"warriors", static_cast<double>(WarriorsList.size())}});
     StartRoutine(AnimOneScaling(Ref<SceneObject>(&warrior), kSpawnPopDuration, kSpawnPopScale));
     if (FeedbackManager::Instance) FeedbackManager::Instance->Loot().play(warrior.transform());
 }
@@ -130,6 +140,7 @@ void GameManager::CheckForEndGame() {
 }
 
 void GameManager::GameOver() {
+    if (!IsGameEndedForever) engine().events().Tell("game_over");
     IsGameEndedForever = true;
     if (UIManager::Instance) UIManager::Instance->GameOver();
 }
@@ -139,6 +150,26 @@ void GameManager::ReportGameEnd() { engine().analytics().GameEnded(random().Rang
 void GameManager::OnApplicationQuit() { ReportGameEnd(); }
 
 void GameManager::OnApplicationPause(bool /*paused*/) { ReportGameEnd(); }
+
+bool GameManager::Invoke(const std::string& action, const std::string& argument) {
+    const bool rotate = action == "AnimRotate";
+    if (!rotate && action != "AnimOneScale" && action != "AnimDoubleScale") return false;
+    const EventArguments args(argument);
+    SceneObject* go = args.Object(0, scene());
+    float duration = 0, maxScale = 0;
+    Vec3 xyz{0};
+    bool local = false;
+    if (!go || !args.Number(1, duration) || args.size() != (rotate ? 4u : 3u) ||
+        (rotate ? !args.Vector(2, xyz) || !args.Flag(3, local) : !args.Number(2, maxScale))) {
+        WarnBadArgument(object().path(), action, argument,
+                        rotate ? "\"OBJECT, DURATION, X Y Z, true|false\"" : "\"OBJECT, DURATION, MAX SCALE\"");
+        return true;
+    }
+    if (rotate) AnimRotate(*go, duration, xyz, local);
+    else if (action == "AnimOneScale") AnimOneScale(*go, duration, maxScale);
+    else AnimDoubleScale(*go, duration, maxScale);
+    return true;
+}
 
 void GameManager::AnimOneScale(SceneObject& go, float _duration, float _maxScale) {
     StartRoutine(AnimOneScaling(Ref<SceneObject>(&go), _duration, _maxScale));

@@ -132,6 +132,9 @@ public:
     void AnimOneScale(SceneObject& go, float _duration, float _maxScale);
     void AnimDoubleScale(SceneObject& go, float _duration, float _maxScale);
     void AnimRotate(SceneObject& go, float _duration, Vec3 XYZ, bool IsLocalRotate);
+    // Scene events: "AnimOneScale" and "AnimDoubleScale" with "OBJECT, DURATION, MAX SCALE",
+    // "AnimRotate" with "OBJECT, DURATION, X Y Z, LOCAL".
+    bool Invoke(const std::string& action, const std::string& argument) override;
 
     void Fields(FieldVisitor& f) override;
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "game/EventArguments.h"
 #include "game/player/Player.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
@@ -12,15 +13,28 @@ void LevelManager::Fields(FieldVisitor& f) {
               _enableIngame, _levelState, _inputSystem, _player);
 }
 
-void LevelManager::OnCreate() {
-    if (_gameData) {
-        _gameData->SetWheat(0);
-        _gameData->SetCoins(0);
+bool LevelManager::Invoke(const std::string& action, const std::string& argument) {
+    const EventArguments args(argument);
+    if (action == "AddCoins") {
+        int value = 0;
+        if (args.Whole(0, value)) AddCoins(value);
+        else WarnBadArgument(object().path(), action, argument, "a whole number");
+    } else if (action == "SpawnCoin") {
+        Vec3 at{0};
+        if (args.size() == 0 || args.Vector(0, at)) SpawnCoin(at);
+        else WarnBadArgument(object().path(), action, argument, "a position \"x y z\" or nothing");
+    } else {
+        return false;
     }
+    return true;
+}
+
+void LevelManager::OnCreate() {
+    if (_gameData) _gameData->StartLevel();
     _levelState = LevelStateEnum::WaitingTap;
     _inputSystem = InputSystem(&engine());
     if (Text* coins = _coinsTMP.get()) coins->text = std::to_string(_gameData ? _gameData->Coins() : 0);
-    if (Text* wheat = _wheatTMP.get()) wheat->text = CarriedText();
+    ShowCarried();
 
     SceneObject* playerObject = FindObject("Player");
     Player* player = playerObject ? playerObject->Get<Player>() : nullptr;
@@ -65,6 +79,10 @@ void LevelManager::AddWheat(int value) {
     if (!_gameData) return;
     _gameData->SetWheat(_gameData->Wheat() + value);
     UpdateTXT(CarriedText(), _wheatTMP.get());
+}
+
+void LevelManager::ShowCarried() {
+    if (Text* wheat = _wheatTMP.get()) wheat->text = CarriedText();
 }
 
 void LevelManager::AddCoins(int value) {

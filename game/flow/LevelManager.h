@@ -19,7 +19,14 @@ public:
     // +1 when an item is taken onto a stack, -1 when one leaves it in a hand-over.
     void AddWheat(int value);
     void AddCoins(int value);
+    // Shows the carried count against the capacity in force; the character calls it whenever
+    // the capacity changes.
+    void ShowCarried();
     void SpawnCoin(const Vec3& startPosition);
+
+    // Scene events: "AddCoins" with a whole number, "SpawnCoin" with a position (unused; may be
+    // left out).
+    bool Invoke(const std::string& action, const std::string& argument) override;
 
     LevelStateEnum levelState() const { return _levelState; }
     TouchInfo touchInfo() const { return _inputSystem.touchInfo(); }

@@ -11,6 +11,10 @@ public:
     // says so.
     static void DelayedStart(SceneObject* target, float time, std::function<void()> onFinishedCallback = {});
 
+    // Scene event "DelayedStart": "TARGET, SECONDS" and optionally ", OBJECT, ACTION[, ARGUMENT]",
+    // an operation run on OBJECT when the target is shown again.
+    bool Invoke(const std::string& action, const std::string& argument) override;
+
 private:
     void OnCreate() override;
     static Routine DelayedStartRoutine(Ref<SceneObject> target, float time, std::function<void()> onFinishedCallback);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Instance.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
 #include "game/player/UIManager.h"
@@ -38,12 +39,7 @@ void PlayerDatabase::DeleteAllKeys(KeyValueStore& store) {
     for (const char* key : kKeys) store.Delete(key);
 }
 
-void PlayerDatabase::OnCreate() {
-    if (Instance)
-        Destroy(object());
-    else
-        Instance = this;
-}
+void PlayerDatabase::OnCreate() { ClaimInstance(Instance, *this); }
 
 KeyValueStore& PlayerDatabase::store() const { return engine().store(); }
 

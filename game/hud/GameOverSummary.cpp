@@ -35,7 +35,7 @@ void GameOverSummary::Finish() {
     _survived = static_cast<float>(time().gameTime() - _start);
     const Spawner* spawner = Spawner::Instance.get();
     const GameManager* gm = GameManager::Instance.get();
-    const int waves = spawner ? spawner->waveCount() : 0;
+    const int waves = spawner ? spawner->wave() : 0;
     const int killed = spawner && gm ? spawner->spawnedCount() - static_cast<int>(gm->EnemiesList.size()) : 0;
 
     KeyValueStore& store = engine().store();

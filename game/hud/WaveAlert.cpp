@@ -45,7 +45,7 @@ void WaveAlert::Countdown() {
     if (!waiting) return;
     const double left = spawner->nextWaveTime() - time().gameTime();
     Text* text = countdownText.get();
-    if (text) text->text = CountdownText(spawner->waveCount() + 1, left);
+    if (text) text->text = CountdownText(spawner->wave() + 1, left);
     const bool urgent = left <= urgentTime;
     if (text) text->color = urgent ? kUrgent : kCalm;
     if (Transform* chip = countdownChip.get()) {
@@ -62,7 +62,7 @@ void WaveAlert::Countdown() {
 
 void WaveAlert::Banner() {
     const Spawner* spawner = Spawner::Instance.get();
-    const int wave = spawner ? spawner->waveCount() : 0;
+    const int wave = spawner ? spawner->wave() : 0;
     if (lastWave >= 0 && wave > lastWave) {
         bannerLeft = bannerTime;
         if (Text* t = bannerText.get()) t->text = wave == 1 ? "Enemies incoming!" : "Wave " + std::to_string(wave) + "!";

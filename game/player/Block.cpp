@@ -109,6 +109,7 @@ void Block::DestroyMe(int _purpose) {
     } else if (_purpose == 1) {
         if (SellArea* sell = SellArea::Instance.get()) sell->FillAnim();
         if (CollectArea* collect = CollectArea::Instance.get()) collect->AddWood();
+        engine().events().Tell("sale");
         Destroy(object());
     }
 }

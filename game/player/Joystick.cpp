@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/Instance.h"
 #include "game/player/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/RectTransform.h"
@@ -10,10 +11,7 @@ void Joystick::Fields(FieldVisitor& f) {
     BD_FIELDS(f, center, knob, range, fixedJoystick, direction, start, _keysSteer);
 }
 
-void Joystick::OnCreate() {
-    if (!Instance) Instance = this;
-    else Destroy(object());
-}
+void Joystick::OnCreate() { ClaimInstance(Instance, *this); }
 
 void Joystick::OnFirstFrame() { ShowHide(false); }
 

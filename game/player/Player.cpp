@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "game/EventArguments.h"
+#include "game/Instance.h"
+#include "game/combat/UnitHealth.h"
 #include "game/economy/CollectArea.h"
 #include "game/economy/SpawnArea.h"
 #include "game/economy/Tree.h"
@@ -41,8 +44,8 @@ bool AtLevel(const std::vector<T>& table, int level, T& out) {
 // --- Creation, values, walking ---
 
 void Player::OnCreate() {
-    if (!Instance) Instance = this;
-    else Destroy(object());
+    // A second character destroys itself but still finishes its own set-up.
+    ClaimInstance(Instance, *this);
     _state = PlayerState::Idle;
     _stackedBlocks.clear();
     _stackedMoneys.clear();
@@ -78,6 +81,7 @@ void Player::CapacityChanged() {
         AtLevel(gm->_playerCapacity, PlayerDatabase::Instance->GetCapacityLevel(), capacity))
         _gameData->SetMaxStacked(capacity);
     if (gm->IsVideoPlayerCapacity) _gameData->SetMaxStacked(gm->_videoPlayerCapacity);
+    if (LevelManager* lm = _levelManager.get()) lm->ShowCarried();
 }
 
 void Player::OnFrame() {
@@ -129,6 +133,14 @@ void Player::AnimWin(bool value) {
 
 void Player::AnimDie() {
     if (Animator* a = _animator.get()) a->SetBool("IsDie", true);
+}
+
+bool Player::Invoke(const std::string& action, const std::string& argument) {
+    if (action != "AnimWin") return false;
+    bool value = false;
+    if (EventArguments(argument).Flag(0, value)) AnimWin(value);
+    else WarnBadArgument(object().path(), action, argument, "true or false");
+    return true;
 }
 
 void Player::Attack() {
@@ -224,15 +236,19 @@ void Player::CollectBlock(SceneObject* block, int _purpose) {
 
 void Player::SellBlocks(SceneObject& block, int _purpose, Ref<SpawnArea> _targetSpawnArea, bool IsInstantDestroy) {
     _sellBlocks = true;
-    StartRoutine(SellBlock(&block.transform(), _purpose, _targetSpawnArea, IsInstantDestroy));
+    StartRoutine(SellBlock(&block.transform(), _purpose, _targetSpawnArea, IsInstantDestroy, ++_handOvers));
 }
 
-Routine Player::SellBlock(Ref<Transform> block, int _purpose, Ref<SpawnArea> _targetSpawnArea, bool IsInstantDestroy) {
+Routine Player::SellBlock(Ref<Transform> block, int _purpose, Ref<SpawnArea> _targetSpawnArea, bool IsInstantDestroy,
+                          int handOver) {
     if (_purpose != 1 && _purpose != 3) co_return;
     std::vector<Ref<Transform>>& stack = *StackFor(_purpose);
     _coinsToSpawn = 0;
     while (_sellBlocks) {
         if (stack.empty()) {
+            // An older hand-over that runs dry (the sell area just crossed on the way to a pad)
+            // must not stop the one started after it.
+            if (handOver != _handOvers) co_return;
             _sellBlocks = false;
         } else {
             ++_coinsToSpawn;
@@ -344,12 +360,7 @@ void Player::SpawnDieParticle() {
 }
 
 void Player::CheckHPBar() {
-    // A zero maximum would make the ratio undefined; show an empty bar instead.
+    // The units' bar rule on integer hit points; a zero maximum shows an empty bar.
     const float fill = _maxHp > 0 ? static_cast<float>(_currentHp) / static_cast<float>(_maxHp) : 0.0f;
-    if (Image* hp = hpImage.get()) hp->fillAmount = fill;
-    if (Image* trail = hpEffectImage.get()) {
-        if (trail->fillAmount > fill) trail->fillAmount -= hurtSpeed * time().frameTime();
-        else trail->fillAmount = fill;
-    }
-    if (SceneObject* bar = Canvas.get()) bar->transform().SetRotation(Quat(1, 0, 0, 0));
+    UnitHealth::RefreshBar(*this, fill, hpImage.get(), hpEffectImage.get(), hurtSpeed, Canvas.get());
 }

@@ -31,6 +31,8 @@ public:
     void CapacityChanged();
 
     void AnimWin(bool value);
+    // Scene event "AnimWin" with "true" or "false".
+    bool Invoke(const std::string& action, const std::string& argument) override;
     void AnimDie();
     // Fires the swing animation at the start of a chop.
     void Attack();
@@ -66,7 +68,8 @@ private:
 
     void CollectBlock(SceneObject* block, int _purpose);
     void SellBlocks(SceneObject& block, int _purpose, Ref<SpawnArea> _targetSpawnArea, bool IsInstantDestroy);
-    Routine SellBlock(Ref<Transform> block, int _purpose, Ref<SpawnArea> _targetSpawnArea, bool IsInstantDestroy);
+    Routine SellBlock(Ref<Transform> block, int _purpose, Ref<SpawnArea> _targetSpawnArea, bool IsInstantDestroy,
+                      int handOver = 0);
     Routine CollectAreaDelay();
     void SpawnDestroyParticle(SceneObject& go);
     // The stack an item of this purpose code goes onto, or null for other codes.
@@ -157,4 +160,5 @@ public:
 private:
     bool canChangeMyMat = true;
     std::vector<Ref<Collider>> _touching;  // one entry per contact of one of our colliders
+    int _handOvers = 0;                    // hand-overs started so far; the last one owns the flag
 };

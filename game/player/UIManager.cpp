@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Instance.h"
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
@@ -44,13 +45,7 @@ bool UIManager::Invoke(const std::string& action, const std::string& argument) {
     return true;
 }
 
-void UIManager::OnCreate() {
-    if (Instance) {
-        Destroy(object());
-        return;
-    }
-    Instance = this;
-}
+void UIManager::OnCreate() { ClaimInstance(Instance, *this); }
 
 void UIManager::OnFirstFrame() { SetGoldText(); }
 
@@ -63,7 +58,10 @@ void UIManager::GameOver() {
     if (FeedbackManager::Instance) FeedbackManager::Instance->Fail().play(*this);
 }
 
-void UIManager::Retry() { engine().ReloadActiveScene(); }
+void UIManager::Retry() {
+    engine().events().Tell("retry");
+    engine().ReloadActiveScene();
+}
 
 void UIManager::ActivateMyCam() {
     if (cams.size() >= 2 && cams[0] && cams[1]) cams[0]->priority = cams[1]->priority + 1;
@@ -171,5 +169,6 @@ void UIManager::Buy(int k) {
         case 3: db.ChangeDamageLevel(1); cashOut(); break;
         default: db.ChangeAttackDelayLevel(1); cashOut(); break;
     }
+    engine().events().Tell("upgrade_bought", {{"row", static_cast<double>(k)}, {"price", static_cast<double>(price)}});
     SetUpgradePanel();
 }

@@ -17,6 +17,7 @@ void Upgrader::ResetDuration() {
     isUpgradePanelOpened = false;
     isStay = false;
     stayCounter = GameManager::Instance ? GameManager::Instance->upgradeShowerDuration : 0;
+    remaining_ = stayCounter;
 }
 
 void Upgrader::StartDuration() { isStay = true; }
@@ -35,8 +36,9 @@ void Upgrader::OnTriggerExit(Collider& other) {
 
 void Upgrader::OnFrame() {
     if (isUpgradePanelOpened || !isStay) return;
-    if (stayCounter > 0) {
-        stayCounter -= time().frameTime();
+    if (remaining_ > 0) {
+        remaining_ -= time().frameTime();
+        stayCounter = static_cast<float>(remaining_);
         if (upgradeCircle) upgradeCircle->SetFloat("_Arc2", stayCounter * 180);
     } else {
         if (upgradeCircle) upgradeCircle->SetFloat("_Arc2", 0);

@@ -24,4 +24,7 @@ private:
     bool isStay = false;
     float stayCounter = 0;  // seconds left before the panel opens
     float stayChanger = 0;
+    // stayCounter counted down in double: 180 float subtractions of 1/60 from 3 leave it a
+    // hair above 0 and the panel would open a frame late.
+    double remaining_ = 0;
 };

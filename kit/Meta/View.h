@@ -1,4 +1,5 @@
 #pragma once
+#include <charconv>
 #include <functional>
 #include <source_location>
 #include <string>
@@ -9,6 +10,28 @@
 #include "platform/ui/CanvasGroup.h"
 
 namespace Zephyr::Meta {
+
+// The numbers of a button's argument, separated by commas or spaces ("7, 12", "1 0.7 0.2 1");
+// empty when any part is not a number.
+inline std::vector<float> ArgumentNumbers(const std::string& argument) {
+    std::vector<float> numbers;
+    size_t at = 0;
+    while ((at = argument.find_first_not_of(", ", at)) != std::string::npos) {
+        const size_t end = std::min(argument.find_first_of(", ", at), argument.size());
+        double v = 0;  // the browser's library reads no float
+        const auto r = std::from_chars(argument.data() + at, argument.data() + end, v);
+        if (r.ec != std::errc() || r.ptr != argument.data() + end) return {};
+        numbers.push_back(static_cast<float>(v));
+        at = end;
+    }
+    return numbers;
+}
+
+// Says that a view's operation could not run with the argument a button gave it.
+inline void WarnBadArgument(const char* view, const std::string& action, const std::string& argument,
+                            const char* expected) {
+    logging::Warning(std::string(view) + ": " + action + " takes " + expected + ", not '" + argument + "'");
+}
 
 // Handlers added with += run, in order, each time the event is raised.
 template <class Handler>

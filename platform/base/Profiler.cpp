@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 
 namespace profiler {
 namespace {
@@ -11,19 +12,42 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Open {
-    const char* part;
+    size_t part;
     Clock::time_point start;
     double childMicros;
+};
+
+// A part or a counter: this frame's running total, and one sample per closed frame.
+struct Series {
+    std::string name;
+    double frameTotal = 0;
+    std::vector<double> samples;
+};
+
+// Names are interned once; a scope then finds its part by the name's address, so a part per
+// component type costs no string work per call.
+struct Table {
+    std::vector<Series> series;
+    std::unordered_map<const char*, size_t> byAddress;
+    std::map<std::string, size_t> byName;
+
+    size_t Find(const char* name, int64_t frames) {
+        if (auto it = byAddress.find(name); it != byAddress.end()) return it->second;
+        auto [named, fresh] = byName.try_emplace(name, series.size());
+        if (fresh) {
+            series.push_back({name, 0, {}});
+            series.back().samples.resize(static_cast<size_t>(frames), 0.0);  // frames before it first ran
+        }
+        byAddress.emplace(name, named->second);
+        return named->second;
+    }
 };
 
 struct State {
     bool enabled = false;
     std::vector<Open> stack;
-    // Per part and counter: this frame's running total, and one sample per closed frame.
-    std::map<std::string, double> frameTotals;
-    std::map<std::string, std::vector<double>> samples;
-    std::map<std::string, double> frameCounts;
-    std::map<std::string, std::vector<double>> countSamples;
+    Table parts;
+    Table counters;
     int64_t frames = 0;
 };
 
@@ -39,13 +63,6 @@ double Percentile(std::vector<double> v, double p) {
     return v[k];
 }
 
-// A part that ran in only some frames still has a sample (0) for every frame.
-std::vector<double> Padded(const std::vector<double>& v, int64_t frames) {
-    std::vector<double> out = v;
-    out.resize(static_cast<size_t>(std::max<int64_t>(frames, static_cast<int64_t>(v.size()))), 0.0);
-    return out;
-}
-
 }  // namespace
 
 void SetEnabled(bool enabled) { S().enabled = enabled; }
@@ -53,7 +70,8 @@ bool enabled() { return S().enabled; }
 
 void Scope::Begin(const char* part) {
     active_ = true;
-    S().stack.push_back({part, Clock::now(), 0});
+    State& s = S();
+    s.stack.push_back({s.parts.Find(part, s.frames), Clock::now(), 0});
 }
 
 void Scope::End() {
@@ -61,29 +79,24 @@ void Scope::End() {
     const Open open = s.stack.back();
     s.stack.pop_back();
     const double micros = std::chrono::duration<double, std::micro>(Clock::now() - open.start).count();
-    s.frameTotals[open.part] += micros - open.childMicros;
+    s.parts.series[open.part].frameTotal += micros - open.childMicros;
     if (!s.stack.empty()) s.stack.back().childMicros += micros;
 }
 
 void Count(const char* counter, int64_t n) {
-    if (enabled()) S().frameCounts[counter] += static_cast<double>(n);
+    if (!enabled()) return;
+    State& s = S();
+    s.counters.series[s.counters.Find(counter, s.frames)].frameTotal += static_cast<double>(n);
 }
 
 void EndFrame() {
     State& s = S();
     if (!s.enabled) return;
-    for (auto& [part, total] : s.frameTotals) {
-        auto& v = s.samples[part];
-        v.resize(static_cast<size_t>(s.frames), 0.0);  // frames in which it did not run
-        v.push_back(total);
-    }
-    for (auto& [counter, total] : s.frameCounts) {
-        auto& v = s.countSamples[counter];
-        v.resize(static_cast<size_t>(s.frames), 0.0);
-        v.push_back(total);
-    }
-    s.frameTotals.clear();
-    s.frameCounts.clear();
+    for (Table* t : {&s.parts, &s.counters})
+        for (Series& x : t->series) {
+            x.samples.push_back(x.frameTotal);
+            x.frameTotal = 0;
+        }
     ++s.frames;
 }
 
@@ -93,15 +106,14 @@ Report Collect() {
     r.frames = s.frames;
     std::vector<double> frameSums(static_cast<size_t>(s.frames), 0.0);
     double all = 0;
-    for (const auto& [part, v] : s.samples) {
-        const std::vector<double> p = Padded(v, s.frames);
+    for (const Series& x : s.parts.series) {
         double sum = 0;
-        for (size_t i = 0; i < p.size(); ++i) {
-            sum += p[i];
-            if (i < frameSums.size()) frameSums[i] += p[i];
+        for (size_t i = 0; i < x.samples.size(); ++i) {
+            sum += x.samples[i];
+            if (i < frameSums.size()) frameSums[i] += x.samples[i];
         }
         all += sum;
-        r.parts.push_back({part, Percentile(p, 0.5), Percentile(p, 0.99), sum});
+        r.parts.push_back({x.name, Percentile(x.samples, 0.5), Percentile(x.samples, 0.99), sum});
     }
     for (auto& part : r.parts) part.share = all > 0 ? part.share / all : 0;
     std::sort(r.parts.begin(), r.parts.end(), [](const PartFigures& a, const PartFigures& b) {
@@ -109,10 +121,10 @@ Report Collect() {
     });
     r.frameMedianMicros = Percentile(frameSums, 0.5);
     r.frameP99Micros = Percentile(frameSums, 0.99);
-    for (const auto& [counter, v] : s.countSamples) {
-        const std::vector<double> p = Padded(v, s.frames);
-        r.counters.push_back({counter, Percentile(p, 0.5), Percentile(p, 0.99)});
-    }
+    for (const Series& x : s.counters.series)
+        r.counters.push_back({x.name, Percentile(x.samples, 0.5), Percentile(x.samples, 0.99)});
+    std::sort(r.counters.begin(), r.counters.end(),
+              [](const CounterFigures& a, const CounterFigures& b) { return a.name < b.name; });
     return r;
 }
 

@@ -17,12 +17,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class Blueprint;
+class Engine;
+
 // A stored scene object hierarchy, loaded by name and copied into a scene on demand.
 class Template final : public Asset {
 public:
     static constexpr const char* kAssetKind = "template";
     std::string file;
     nlohmann::json document;  // {"objects": [...]}, validated when loaded
+
+    // What a copy replays: read from the document when the asset loads, or at the first copy of
+    // a template made in code (set its document before that). Throws AssetError on a bad document.
+    const Blueprint& blueprint(Engine& engine) const;
+    void SetBlueprint(std::shared_ptr<const Blueprint> b) { blueprint_ = std::move(b); }
+
+private:
+    mutable std::shared_ptr<const Blueprint> blueprint_;
 };
 
 // The asset folders. Names from outside are plain identifiers (letters, digits, '_', '-',

@@ -1,5 +1,6 @@
 #include "platform/core/Component.h"
 
+#include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Registry.h"
@@ -15,7 +16,8 @@ Random& Component::random() const { return engine().random(); }
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (object_ && created_) OnActivityChanged();
+    if (object_) scene().EnabledChanged(*this);
+    if (object_ && created_) CallHook(*this, "OnActivityChanged", [this] { OnActivityChanged(); });
 }
 
 const std::string& Component::typeName() const {
@@ -52,3 +54,16 @@ std::shared_ptr<Template> Component::LoadTemplate(const std::string& name) const
 void Component::Destroy(SceneObject& obj, float delay) const { scene().Destroy(obj, delay); }
 void Component::Destroy(Component& c) const { scene().Destroy(c); }
 SceneObject* Component::FindObject(const std::string& name) const { return scene().Find(name); }
+
+void ReportHookFailure(Component& c, const char* hook, const char* what) noexcept {
+    std::string where = c.typeName();
+    if (c.attached()) where += " on '" + c.object().path() + "'";
+    logging::Error(std::string(hook) + " of " + where + " failed: " + (what ? what : "an unknown exception"));
+    if (c.attached()) c.engine().NoteHookFailure();
+}
+
+bool InvokeAction(Component& c, const std::string& action, const std::string& argument) noexcept {
+    bool taken = true;
+    CallHook(c, "Invoke", [&] { taken = c.Invoke(action, argument); });
+    return taken;
+}

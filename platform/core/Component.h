@@ -1,5 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/base/Math.h"
 #include "platform/core/Fields.h"
@@ -15,6 +19,16 @@ class GuiPass;
 class Template;
 class Time;
 class Random;
+
+// The per-frame hooks a component type overrides; the scene calls each only on the components
+// that have it.
+enum HookBits : uint8_t {
+    kFrameHook = 1,
+    kLateFrameHook = 2,
+    kPhysicsStepHook = 4,
+    kImmediateDrawHook = 8,
+    kAllFrameHooks = 15,
+};
 
 // A piece of behaviour or data attached to a scene object. The scene calls the hooks below in
 // creation order; a component overrides the ones it needs.
@@ -90,13 +104,74 @@ public:
     bool destroyPending() const { return destroyPending_; }
     bool created() const { return created_; }
 
+    // The frame hooks this component's type overrides (HookBits); all of them for a component
+    // made other than by MakeComponent, SceneObject::Add or the registry.
+    uint8_t frameHooks() const { return frameHooks_; }
+
 private:
     friend class SceneObject;
     friend class Scene;
+    template <class T, class... Args>
+    friend std::unique_ptr<T> MakeComponent(Args&&... args);
     SceneObject* object_ = nullptr;
+    uint8_t frameHooks_ = kAllFrameHooks;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool destroyPending_ = false;
+    bool removing_ = false;  // torn down: leaves the scene at the end of this flush
     mutable const std::string* typeName_ = nullptr;
 };
+
+namespace hookcheck {
+// True when T takes the hook from Component unchanged. A hook T cannot name from here (declared
+// private or protected in T or a base) is one it overrides.
+template <class T>
+concept InheritsFrame = std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
+template <class T>
+concept InheritsLateFrame = std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>;
+template <class T>
+concept InheritsPhysicsStep = std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>;
+template <class T>
+concept InheritsImmediateDraw = std::is_same_v<decltype(&T::OnImmediateDraw), void (Component::*)(GuiPass&)>;
+}  // namespace hookcheck
+
+// The frame hooks component type T overrides, worked out by the compiler.
+template <class T>
+constexpr uint8_t OverriddenFrameHooks() {
+    static_assert(std::is_base_of_v<Component, T>);
+    return static_cast<uint8_t>((hookcheck::InheritsFrame<T> ? 0 : kFrameHook) |
+                                (hookcheck::InheritsLateFrame<T> ? 0 : kLateFrameHook) |
+                                (hookcheck::InheritsPhysicsStep<T> ? 0 : kPhysicsStepHook) |
+                                (hookcheck::InheritsImmediateDraw<T> ? 0 : kImmediateDrawHook));
+}
+
+// A new component of type T that knows which frame hooks it has.
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->frameHooks_ = OverriddenFrameHooks<T>();
+    return c;
+}
+
+// One error policy for every hook: an exception that leaves a hook is logged with the
+// component's type, its object's path and the hook, counted by the engine, and the game goes on.
+// Systems that deliver callbacks (contacts, clicks) call hooks through this too.
+void ReportHookFailure(Component& c, const char* hook, const char* what) noexcept;
+
+// Runs `call` (a hook of `c`) under the policy; false when it threw.
+template <class F>
+bool CallHook(Component& c, const char* hook, F&& call) noexcept {
+    try {
+        call();
+        return true;
+    } catch (const std::exception& e) {
+        ReportHookFailure(c, hook, e.what());
+    } catch (...) {
+        ReportHookFailure(c, hook, nullptr);
+    }
+    return false;
+}
+
+// Invoke under the policy. An action that threw counts as taken: it was the component's.
+bool InvokeAction(Component& c, const std::string& action, const std::string& argument) noexcept;

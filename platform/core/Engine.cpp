@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/base/Log.h"
+#include "platform/base/Profiler.h"
 #include "platform/core/SceneFile.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Vibration.h"
@@ -22,11 +23,11 @@ Engine::Engine(std::string assetRoot, Services services, uint64_t seed)
                              t->name = name;
                              t->file = path;
                              t->document = scenefile::ParseFile(path);
-                             Scene scratch(*this, "template check");
-                             auto roots = scenefile::Build(scratch, t->document, path);
-                             if (roots.size() != 1)
+                             size_t roots = 0;
+                             t->SetBlueprint(scenefile::MakeBlueprint(*this, t->document, path, &roots));
+                             if (roots != 1)
                                  throw AssetError(path + ": a template holds exactly one root object, found " +
-                                                  std::to_string(roots.size()));
+                                                  std::to_string(roots));
                              return t;
                          });
 }
@@ -90,8 +91,13 @@ void Engine::Frame(float dt) {
     time_.gameTime_ += time_.frameTime_;
     ++time_.frameCount_;
     Scene& scene = *scene_;
+    // A wait started anywhere in this frame, a physics contact included, counts from its time.
+    scene.routines().SetClock(time_.gameTime_, time_.frameCount_);
 
-    input_.BeginFrame();
+    {
+        profiler::Scope part("input");
+        input_.BeginFrame();
+    }
     scene.BeginFrame();
     scene.RunFirstFrames();
 
@@ -107,17 +113,25 @@ void Engine::Frame(float dt) {
     scene.FrameStep(time_.frameTime_);
     scene.LateFrame();
     scene.EndOfStep();
-    services_.store->Commit();
-
+    {
+        profiler::Scope part("store");
+        services_.store->Commit();
+    }
     if (!pendingScene_.empty()) {
-        const std::string path = pendingScene_;
-        pendingScene_.clear();
+        profiler::Scope part("scene load");
         try {
-            LoadSceneFile(path);
+            LoadPendingScene();
         } catch (const std::exception& e) {
             logging::Error(std::string("scene load failed: ") + e.what());
         }
     }
+}
+
+void Engine::LoadPendingScene() {
+    if (pendingScene_.empty()) return;
+    const std::string path = pendingScene_;
+    pendingScene_.clear();
+    LoadSceneFile(path);
 }
 
 void Engine::Gui(GuiPass& gui) {

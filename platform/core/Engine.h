@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Events.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -42,6 +43,8 @@ public:
     Input& input() { return input_; }
     Assets& assets() { return assets_; }
     Screen& screen() { return screen_; }
+    // What happens in play, for measuring a run.
+    Events& events() { return events_; }
     KeyValueStore& store() { return *services_.store; }
     Analytics& analytics() { return *services_.analytics; }
     Vibration& vibration() { return *services_.vibration; }
@@ -63,6 +66,9 @@ public:
     void LoadSceneAsync(int buildIndex);
     void ReloadActiveScene();
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // Makes the switch LoadSceneAsync or ReloadActiveScene asked for, now; Frame does it at its
+    // end and reports a failure. Throws as LoadSceneFile does; the active scene stays then.
+    void LoadPendingScene();
 
     // One frame of `dt` real seconds: input, physics steps, frame steps, routines, tweens, late
     // frame, destruction, store commit, pending scene switch.
@@ -75,10 +81,16 @@ public:
     // Called after a scene is built and before its creation steps (the window hooks renderers).
     std::function<void(Scene&)> onSceneLoaded;
 
+    // Exceptions that left a hook or a timed routine since the engine started: each was logged
+    // and the game went on (a headless run ends with exit code 1 when there were any).
+    int64_t hookFailures() const { return hookFailures_; }
+    void NoteHookFailure() { ++hookFailures_; }
+
 private:
     Scene& Replace(std::unique_ptr<Scene> next);
 
     Time time_;
+    Events events_{time_};
     Random random_;
     Input input_;
     Assets assets_;
@@ -89,4 +101,5 @@ private:
     std::string pendingScene_;
     std::string activeSceneFile_;
     double physicsAccumulator_ = 0;
+    int64_t hookFailures_ = 0;
 };

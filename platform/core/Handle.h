@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 class SceneObject;
 
@@ -23,11 +24,36 @@ public:
     Entity& operator=(const Entity&) = delete;
 
     HandleId handleId() const { return id_; }
+    // The entity a handle names, or null once it is gone. Inline: every Ref read comes here.
     static Entity* Resolve(HandleId id);
 
 private:
     HandleId id_;
 };
+
+namespace handles {
+struct Slot {
+    Entity* target = nullptr;
+    uint32_t generation = 1;
+};
+// One table for the process: the game runs on one thread, and handles must resolve without a
+// scene at hand (a component keeps them in plain fields).
+struct Table {
+    std::vector<Slot> slots{1};  // slot 0 is null
+    std::vector<uint32_t> free;
+};
+inline Table& table() {
+    static Table t;
+    return t;
+}
+}  // namespace handles
+
+inline Entity* Entity::Resolve(HandleId id) {
+    const std::vector<handles::Slot>& slots = handles::table().slots;
+    if (id.index == 0 || id.index >= slots.size()) return nullptr;
+    const handles::Slot& s = slots[id.index];
+    return s.generation == id.generation ? s.target : nullptr;
+}
 
 // A weak handle: reads as absent once its target is destroyed.
 template <class T>

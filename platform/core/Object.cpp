@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/base/Check.h"
 #include "platform/core/Scene.h"
 
 // --- Transform ---
@@ -73,7 +74,10 @@ void Transform::RemoveChild(Transform* c) {
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (newParent == parent()) return;
     for (Transform* p = newParent; p; p = p->parent())
-        if (p == this) return;  // refuse cycles
+        if (!BD_CHECK(p != this, "SetParent of '" + object().path() + "' would make it its own ancestor")) return;
+    if (newParent && !BD_CHECK(&newParent->object().scene() == &object().scene(),
+                               "SetParent of '" + object().path() + "' under an object of another scene"))
+        return;
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();
@@ -90,6 +94,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
                            ps.z != 0 ? worldScale.z / ps.z : 0);
     }
     MarkDirty();
+    object().RefreshActivity();
     if (wasActive != object().activeInHierarchy()) object().scene().ActivityChanged(object());
 }
 
@@ -107,7 +112,7 @@ int Transform::siblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
     Transform* p = parent();
-    if (!p) return;
+    if (!BD_CHECK(p, "SetSiblingIndex of '" + object().path() + "': only children have a sibling order")) return;
     p->RemoveChild(this);
     index = std::clamp(index, 0, static_cast<int>(p->children_.size()));
     p->children_.insert(p->children_.begin() + index, this);
@@ -139,25 +144,35 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void SceneObject::SetLayer(int layer) {
+    BD_CHECK(layer >= 0 && layer <= 31, "SetLayer(" + std::to_string(layer) + ") of '" + path() + "': layers are 0..31");
+    layer_ = std::clamp(layer, 0, 31);
+}
 
-bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o;) {
-        if (!o->activeSelf_) return false;
-        const Transform* p = o->transform_ ? o->transform_->parent() : nullptr;
-        o = p ? &p->object() : nullptr;
-    }
-    return true;
+void SceneObject::RefreshActivity() {
+    const Transform* p = transform_ ? transform_->parent() : nullptr;
+    const bool now = activeSelf_ && (!p || p->object().activeInHierarchy_);
+    // A subtree that keeps its state keeps its children's too.
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (transform_)
+        for (Transform* c : transform_->children()) c->object().RefreshActivity();
 }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
-    const bool before = activeInHierarchy();
+    const bool before = activeInHierarchy_;
     activeSelf_ = active;
-    if (before != activeInHierarchy()) scene_->ActivityChanged(*this);
+    RefreshActivity();
+    if (before != activeInHierarchy_) scene_->ActivityChanged(*this);
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
+    if (!BD_CHECK(c && !c->object_, "Attach to '" + name_ + "' of a component that belongs to an object already"))
+        return;
+    // A second transform stays an ordinary component (a reference to it from Add must stay good).
+    BD_CHECK(transform_ == nullptr || !dynamic_cast<Transform*>(c.get()),
+             "'" + name_ + "' has a transform already; an object has exactly one");
     c->object_ = this;
     Component* raw = c.get();
     if (auto* t = dynamic_cast<Transform*>(raw); t && !transform_) transform_ = t;

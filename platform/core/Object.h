@@ -90,7 +90,8 @@ public:
     void SetLayer(int layer);  // 0..31; physics picks it up at its next step
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Active itself and every ancestor too; kept up to date as flags and parents change.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool destroyPending() const { return destroyPending_; }
 
@@ -121,7 +122,7 @@ public:
     // Adds a component; it gets its creation step at once when the object is active.
     template <class T, class... Args>
     T& Add(Args&&... args) {
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        auto owned = MakeComponent<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         Attach(std::move(owned));
         return ref;
@@ -135,14 +136,19 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend class Transform;
     SceneObject(Scene& scene, std::string name);
+    // Recomputes activeInHierarchy for this object and everything under it.
+    void RefreshActivity();
 
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    bool removing_ = false;  // torn down: leaves the scene at the end of this flush
     bool keptAcrossLoads_ = false;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

@@ -7,8 +7,7 @@ ComponentRegistry& ComponentRegistry::Instance() {
     return r;
 }
 
-void ComponentRegistry::Add(const std::string& name, std::type_index type,
-                            std::function<std::unique_ptr<Component>()> factory) {
+void ComponentRegistry::Add(const std::string& name, std::type_index type, Factory factory) {
     byName_[name] = std::move(factory);
     byType_.insert_or_assign(type, name);
 }
@@ -22,4 +21,9 @@ const std::string& ComponentRegistry::NameOf(std::type_index type) const {
     static const std::string unknown = "?";
     auto it = byType_.find(type);
     return it == byType_.end() ? unknown : it->second;
+}
+
+const ComponentRegistry::Factory* ComponentRegistry::FactoryFor(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &it->second;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <typeindex>
 
-class Component;
+#include "platform/core/Component.h"
 
 // Every component type, registered once under the name scene files and dumps use.
 class ComponentRegistry {
@@ -14,15 +14,18 @@ public:
 
     template <class T>
     void Register(const std::string& name) {
-        Add(name, typeid(T), [] { return std::unique_ptr<Component>(new T()); });
+        Add(name, typeid(T), [] { return std::unique_ptr<Component>(MakeComponent<T>()); });
     }
-    void Add(const std::string& name, std::type_index type, std::function<std::unique_ptr<Component>()> factory);
+    using Factory = std::function<std::unique_ptr<Component>()>;
+    void Add(const std::string& name, std::type_index type, Factory factory);
     std::unique_ptr<Component> Create(const std::string& name) const;  // null when unknown
+    // The maker of a type, null when unknown; it stays valid for the program's life.
+    const Factory* FactoryFor(const std::string& name) const;
     bool Has(const std::string& name) const { return byName_.count(name) != 0; }
     const std::string& NameOf(std::type_index type) const;  // "?" when unregistered
 
 private:
-    std::map<std::string, std::function<std::unique_ptr<Component>()>> byName_;
+    std::map<std::string, Factory> byName_;
     std::map<std::type_index, std::string> byType_;
 };
 

@@ -14,6 +14,7 @@ void Routine::promise_type::unhandled_exception() {
     } catch (...) {
         logging::Error("a timed routine failed and was ended");
     }
+    if (scheduler) scheduler->NoteFailure();
 }
 
 void Seconds::await_suspend(Routine::Handle h) const noexcept {

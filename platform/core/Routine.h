@@ -2,6 +2,7 @@
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -87,6 +88,11 @@ public:
     size_t running() const;
     bool IsRunning(RoutineHandle handle) const;
     void Clear();
+    // Told of every routine that ended by an exception (after it is logged).
+    void SetFailureHandler(std::function<void()> handler) { onFailure_ = std::move(handler); }
+    void NoteFailure() {
+        if (onFailure_) onFailure_();
+    }
 
 private:
     struct Entry {
@@ -102,4 +108,5 @@ private:
     double now_ = 0;
     uint64_t frame_ = 0;
     int depth_ = 0;  // > 0 while a routine body runs: removal waits
+    std::function<void()> onFailure_;
 };

@@ -3,12 +3,31 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <array>
+#include <map>
+
+#include "platform/base/Profiler.h"
 #include "platform/core/Assets.h"
+#include "platform/core/Blueprint.h"
 #include "platform/core/Engine.h"
-#include "platform/core/SceneFile.h"
+
+namespace {
+// Profile parts per frame hook and component type ("frame: Enemy"), made once for the
+// program's life as the profiler needs.
+const char* HookPart(const Component& c, int list) {
+    static const char* const kPrefix[] = {"frame: ", "late frame: ", "physics step: ", "immediate draw: "};
+    static std::map<const std::string*, std::array<std::string, 4>> parts;
+    const std::string& type = c.typeName();
+    auto [it, fresh] = parts.try_emplace(&type);
+    if (fresh)
+        for (int i = 0; i < 4; ++i) it->second[static_cast<size_t>(i)] = kPrefix[i] + type;
+    return it->second[static_cast<size_t>(list)].c_str();
+}
+}  // namespace
 
 Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {
     routines_.SetClock(engine.time().gameTime(), engine.time().frameCount());
+    routines_.SetFailureHandler([&engine] { engine.NoteHookFailure(); });
 }
 
 Scene::~Scene() {
@@ -18,10 +37,12 @@ Scene::~Scene() {
     for (auto& obj : objects_)
         for (auto& c : obj->components_)
             if (c->created_ && !c->destroyPending_) {
-                c->OnDestroyed();
-                for (SceneSystem* s : systemOrder_) s->ComponentDestroyed(*c);
+                Component& comp = *c;
+                CallHook(comp, "OnDestroyed", [&comp] { comp.OnDestroyed(); });
+                for (SceneSystem* s : systemOrder_) s->ComponentDestroyed(comp);
             }
     components_.clear();
+    for (auto& list : hookLists_) list.clear();
     // Children before parents keeps transforms' parent handles valid while they go.
     while (!objects_.empty()) objects_.pop_back();
     systemOrder_.clear();
@@ -33,7 +54,7 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
     SceneObject& ref = *obj;
     objects_.push_back(std::move(obj));
     ++batchDepth_;  // the transform and parent go in before anyone is told
-    ref.Attach(std::make_unique<Transform>());
+    ref.Attach(MakeComponent<Transform>());
     if (parent) ref.transform().SetParent(parent, false);
     --batchDepth_;
     if (batchDepth_ == 0 && begun_) CreateComponents(ref);
@@ -48,24 +69,37 @@ void Scene::EndBatch() {
     pending.swap(batchPending_);
     if (!begun_) return;
     for (const Ref<Component>& r : pending)
-        if (Component* c = r.get(); c && !c->created_ && c->object().activeInHierarchy()) {
-            c->created_ = true;
-            c->OnCreate();
-            pendingStart_.push_back(c);
-        }
+        if (Component* c = r.get(); c && !c->created_ && c->object().activeInHierarchy()) Create(*c);
+}
+
+void Scene::Create(Component& c) {
+    ++liveness_;
+    c.created_ = true;
+    CallHook(c, "OnCreate", [&c] { c.OnCreate(); });
+    pendingStart_.push_back(&c);
+}
+
+void Scene::FirstFrame(Component& c) {
+    c.started_ = true;
+    CallHook(c, "OnFirstFrame", [&c] { c.OnFirstFrame(); });
+}
+
+void Scene::ForgetRemoved() {
+    auto removed = [](const Component* c) { return c->removing_; };
+    auto forget = [&](std::vector<Component*>& list) { list.erase(std::remove_if(list.begin(), list.end(), removed), list.end()); };
+    forget(components_);
+    forget(pendingStart_);
+    for (auto& list : hookLists_) forget(list);
 }
 
 void Scene::DiscardBatch(const std::vector<SceneObject*>& created) {
     // Nothing has run on these yet: remove them without any hook.
     std::unordered_set<const SceneObject*> dead(created.begin(), created.end());
-    std::unordered_set<const Component*> deadComponents;
     for (const SceneObject* o : created) {
-        for (const auto& c : o->components_) deadComponents.insert(c.get());
+        for (const auto& c : o->components_) c->removing_ = true;
         if (Transform* p = o->transform().parent(); p && !dead.count(&p->object())) p->RemoveChild(&o->transform());
     }
-    auto isDead = [&](Component* c) { return deadComponents.count(c) != 0; };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), isDead), components_.end());
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), isDead), pendingStart_.end());
+    ForgetRemoved();
     batchPending_.clear();
     for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
         if (dead.count(it->get())) it->reset();
@@ -73,11 +107,16 @@ void Scene::DiscardBatch(const std::vector<SceneObject*>& created) {
 }
 
 SceneObject& Scene::PlaceCopy(const Template& t, Transform* parent, const Vec3* position, const Quat* rotation) {
+    const Blueprint& blueprint = t.blueprint(engine_);
     BeginBatch();
     SceneObject* root = nullptr;
+    std::vector<SceneObject*> created;
     try {
-        root = scenefile::Build(*this, t.document, t.file, parent).front();
+        const std::vector<SceneObject*> roots = blueprint.Build(*this, parent, created);
+        if (roots.empty()) throw AssetError(blueprint.file + ": holds no object");
+        root = roots.front();
     } catch (...) {
+        DiscardBatch(created);
         EndBatch();
         throw;
     }
@@ -99,15 +138,13 @@ SceneObject& Scene::InstantiateAt(const Template& t, const Vec3& position, Trans
 
 void Scene::ComponentAttached(Component& c) {
     components_.push_back(&c);
+    for (int list = 0; list < kHookLists; ++list)
+        if (c.frameHooks_ & (1 << list)) hookLists_[list].push_back(&c);
     if (batchDepth_ > 0) {
         batchPending_.push_back(Ref<Component>(&c));
         return;
     }
-    if (begun_ && c.object().activeInHierarchy()) {
-        c.created_ = true;
-        c.OnCreate();
-        pendingStart_.push_back(&c);
-    }
+    if (begun_ && c.object().activeInHierarchy()) Create(c);
 }
 
 void Scene::CreateComponents(SceneObject& obj) {
@@ -115,15 +152,16 @@ void Scene::CreateComponents(SceneObject& obj) {
     for (size_t i = 0; i < obj.components_.size(); ++i) {
         Component* c = obj.components_[i].get();
         if (c->created_ || c->destroyPending_) continue;
-        c->created_ = true;
-        c->OnCreate();
-        pendingStart_.push_back(c);
+        Create(*c);
     }
     const auto children = obj.transform().children();
     for (Transform* child : children) CreateComponents(child->object());
 }
 
+void Scene::EnabledChanged(Component&) { ++liveness_; }
+
 void Scene::ActivityChanged(SceneObject& obj) {
+    ++liveness_;
     if (begun_ && batchDepth_ == 0) CreateComponents(obj);
     std::vector<Ref<Component>> notify;
     std::vector<SceneObject*> stack{&obj};
@@ -135,7 +173,7 @@ void Scene::ActivityChanged(SceneObject& obj) {
         for (Transform* ch : o->transform().children()) stack.push_back(&ch->object());
     }
     for (auto& r : notify)
-        if (Component* c = r.get()) c->OnActivityChanged();
+        if (Component* c = r.get()) CallHook(*c, "OnActivityChanged", [c] { c->OnActivityChanged(); });
 }
 
 void Scene::Begin() {
@@ -146,14 +184,15 @@ void Scene::Begin() {
     for (size_t i = 0; i < n && i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c->created_ || c->destroyPending_ || !c->object().activeInHierarchy()) continue;
-        c->created_ = true;
-        c->OnCreate();
-        pendingStart_.push_back(c);
+        Create(*c);
     }
     batchPending_.clear();
 }
 
 void Scene::RunFirstFrames() {
+    // What waits stays waiting until something is created, enabled or switched on.
+    if (pendingStart_.empty() || quietAt_ == liveness_) return;
+    profiler::Scope part("first frames");
     // A first frame may create objects whose creation already ran: keep going until quiet.
     for (int pass = 0; pass < 16 && !pendingStart_.empty(); ++pass) {
         std::vector<Component*> batch;
@@ -161,50 +200,92 @@ void Scene::RunFirstFrames() {
         bool ranAny = false;
         for (Component* c : batch) {
             if (c->started_) continue;
-            if (!c->isLive()) {
+            if (!c->enabled_ || c->destroyPending_ || c->object_->destroyPending_ || !c->object_->activeInHierarchy_) {
                 pendingStart_.push_back(c);  // waits until enabled and active
                 continue;
             }
-            c->started_ = true;
             ranAny = true;
-            c->OnFirstFrame();
+            FirstFrame(*c);
         }
-        if (!ranAny) break;
+        if (!ranAny) {
+            quietAt_ = liveness_;
+            break;
+        }
+    }
+}
+
+template <class F>
+void Scene::RunHooks(HookList which, const char* hook, F&& call) {
+    // Components made by a hook join the list at its end and wait for the next pass.
+    std::vector<Component*>& list = hookLists_[which];
+    const size_t n = list.size();
+    if (!profiler::enabled()) {
+        for (size_t i = 0; i < n && i < list.size(); ++i) {
+            Component* c = list[i];
+            if (Runs(*c)) CallHook(*c, hook, [&] { call(*c); });
+        }
+        return;
+    }
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!Runs(*c)) continue;
+        profiler::Scope part(HookPart(*c, which));
+        CallHook(*c, hook, [&] { call(*c); });
     }
 }
 
 void Scene::BeginFrame() {
+    profiler::Scope part("scene systems");
     for (SceneSystem* s : systemOrder_) s->BeginFrame();
 }
 
 void Scene::PhysicsStep(float dt) {
-    ForEachLive([](Component& c) { c.OnPhysicsStep(); });
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->PhysicsStep(dt);
+    RunHooks(kPhysicsStepList, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
+    {
+        profiler::Scope part("physics step");
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->PhysicsStep(dt);
+    }
+    profiler::Scope part("destruction");
     FlushDestroyed();
 }
 
 void Scene::FrameStep(float dt) {
     RunFirstFrames();
-    ForEachLive([](Component& c) { c.OnFrame(); });
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FrameStep(dt);
-    routines_.Resume(engine_.time().gameTime(), engine_.time().frameCount());
+    RunHooks(kFrameList, "OnFrame", [](Component& c) { c.OnFrame(); });
+    {
+        profiler::Scope part("scene systems");
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FrameStep(dt);
+    }
+    {
+        profiler::Scope part("routines");
+        routines_.Resume(engine_.time().gameTime(), engine_.time().frameCount());
+    }
+    profiler::Scope part("tweens");
     tweens_.Update(dt, engine_.random());
 }
 
 void Scene::LateFrame() {
-    ForEachLive([](Component& c) { c.OnLateFrame(); });
+    RunHooks(kLateFrameList, "OnLateFrame", [](Component& c) { c.OnLateFrame(); });
 }
 
 void Scene::GuiPassAll(GuiPass& gui) {
-    ForEachLive([&gui](Component& c) { c.OnImmediateDraw(gui); });
+    RunHooks(kImmediateDrawList, "OnImmediateDraw", [&gui](Component& c) { c.OnImmediateDraw(gui); });
 }
 
+// Every created component hears these, also one whose first frame has not come yet: a quit
+// before the first frame is still a quit.
 void Scene::ApplicationPause(bool paused) {
-    ForEachLive([paused](Component& c) { c.OnApplicationPause(paused); });
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = components_[i]; c->created_ && c->isLive())
+            CallHook(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
 }
 
 void Scene::ApplicationQuit() {
-    ForEachLive([](Component& c) { c.OnApplicationQuit(); });
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = components_[i]; c->created_ && c->isLive())
+            CallHook(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
 }
 
 void Scene::Destroy(SceneObject& obj, float delay) {
@@ -234,6 +315,7 @@ void Scene::Destroy(Component& c) {
 }
 
 void Scene::EndOfStep() {
+    profiler::Scope part("destruction");
     const double now = engine_.time().gameTime();
     if (!timedDestroy_.empty()) {
         std::vector<Ref<SceneObject>> due;
@@ -253,7 +335,7 @@ void Scene::EndOfStep() {
 }
 
 void Scene::Teardown(Component& c) {
-    c.OnDestroyed();
+    CallHook(c, "OnDestroyed", [&c] { c.OnDestroyed(); });
     for (SceneSystem* s : systemOrder_) s->ComponentDestroyed(c);
     routines_.StopOwnedBy(c.handleId());
 }
@@ -266,14 +348,13 @@ void Scene::FlushDestroyed() {
         std::vector<Ref<SceneObject>> objs;
         objs.swap(destroyQueue_);
 
-        std::unordered_set<const Component*> deadComponents;
         for (auto& r : comps) {
             Component* c = r.get();
-            if (!c) continue;
+            if (!c || c->removing_) continue;
+            c->removing_ = true;
             if (c->created_) Teardown(*c);
-            deadComponents.insert(c);
         }
-        std::vector<SceneObject*> deadObjects;
+        bool anyObject = false;
         for (auto& r : objs) {
             SceneObject* o = r.get();
             if (!o) continue;
@@ -287,16 +368,16 @@ void Scene::FlushDestroyed() {
             }
             for (SceneObject* x : subtree)
                 for (auto& c : x->components_) {
-                    if (c->created_ && !deadComponents.count(c.get())) Teardown(*c);
-                    deadComponents.insert(c.get());
+                    if (c->removing_) continue;
+                    c->removing_ = true;
+                    if (c->created_) Teardown(*c);
                 }
             if (Transform* p = o->transform().parent()) p->RemoveChild(&o->transform());
             o->transform().parent_.reset();
-            deadObjects.insert(deadObjects.end(), subtree.begin(), subtree.end());
+            for (SceneObject* x : subtree) x->removing_ = true;
+            anyObject = true;
         }
-        auto isDead = [&](Component* c) { return deadComponents.count(c) != 0; };
-        components_.erase(std::remove_if(components_.begin(), components_.end(), isDead), components_.end());
-        pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), isDead), pendingStart_.end());
+        ForgetRemoved();
         // Lone components: drop them from their (surviving) objects.
         for (auto& r : comps) {
             Component* c = r.get();
@@ -304,9 +385,9 @@ void Scene::FlushDestroyed() {
             auto& list = c->object().components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
         }
-        std::unordered_set<const SceneObject*> deadSet(deadObjects.begin(), deadObjects.end());
+        if (!anyObject) continue;
         for (auto& up : objects_)
-            if (deadSet.count(up.get())) up.reset();
+            if (up->removing_) up.reset();
         objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     }
 }
@@ -334,10 +415,14 @@ void Scene::MoveKeptInto(Scene& next) {
         for (SceneSystem* s : systemOrder_) s->ComponentDestroyed(*c);
         routines_.StopOwnedBy(c->handleId());
         next.components_.push_back(c);
+        for (int list = 0; list < kHookLists; ++list)
+            if (c->frameHooks_ & (1 << list)) next.hookLists_[list].push_back(c);
         if (c->created_ && !c->started_) next.pendingStart_.push_back(c);
+        ++next.liveness_;
     }
     components_.erase(std::remove_if(components_.begin(), components_.end(), isMoving), components_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), isMoving), pendingStart_.end());
+    for (auto& list : hookLists_) list.erase(std::remove_if(list.begin(), list.end(), isMoving), list.end());
     for (auto& up : objects_)
         if (moving.count(up.get())) {
             up->scene_ = &next;

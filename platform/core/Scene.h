@@ -133,16 +133,32 @@ public:
     // Called by SceneObject and Component internals.
     void ComponentAttached(Component& c);
     void ActivityChanged(SceneObject& obj);
+    void EnabledChanged(Component& c);
+    // Calls f on every started live component, in creation order.
     template <class F>
     void ForEachLive(F&& f) const {
         const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < n && i < components_.size(); ++i) {
             Component* c = components_[i];
-            if (c->started_ && c->isLive()) f(*c);
+            if (Runs(*c)) f(*c);
         }
     }
 
 private:
+    // Started, enabled, active in the hierarchy and not being destroyed: its hooks run.
+    static bool Runs(const Component& c) {
+        return c.started_ && c.enabled_ && !c.destroyPending_ && !c.object_->destroyPending_ &&
+               c.object_->activeInHierarchy_;
+    }
+    // The components of one frame hook, in creation order.
+    enum HookList { kFrameList, kLateFrameList, kPhysicsStepList, kImmediateDrawList, kHookLists };
+    template <class F>
+    void RunHooks(HookList list, const char* hook, F&& call);
+    void Create(Component& c);
+    void FirstFrame(Component& c);
+    // Drops every component whose `removing_` is set from the scene's lists.
+    void ForgetRemoved();
+
     // One template copy as a batch, placed before any of it runs; null leaves the template's value.
     SceneObject& PlaceCopy(const Template& t, Transform* parent, const Vec3* position, const Quat* rotation);
     friend class SceneObject;
@@ -156,6 +172,7 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    std::vector<Component*> hookLists_[kHookLists];
     std::vector<Component*> pendingStart_;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
@@ -171,4 +188,8 @@ private:
     std::vector<Ref<Component>> batchPending_;
     int batchDepth_ = 0;
     bool begun_ = false;
+    // Bumped when a component may have become ready for its first frame (created, enabled,
+    // switched on); first frames have nothing to do while it equals quietAt_.
+    uint64_t liveness_ = 1;
+    uint64_t quietAt_ = 0;
 };

@@ -1,11 +1,13 @@
 #include "platform/core/SceneFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
 #include <sstream>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Blueprint.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
@@ -309,7 +311,11 @@ json ParseFile(const std::string& path) {
     }
 }
 
-std::vector<SceneObject*> Build(Scene& scene, const json& doc, const std::string& file, Transform* parent) {
+namespace {
+
+// Builds the objects of `doc`; with `record`, also notes how each was made, for a blueprint.
+std::vector<SceneObject*> BuildObjects(Scene& scene, const json& doc, const std::string& file, Transform* parent,
+                                       Blueprint* record) {
     Context ctx{file, {}, {}, {}};
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         ctx.Fail("expected an object with an \"objects\" array");
@@ -343,6 +349,16 @@ std::vector<SceneObject*> Build(Scene& scene, const json& doc, const std::string
                 name = o["name"].get<std::string>();
             }
             SceneObject& obj = scene.CreateObject(name, p);
+            Blueprint::ObjectRecord* rec = nullptr;
+            if (record) {
+                rec = &record->objects.emplace_back();
+                rec->path = path;
+                rec->name = name;
+                if (slash != std::string::npos) {
+                    const SceneObject* po = paths.Find(path.substr(0, slash));
+                    rec->parent = static_cast<int>(std::find(created.begin(), created.end(), po) - created.begin());
+                }
+            }
             created.push_back(&obj);
             paths.byPath[path] = &obj;
             if (slash == std::string::npos) roots.push_back(&obj);
@@ -350,39 +366,63 @@ std::vector<SceneObject*> Build(Scene& scene, const json& doc, const std::string
             if (o.contains("tag")) {
                 if (!o["tag"].is_string()) ctx.Fail("\"tag\" must be a string");
                 obj.SetTag(o["tag"].get<std::string>());
+                if (rec) {
+                    rec->hasTag = true;
+                    rec->tag = obj.tag();
+                }
             }
             if (o.contains("layer")) {
                 if (!o["layer"].is_number_integer() || o["layer"].get<int>() < 0 || o["layer"].get<int>() > 31)
                     ctx.Fail("\"layer\" must be an integer from 0 to 31");
                 obj.SetLayer(o["layer"].get<int>());
+                if (rec) rec->layer = obj.layer();
             }
             const char* activeKey = o.contains("activeSelf") ? "activeSelf" : "active";
             if (o.contains(activeKey)) {
                 if (!o[activeKey].is_boolean()) ctx.Fail(std::string("\"") + activeKey + "\" must be true or false");
                 obj.SetActive(o[activeKey].get<bool>());
+                if (rec) rec->active = obj.activeSelf() ? 1 : 0;
             }
             Transform& t = obj.transform();
+            Blueprint::Pose pose;
             auto vec3 = [&](const char* key) {
                 ctx.fields = {key};
                 auto a = ReadFloats<3>(o[key], ctx);
                 ctx.fields.clear();
                 return Vec3(a[0], a[1], a[2]);
             };
-            if (o.contains("localPosition"))
-                t.SetLocalPosition(vec3("localPosition"));
-            else if (o.contains("position"))
-                t.SetPosition(vec3("position"));
+            using Space = Blueprint::Pose::Space;
+            if (o.contains("localPosition")) {
+                pose.position = Space::Local;
+                pose.positionValue = vec3("localPosition");
+                t.SetLocalPosition(pose.positionValue);
+            } else if (o.contains("position")) {
+                pose.position = Space::World;
+                pose.positionValue = vec3("position");
+                t.SetPosition(pose.positionValue);
+            }
             if (o.contains("localRotation")) {
                 ctx.fields = {"localRotation"};
                 auto a = ReadFloats<4>(o["localRotation"], ctx);
                 ctx.fields.clear();
-                t.SetLocalRotation(Quat(a[3], a[0], a[1], a[2]));
+                pose.rotation = Space::Local;
+                pose.rotationValue = Quat(a[3], a[0], a[1], a[2]);
+                t.SetLocalRotation(pose.rotationValue);
             } else if (o.contains("localEulerAngles")) {
-                t.SetLocalEulerAngles(vec3("localEulerAngles"));
+                pose.rotation = Space::Local;
+                pose.rotationValue = math::FromEuler(vec3("localEulerAngles"));
+                t.SetLocalRotation(pose.rotationValue);
             } else if (o.contains("eulerAngles")) {
-                t.SetEulerAngles(vec3("eulerAngles"));
+                pose.rotation = Space::World;
+                pose.rotationValue = math::FromEuler(vec3("eulerAngles"));
+                t.SetRotation(pose.rotationValue);
             }
-            if (o.contains("localScale")) t.SetLocalScale(vec3("localScale"));
+            if (o.contains("localScale")) {
+                pose.hasScale = true;
+                pose.scale = vec3("localScale");
+                t.SetLocalScale(pose.scale);
+            }
+            if (rec) rec->pose = pose;
 
             if (o.contains("components")) {
                 const json& comps = o["components"];
@@ -394,9 +434,16 @@ std::vector<SceneObject*> Build(Scene& scene, const json& doc, const std::string
                     const std::string type = c["type"].get<std::string>();
                     ctx.component = type;
                     if (type == "Transform") continue;
-                    std::unique_ptr<Component> comp = registry.Create(type);
-                    if (!comp) ctx.Fail("unknown component type");
+                    const ComponentRegistry::Factory* make = registry.FactoryFor(type);
+                    if (!make) ctx.Fail("unknown component type");
+                    std::unique_ptr<Component> comp = (*make)();
                     Component* raw = comp.get();
+                    Blueprint::ComponentRecord* crec = nullptr;
+                    if (rec) {
+                        crec = &rec->components.emplace_back();
+                        crec->type = type;
+                        crec->make = make;
+                    }
                     if (c.contains("fields")) {
                         if (!c["fields"].is_object()) ctx.Fail("\"fields\" must be an object");
                         JsonReader reader(c["fields"], ctx, assets, nullptr);
@@ -406,6 +453,7 @@ std::vector<SceneObject*> Build(Scene& scene, const json& doc, const std::string
                     if (c.contains("enabled")) {
                         if (!c["enabled"].is_boolean()) ctx.Fail("\"enabled\" must be true or false");
                         raw->SetEnabled(c["enabled"].get<bool>());
+                        if (crec) crec->enabled = raw->enabled() ? 1 : 0;
                     }
                     obj.Attach(std::move(comp));
                 }
@@ -433,8 +481,35 @@ std::vector<SceneObject*> Build(Scene& scene, const json& doc, const std::string
         Context c{file, {}, {}, {}};
         if (!created.empty() || parent) c.Fail("holds no object");
     }
+    if (record) record->RecordFields(created);
     return roots;
 }
+
+}  // namespace
+
+std::vector<SceneObject*> Build(Scene& scene, const json& doc, const std::string& file, Transform* parent) {
+    return BuildObjects(scene, doc, file, parent, nullptr);
+}
+
+std::shared_ptr<const Blueprint> MakeBlueprint(Engine& engine, const json& doc, const std::string& file,
+                                               size_t* rootCount) {
+    auto blueprint = std::make_shared<Blueprint>();
+    blueprint->file = file;
+    // The scratch build checks the whole document, and a build is what the blueprint records.
+    Scene scratch(engine, "template check");
+    const auto roots = BuildObjects(scratch, doc, file, nullptr, blueprint.get());
+    if (rootCount) *rootCount = roots.size();
+    return blueprint;
+}
+
+}  // namespace scenefile
+
+const Blueprint& Template::blueprint(Engine& engine) const {
+    if (!blueprint_) blueprint_ = scenefile::MakeBlueprint(engine, document, file);
+    return *blueprint_;
+}
+
+namespace scenefile {
 
 void ReadRecord(const json& fields, const std::string& file, Assets& assets,
                 const std::function<void(FieldVisitor&)>& visit) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@ class Scene;
 class SceneObject;
 class Transform;
 class Assets;
+class Blueprint;
+class Engine;
 class FieldVisitor;
 
 // Scene files, templates and state dumps share one shape:
@@ -23,6 +26,12 @@ namespace scenefile {
 // the field on any fault; nothing is left half-built in the scene then.
 std::vector<SceneObject*> Build(Scene& scene, const nlohmann::json& doc, const std::string& file,
                                 Transform* parent = nullptr);
+
+// Reads a template's document once into what every copy replays: builds it into a scratch
+// scene (which checks it in full, throwing as Build does) and records the result. `rootCount`
+// gets the number of root objects.
+std::shared_ptr<const Blueprint> MakeBlueprint(Engine& engine, const nlohmann::json& doc, const std::string& file,
+                                               size_t* rootCount = nullptr);
 
 // The state of every live object and component.
 nlohmann::json Dump(const Scene& scene);

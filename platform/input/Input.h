@@ -28,6 +28,8 @@ struct InputEvent {
 class Input {
 public:
     void Queue(const InputEvent& e) { queued_.push_back(e); }
+    // Events waiting for the next frame, in order (what a recorder saves).
+    const std::vector<InputEvent>& queued() const { return queued_; }
     void BeginFrame();
 
     int touchCount() const { return static_cast<int>(touches_.size()); }

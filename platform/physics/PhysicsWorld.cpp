@@ -841,10 +841,10 @@ struct PhysicsWorld::Impl {
             if (!self.get() || !o) return;
             if (!c || !c->isLive()) continue;
             switch (kind) {
-                case EventKind::Enter: c->OnTriggerEnter(*o); break;
-                case EventKind::Stay: c->OnTriggerStay(*o); break;
-                case EventKind::Exit: c->OnTriggerExit(*o); break;
-                case EventKind::Collision: c->OnCollisionEnter(*o); break;
+                case EventKind::Enter: CallHook(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*o); }); break;
+                case EventKind::Stay: CallHook(*c, "OnTriggerStay", [&] { c->OnTriggerStay(*o); }); break;
+                case EventKind::Exit: CallHook(*c, "OnTriggerExit", [&] { c->OnTriggerExit(*o); }); break;
+                case EventKind::Collision: CallHook(*c, "OnCollisionEnter", [&] { c->OnCollisionEnter(*o); }); break;
             }
         }
     }

@@ -4,12 +4,12 @@
 
 #include "platform/render/GlWindow.h"
 
-class Engine;
 class Scene;
 
-// Draws a scene's 3D content with OpenGL ES 3.0 into the bound framebuffer: a shadow pass for
-// the directional light, then opaque batches, then transparent ones and particles. Repeated
-// mesh + material pairs go out as one instanced draw. Needs a current GL context throughout.
+// Draws a scene's 3D content with OpenGL ES 3.0 into the bound framebuffer: what BuildFrameList
+// gathers, a shadow pass for the directional light, then opaque draws, then transparent ones and
+// particles, each draw with its material's shader from the asset folder. Needs a current GL
+// context throughout.
 class GlRenderer {
 public:
     GlRenderer();
@@ -17,7 +17,7 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the shaders and makes the shadow map; false with a message on failure.
+    // Makes the shadow map; false with a message on failure. Shaders are built on first use.
     bool Init(std::string& error);
     void Draw(Scene& scene, int width, int height);
     const RenderStats& stats() const;

@@ -8,6 +8,7 @@
 struct RenderStats {
     int drawCalls = 0;  // every draw call, shadow pass included
     int shadowDrawCalls = 0;
+    int uiDrawCalls = 0;  // the interface's share
     int objectsDrawn = 0;  // mesh renderers and particles that reached the screen
     int64_t triangles = 0;
 };

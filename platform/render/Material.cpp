@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Assets.h"
+#include "platform/render/Shader.h"
 
 void Material::SetTexture(const std::string& property, AssetRef<Texture> texture) {
     if (property == "_MainTex") mainTexture = std::move(texture);
@@ -52,8 +53,14 @@ std::shared_ptr<Material> LoadMaterialFile(Assets& assets, const std::string& pa
         if (key == "shader") {
             if (!value.is_string()) throw AssetError(where + ": expected a shader name");
             m->shader = value.get<std::string>();
-            if (m->shader != "lit" && m->shader != "unlit" && m->shader != "ring" && m->shader != "water")
-                throw AssetError(where + ": unknown shader \"" + m->shader + "\" (lit, unlit, ring, water)");
+            if (!assets.Exists(Shader::kAssetKind, m->shader))
+                throw AssetError(where + ": unknown shader \"" + m->shader + "\" (no " +
+                                 assets.PathFor(Shader::kAssetKind, m->shader) + ")");
+            try {
+                assets.Get<Shader>(m->shader);
+            } catch (const AssetError& e) {
+                throw AssetError(where + ": " + e.what());
+            }
         } else if (key == "color") {
             const auto c = Floats(value, 3, 4, where);
             m->color = {c[0], c[1], c[2], c.size() == 4 ? c[3] : 1.0f};
@@ -77,8 +84,18 @@ std::shared_ptr<Material> LoadMaterialFile(Assets& assets, const std::string& pa
                 if (!fvalue.is_number()) throw AssetError(where + "." + fname + ": expected a number");
                 m->floats[fname] = fvalue.get<float>();
             }
+        } else if (key == "queue") {
+            const std::string q = value.is_string() ? value.get<std::string>() : "";
+            if (q == "auto") m->queue = Material::Queue::Auto;
+            else if (q == "opaque") m->queue = Material::Queue::Opaque;
+            else if (q == "transparent") m->queue = Material::Queue::Transparent;
+            else throw AssetError(where + ": expected \"auto\", \"opaque\" or \"transparent\", got " + value.dump());
+        } else if (key == "castShadows") {
+            if (!value.is_boolean()) throw AssetError(where + ": expected true or false");
+            m->castShadows = value.get<bool>();
         } else {
-            throw AssetError(where + ": unknown key (shader, color, mainTexture, textureOffset, textureScale, floats)");
+            throw AssetError(where + ": unknown key (shader, color, mainTexture, textureOffset, textureScale, floats, "
+                                     "queue, castShadows)");
         }
     }
     return m;

@@ -8,16 +8,22 @@
 
 class Assets;
 
-// How a surface is drawn: a shader by name, a colour, a main texture ("_MainTex") with offset
-// and scale, and named float properties. The ring shader draws a ring as wide as its flat
-// mesh, reading "_Arc2" (the arc in degrees, clockwise from the mesh's forward side) and
-// "_Inner" (inner radius over outer, 0.8 by default). A colour with alpha below 1 draws blended. Materials under assets/materials are
-// shared by every renderer that names them; a renderer can also make an instance of its own.
+// How a surface is drawn: a shader from assets/shaders by name, a colour, a main texture
+// ("_MainTex") with offset and scale, named float properties (uniforms of the shader, such as
+// the ring's "_Arc2" and "_Inner"), the queue it draws in and whether it casts shadows.
+// Materials under assets/materials are shared by every renderer that names them; a renderer can
+// also make an instance of its own.
 class Material final : public Asset {
 public:
     static constexpr const char* kAssetKind = "material";
+    // Opaque draws first with depth writes; transparent after, blended, far to near. Automatic
+    // is transparent when the colour's alpha is below 1.
+    enum class Queue { Auto, Opaque, Transparent };
+
     std::string shader = "lit";  // "lit", "unlit", "ring", "water" ...
     Color color{1, 1, 1, 1};
+    Queue queue = Queue::Auto;
+    bool castShadows = true;  // and the shader's own say
     AssetRef<Texture> mainTexture;
     Vec2 textureOffset{0, 0};
     Vec2 textureScale{1, 1};
@@ -34,9 +40,11 @@ public:
     void SetTextureOffset(const std::string& property, const Vec2& offset);
 
     std::shared_ptr<Material> Clone() const;
+    bool transparent() const { return queue == Queue::Transparent || (queue == Queue::Auto && color.a < 0.999f); }
 };
 
 // Reads assets/materials/NAME.json: {"shader": "lit", "color": [r,g,b,a], "mainTexture":
-// "checker", "textureOffset": [u,v], "textureScale": [u,v], "floats": {"_Arc2": 360}}; every
-// key is optional. Throws AssetError naming the file and the key.
+// "checker", "textureOffset": [u,v], "textureScale": [u,v], "floats": {"_Arc2": 360},
+// "queue": "auto" | "opaque" | "transparent", "castShadows": true}; every key is optional. The
+// shader must exist under assets/shaders. Throws AssetError naming the file and the key.
 std::shared_ptr<Material> LoadMaterialFile(Assets& assets, const std::string& path);

@@ -5,37 +5,11 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
 
-#include "platform/base/Log.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/Texture.h"
 #include "platform/render/UiGeometry.h"
 
 namespace {
-
-const char* kVertexShader = R"(#version 300 es
-uniform mat4 uMatrix;
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    gl_Position = uMatrix * vec4(aPosition, 1.0);
-    vUv = aUv;
-    vColor = aColor;
-}
-)";
-
-const char* kFragmentShader = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uTexture;
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = texture(uTexture, vUv) * vColor;
-}
-)";
 
 struct GpuTexture {
     std::weak_ptr<Texture> source;
@@ -46,49 +20,38 @@ struct GpuTexture {
 }  // namespace
 
 struct UiRenderer::Impl {
-    GLuint program = 0, vao = 0, vbo = 0;
-    GLint matrixLoc = -1, textureLoc = -1;
+    GlProgramCache programs;
+    GLuint vao = 0, vbo = 0;
     size_t vboCapacity = 0;
-    bool failed = false;
     std::map<const Texture*, GpuTexture> textures;  // GL copies, uploaded again when a version moves
 
     ~Impl() {
         for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (vao) glDeleteVertexArrays(1, &vao);
-        if (program) glDeleteProgram(program);
     }
-    bool Prepare();
+    void Prepare();
     GLuint Upload(const std::shared_ptr<Texture>& tex);
     void DropDeadTextures();
-    void Draw(const UiDrawList& list, const Mat4& screen, const Mat4* world);
+    int Draw(const UiDrawList& list, GlProgram& program, const Mat4& screen, const Mat4* world);
 };
 
-bool UiRenderer::Impl::Prepare() {
-    if (failed) return false;
-    if (program) return true;
-    std::string error;
-    program = BuildGlProgram(kVertexShader, kFragmentShader, error);
-    if (!program) {
-        logging::Error("interface shader: " + error);
-        failed = true;
-        return false;
-    }
-    matrixLoc = glGetUniformLocation(program, "uMatrix");
-    textureLoc = glGetUniformLocation(program, "uTexture");
+void UiRenderer::Impl::Prepare() {
+    if (vao) return;
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    const auto attrib = [&](GLuint loc, int n, size_t offset) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    };
+    attrib(0, 3, offsetof(UiVertex, position));
+    attrib(1, 2, offsetof(UiVertex, uv));
+    attrib(2, 4, offsetof(UiVertex, color));
+    attrib(3, 1, offsetof(UiVertex, slot));
     glBindVertexArray(0);
-    return true;
 }
 
 // The GL copy of a texture, uploaded again when its version moves.
@@ -102,6 +65,8 @@ GLuint UiRenderer::Impl::Upload(const std::shared_ptr<Texture>& tex) {
     if (gt.id && gt.version == tex->version) return gt.id;
     if (!gt.id) glGenTextures(1, &gt.id);
     glBindTexture(GL_TEXTURE_2D, gt.id);
+    // One filter for both: a batch's triangles read their textures under branches, where the
+    // choice between them would be undefined.
     const GLint filter = tex->smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -128,10 +93,10 @@ void UiRenderer::Impl::DropDeadTextures() {
     }
 }
 
-void UiRenderer::Impl::Draw(const UiDrawList& list, const Mat4& screen, const Mat4* world) {
+int UiRenderer::Impl::Draw(const UiDrawList& list, GlProgram& program, const Mat4& screen, const Mat4* world) {
     size_t total = 0;
     for (const UiBatch& b : list.batches) total += b.vertices.size();
-    if (total == 0) return;
+    if (total == 0) return 0;
 
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
@@ -147,30 +112,45 @@ void UiRenderer::Impl::Draw(const UiDrawList& list, const Mat4& screen, const Ma
         offset += b.vertices.size();
     }
 
-    glUseProgram(program);
-    glUniform1i(textureLoc, 0);
-    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(program.id());
+    GLint units[UiBatch::kTextures];
+    for (size_t i = 0; i < UiBatch::kTextures; ++i) units[i] = static_cast<GLint>(i);
+    glUniform1iv(program.Uniform("uTextures"), static_cast<GLsizei>(UiBatch::kTextures), units);
+    const GLint matrix = program.Uniform("uMatrix");
+    int calls = 0;
     offset = 0;
     for (const UiBatch& b : list.batches) {
         const size_t first = offset;
         offset += b.vertices.size();
-        if (b.world && !world) continue;
-        glUniformMatrix4fv(matrixLoc, 1, GL_FALSE, glm::value_ptr(b.world ? *world : screen));
+        if ((b.world && !world) || b.vertices.empty()) continue;
+        glUniformMatrix4fv(matrix, 1, GL_FALSE, glm::value_ptr(b.world ? *world : screen));
         // Tested against the frame's depth, never written: marks on the ground stay under units.
         if (b.depthTest) glEnable(GL_DEPTH_TEST);
         else glDisable(GL_DEPTH_TEST);
-        glBindTexture(GL_TEXTURE_2D, Upload(b.texture));
+        // Unused samplers get the first texture too: a unit may still hold the shadow map,
+        // which a plain sampler must not see.
+        for (size_t i = 0; i < UiBatch::kTextures; ++i) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+            glBindTexture(GL_TEXTURE_2D, Upload(b.textures[i < b.textures.size() ? i : 0]));
+        }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(b.vertices.size()));
+        ++calls;
     }
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
     glUseProgram(0);
+    return calls;
 }
 
 UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
 UiRenderer::~UiRenderer() = default;
 
-void UiRenderer::Draw(const UiDrawList& list, int width, int height, const Mat4& screen, const Mat4* world) {
-    if (list.batches.empty() || width <= 0 || height <= 0 || !impl_->Prepare()) return;
+int UiRenderer::Draw(const UiDrawList& list, Assets& assets, int width, int height, const Mat4& screen,
+                     const Mat4* world) {
+    if (list.batches.empty() || width <= 0 || height <= 0) return 0;
+    GlProgram* program = impl_->programs.Get(assets, "ui");
+    if (!program) return 0;
+    impl_->Prepare();
 
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -180,7 +160,7 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height, const Mat4&
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, width, height);
-    impl_->Draw(list, screen, world);
+    const int calls = impl_->Draw(list, *program, screen, world);
     impl_->DropDeadTextures();
 
     glDepthMask(GL_TRUE);
@@ -188,4 +168,5 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height, const Mat4&
     else glDisable(GL_DEPTH_TEST);
     if (cull) glEnable(GL_CULL_FACE);
     if (!blend) glDisable(GL_BLEND);
+    return calls;
 }

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/base/Profiler.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiDrawList.h"
@@ -9,17 +10,30 @@
 void FrameDrawer::Draw(Engine& engine, int width, int height) {
     Scene* scene = engine.scene();
     if (!scene) return;
-    renderer_.Draw(*scene, width, height);
+    {
+        profiler::Scope s("drawing");
+        renderer_.Draw(*scene, width, height);
+    }
+    stats_ = renderer_.stats();
 
     const Camera* camera = Camera::Main(*scene);
-    UiDrawList list = BuildUiDrawList(engine, *scene, camera);
-    DrawListGuiPass gui(engine, list);
-    engine.Gui(gui);
-    if (width <= 0 || height <= 0) return;
-    const Screen& s = engine.screen();
-    const Mat4 screen = glm::ortho(0.0f, static_cast<float>(s.width), 0.0f, static_cast<float>(s.height), -1e4f, 1e4f);
-    Mat4 world(1.0f);
-    if (camera)
-        world = camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * camera->ViewMatrix();
-    ui_.Draw(list, width, height, screen, camera ? &world : nullptr);
+    UiDrawList list;
+    {
+        profiler::Scope s("interface");
+        list = BuildUiDrawList(engine, *scene, camera);
+        DrawListGuiPass gui(engine, list);
+        engine.Gui(gui);
+    }
+    if (width > 0 && height > 0) {
+        profiler::Scope s("drawing");
+        const Screen& sc = engine.screen();
+        const Mat4 screen =
+            glm::ortho(0.0f, static_cast<float>(sc.width), 0.0f, static_cast<float>(sc.height), -1e4f, 1e4f);
+        Mat4 world(1.0f);
+        if (camera)
+            world = camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * camera->ViewMatrix();
+        stats_.uiDrawCalls = ui_.Draw(list, engine.assets(), width, height, screen, camera ? &world : nullptr);
+        stats_.drawCalls += stats_.uiDrawCalls;
+    }
+    profiler::Count("draw calls", stats_.drawCalls);
 }

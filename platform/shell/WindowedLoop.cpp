@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/base/Log.h"
+#include "platform/base/Profiler.h"
 #include "platform/core/Engine.h"
 #include "platform/render/GlWindow.h"
 #include "platform/shell/FrameDrawer.h"
@@ -56,6 +57,9 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     bool paused = false;
     bool running = true;
     Uint64 last = SDL_GetPerformanceCounter();
+    const double step = options.fixedStep > 0 ? options.fixedStep : 1.0 / 60.0;
+    // Real time not yet stepped; the first pass steps at once, so nothing is drawn unstepped.
+    double owed = step;
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     const auto update = [&] {
         const bool p = unfocused || hidden;
@@ -124,8 +128,8 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
         }
         if (!running) break;
         const Uint64 now = SDL_GetPerformanceCounter();
-        // A stall (a dragged window, a debugger) must not become one huge step.
-        const float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last) / ticksPerSecond));
+        // A stall (a dragged window, a debugger) is dropped, not caught up.
+        const double elapsed = std::min(0.1, static_cast<double>(now - last) / ticksPerSecond);
         last = now;
         if (hidden) {
             SDL_Delay(50);
@@ -137,10 +141,20 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
             window->SetSwapInterval(swapInterval);
         }
         engine.screen() = {space.pixelWidth, space.pixelHeight};
-        engine.Frame(dt);
+        owed += elapsed;
+        for (int steps = 0; owed + 1e-9 >= step && steps < 6; ++steps) {
+            owed -= step;
+            if (options.beforeStep) options.beforeStep();
+            const Uint64 stepStart = SDL_GetPerformanceCounter();
+            engine.Frame(static_cast<float>(step));
+            const double cost = static_cast<double>(SDL_GetPerformanceCounter() - stepStart) / ticksPerSecond * 1e6;
+            if (options.afterStep) options.afterStep(cost);
+        }
+        owed = std::min(owed, step);
         window->BindScreen();
         drawer.Draw(engine, space.pixelWidth, space.pixelHeight);
         window->Swap();
+        profiler::EndFrame();
 
         const int target = engine.time().targetFrameRate();
         if (target > 0) {

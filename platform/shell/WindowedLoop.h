@@ -20,8 +20,15 @@ struct WindowOptions {
     // A key pressed (lower-case name, as the input model spells it; no repeats), before the
     // game sees it. The program's own bindings live here.
     std::function<void(const std::string& key, bool alt, WindowControl& window)> onKey;
+    // The game steps in whole frames of this many seconds of real time, as a headless run
+    // does; drawing shows the latest one.
+    double fixedStep = 1.0 / 60.0;
+    // Around each step: before it (more input may be queued), after it with its cost in
+    // microseconds.
+    std::function<void()> beforeStep;
+    std::function<void(double costMicros)> afterStep;
 };
 
 // Opens a window and plays until it is closed: SDL events feed the input model, the engine
-// steps on real time, the renderer draws. Returns the process exit code.
+// steps fixed frames as real time passes, the renderer draws. Returns the process exit code.
 int RunWindowed(Engine& engine, const WindowOptions& options);

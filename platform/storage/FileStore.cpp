@@ -10,9 +10,19 @@
 // fsync, so a frame never waits on the disk; a game crash loses nothing committed, and a power
 // cut can at worst drop the last commits, never corrupt the file. A rollback journal would fsync
 // the journal and the database on every commit (milliseconds on phone flash).
+//
+// A failed commit (full disk, I/O error) is rolled back whole and its keys stay changed, so the
+// next commit writes them again with its own. The log only ever grows until a checkpoint, so on
+// a full disk it is first folded into the file and started over, which needs no new space as
+// long as the file's pages exist; after a run of failures the same is done at once, so the file
+// itself holds the last frame.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -64,7 +74,7 @@ class FileStore final : public KeyValueStore {
 public:
     // Null with `error` set when `path` cannot serve as a store.
     static std::unique_ptr<FileStore> Open(const std::string& path, OpenError& error);
-    ~FileStore() override { Commit(); }
+    ~FileStore() override;
 
     int Get(const std::string& key) override {
         auto it = values_.find(key);
@@ -80,18 +90,26 @@ public:
         changed_.insert(key);
     }
     void Commit() override;
+    void OpenCommitLog(const std::string& file);
 
 private:
     explicit FileStore(std::string path) : path_(std::move(path)) {}
     bool Exec(sqlite3_stmt* s);
-    void CommitFailed();
+    int Write();
+    bool ReclaimLog();
+    void Failed(int rc);
+    std::string Pending() const;
+    void LogCommit(const char* what, bool withTable = false);
 
     std::string path_;
     Db db_;
     Stmt upsert_, erase_, begin_, commit_, rollback_;
     std::unordered_map<std::string, int> values_;  // the table as it will be after the next commit
     std::unordered_set<std::string> changed_;      // keys written or deleted since the last commit
-    bool failing_ = false;                         // one error line per run of failed commits
+    int failedCommits_ = 0;                        // in a row; the writes stay in changed_ meanwhile
+    std::string failure_;                          // why the last one failed
+    long commits_ = 0;                             // Commit() calls so far, for the commit log
+    int commitLog_ = -1;
 };
 
 std::unique_ptr<FileStore> FileStore::Open(const std::string& path, OpenError& error) {
@@ -186,31 +204,106 @@ std::unique_ptr<FileStore> FileStore::Open(const std::string& path, OpenError& e
     return store;
 }
 
+FileStore::~FileStore() {
+    Commit();
+    if (!changed_.empty())
+        logging::Error("store " + path_ + ": quitting with values that could not be saved, now lost: " + Pending() +
+                       " (" + failure_ + ")");
+    if (commitLog_ >= 0) ::close(commitLog_);
+}
+
 bool FileStore::Exec(sqlite3_stmt* s) {
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
     return rc == SQLITE_DONE;
 }
 
-void FileStore::CommitFailed() {
-    if (!failing_) logging::Error("store " + path_ + ": commit failed: " + sqlite3_errmsg(db_.get()));
-    failing_ = true;
-    if (sqlite3_get_autocommit(db_.get()) == 0) Exec(rollback_.get());
+// The changed keys in one transaction; on failure nothing of it is left in the file.
+int FileStore::Write() {
+    sqlite3* db = db_.get();
+    bool ok = Exec(begin_.get());
+    for (auto key = changed_.begin(); ok && key != changed_.end(); ++key) {
+        auto it = values_.find(*key);
+        sqlite3_stmt* s = it != values_.end() ? upsert_.get() : erase_.get();
+        sqlite3_bind_text(s, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
+        if (it != values_.end()) sqlite3_bind_int(s, 2, it->second);
+        ok = Exec(s);
+    }
+    if (ok && Exec(commit_.get())) return SQLITE_OK;
+    const int rc = sqlite3_extended_errcode(db);
+    failure_ = sqlite3_errmsg(db);
+    if (sqlite3_get_autocommit(db) == 0) Exec(rollback_.get());
+    return rc == SQLITE_OK ? SQLITE_ERROR : rc;
+}
+
+// Copies the log into the file so that the next commit writes the log from its start, over
+// space the store already holds: on a full disk that is often room enough. True when the log
+// held something and now starts over.
+bool FileStore::ReclaimLog() {
+    int frames = 0, copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_RESTART, &frames, &copied);
+    return rc == SQLITE_OK && frames > 0 && copied == frames;
+}
+
+void FileStore::Failed(int rc) {
+    LogCommit("failed");
+    if (failedCommits_++ == 0)
+        logging::Error("store " + path_ + ": cannot save (" + failure_ + "); " +
+                       ((rc & 0xff) == SQLITE_FULL ? "free some space: " : "") +
+                       "the changes are kept and saved again at every frame end");
+}
+
+// The keys that are not in the file yet, with their values, for a person to read.
+std::string FileStore::Pending() const {
+    std::vector<std::string> keys(changed_.begin(), changed_.end());
+    std::sort(keys.begin(), keys.end());
+    std::string out;
+    for (const std::string& key : keys) {
+        auto it = values_.find(key);
+        out += (out.empty() ? "" : ", ") + key + (it != values_.end() ? "=" + std::to_string(it->second) : " (deleted)");
+    }
+    return out;
 }
 
 void FileStore::Commit() {
+    ++commits_;
     if (changed_.empty()) return;
-    if (!Exec(begin_.get())) return CommitFailed();
-    for (const std::string& key : changed_) {
-        auto it = values_.find(key);
-        sqlite3_stmt* s = it != values_.end() ? upsert_.get() : erase_.get();
-        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (it != values_.end()) sqlite3_bind_int(s, 2, it->second);
-        if (!Exec(s)) return CommitFailed();  // the keys stay changed: the next commit tries again
-    }
-    if (!Exec(commit_.get())) return CommitFailed();
+    LogCommit("try", true);
+    int rc = Write();
+    if ((rc & 0xff) == SQLITE_FULL && ReclaimLog()) rc = Write();
+    if (rc != SQLITE_OK) return Failed(rc);
     changed_.clear();
-    failing_ = false;
+    LogCommit("saved");
+    if (failedCommits_ > 0) {
+        // The file itself catches up at once rather than at the log's next automatic checkpoint.
+        ReclaimLog();
+        logging::Warning("store " + path_ + ": saved again after " + std::to_string(failedCommits_) +
+                         (failedCommits_ == 1 ? " retry" : " retries"));
+        failedCommits_ = 0;
+    }
+}
+
+// One line per commit with changes: "N try k=v ..." with every key and value the file is to hold,
+// then "N saved" or "N failed" (N counts Commit() calls: the engine commits at every frame end).
+// Each line is one write(), so a killed run leaves whole lines behind.
+void FileStore::OpenCommitLog(const std::string& file) {
+    commitLog_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    if (commitLog_ < 0) logging::Error("cannot write the commit log " + file + ": " + std::strerror(errno));
+}
+
+void FileStore::LogCommit(const char* what, bool withTable) {
+    if (commitLog_ < 0) return;
+    std::string line = std::to_string(commits_) + " " + what;
+    if (withTable) {
+        std::vector<std::pair<std::string, int>> table(values_.begin(), values_.end());
+        std::sort(table.begin(), table.end());
+        for (const auto& [key, value] : table) line += " " + key + "=" + std::to_string(value);
+    }
+    line += "\n";
+    if (::write(commitLog_, line.data(), line.size()) < 0) {
+        ::close(commitLog_);
+        commitLog_ = -1;
+    }
 }
 
 bool IsTaken(const std::string& p) {
@@ -246,15 +339,19 @@ std::unique_ptr<KeyValueStore> InMemory(const std::string& why) {
 
 }  // namespace
 
-std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path) {
+std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path, const std::string& commitLog) {
     std::string folderError;
     if (!MakeParentFolder(path, folderError)) return InMemory("cannot create the data folder " + folderError);
+    auto logged = [&](std::unique_ptr<FileStore> store) {
+        if (!commitLog.empty()) store->OpenCommitLog(commitLog);
+        return store;
+    };
 
     // Only a file of ours is moved aside; anything else in its place is left alone.
     std::error_code ec;
     const bool existed = fs::is_regular_file(path, ec);
     OpenError error;
-    if (auto store = FileStore::Open(path, error)) return store;
+    if (auto store = FileStore::Open(path, error)) return logged(std::move(store));
     if (error.fault == Fault::Elsewhere || !existed)
         return InMemory("cannot use the store " + path + " (" + error.reason + ")");
 
@@ -264,6 +361,6 @@ std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path) {
     logging::Error("the store " + path + " is damaged (" + error.reason + "); kept it as " + aside +
                    " and started a fresh store");
     OpenError again;
-    if (auto store = FileStore::Open(path, again)) return store;
+    if (auto store = FileStore::Open(path, again)) return logged(std::move(store));
     return InMemory("cannot create a fresh store " + path + " (" + again.reason + ")");
 }

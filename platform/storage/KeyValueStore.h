@@ -35,4 +35,12 @@ private:
 // folder cannot be made or written, or another copy of the game holds the file, the store lives
 // in memory for this run. Each case logs one error. In the browser the store is the page's local
 // storage, with `path` as the prefix of its entries.
-std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path);
+//
+// A commit that fails (a full disk, an I/O error) leaves the changes pending: every later
+// Commit() tries them again, and the first that succeeds brings the store up to date. One error
+// line marks the start of such a run of failures; the SQLite store also tells its end in one
+// line and names, in one last error line, the changes still unsaved when it is destroyed.
+//
+// With `commitLog`, every commit of the SQLite store that has changes is recorded in that file
+// (see FileStore.cpp); the browser has none.
+std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path, const std::string& commitLog = {});

@@ -117,7 +117,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path) {
+std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path, const std::string& /*commitLog*/) {
     auto store = std::make_unique<WebStore>(path + ":");
     if (store->Load()) return store;
     logging::Error("the browser's local storage cannot be used; progress is kept in memory for this run only");

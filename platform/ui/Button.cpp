@@ -7,7 +7,7 @@ bool Button::Click() {
     SceneObject* t = target.get();
     if (t) {
         for (const auto& c : t->components())
-            if (!c->destroyPending() && c->Invoke(action, argument)) return true;
+            if (!c->destroyPending() && InvokeAction(*c, action, argument)) return true;
     }
     // A click that does nothing is a broken scene; say so rather than fail silently.
     logging::Warning("button " + object().path() + ": " + (t ? "no component of " + t->path() : std::string("no target")) +

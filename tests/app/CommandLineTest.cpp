@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -32,6 +34,11 @@ TEST(CommandLine, BadOptionsAndValuesSayWhatIsWrong) {
         {{"--frame-time", "0"}, "--frame-time takes seconds"},
         {{"--seed", "1.5"}, "--seed takes a whole number"},
         {{"--headless", "--screenshot", "x.png"}, "cannot be used with --headless"},
+        {{"--headless", "--commit-log", "c.log"}, "--commit-log needs --data-dir"},
+        {{"--bot", "genius"}, "--bot takes novice, good or expert, not 'genius'"},
+        {{"--set", "WaveStartDelay=30"}, "--set takes Component.field=value"},
+        {{"--set", "Spawner.WaveStartDelay"}, "--set takes Component.field=value"},
+        {{"--headless", "--record", "r.json"}, "--record saves the input of a windowed game"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -44,6 +51,40 @@ TEST(CommandLine, BadOptionsAndValuesSayWhatIsWrong) {
     EXPECT_EQ(*o->frames, 5);
     EXPECT_EQ(o->seed, 42u);
     EXPECT_EQ(o->width, 720);
+
+    // The skill is optional: a following option is not taken for it.
+    o = Parse({"--bot", "--headless", "--set", "Spawner.WaveStartDelay=30", "--set", "A/B:Spawner.x=1"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->bot, "good");
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->sets, (std::vector<std::string>{"Spawner.WaveStartDelay=30", "A/B:Spawner.x=1"}));
+    o = Parse({"--bot", "expert"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->bot, "expert");
+}
+
+TEST(CommandLine, ARecordedEventReadsBackAsTheSameEvent) {
+    using K = InputEvent::Kind;
+    const InputEvent events[] = {
+        {K::MouseDown, {270.25f, 480.5f}}, {K::MouseMove, {1.0f / 3.0f, 959}}, {K::MouseUp, {0, 0}},
+        {K::TouchBegan, {10, 20}, 7},      {K::TouchMoved, {11, 21}, 7},       {K::TouchStationary, {11, 21}, 7},
+        {K::TouchEnded, {12, 22}, 7},      {K::TouchCanceled, {1, 2}, 3},      {K::KeyDown, {0, 0}, 0, "left"},
+        {K::KeyUp, {0, 0}, 0, "w"},
+    };
+    const double time = 4.0666668778906265;
+    for (const InputEvent& e : events) {
+        InputScript s = InputScript::Parse("[" + InputScript::EntryJson(e, time) + "]", "recorded");
+        Input in;
+        s.Feed(in, time - 1e-6);
+        EXPECT_TRUE(in.queued().empty()) << "fed before its time";
+        s.Feed(in, time);
+        ASSERT_EQ(in.queued().size(), 1u);
+        const InputEvent& back = in.queued()[0];
+        EXPECT_EQ(back.kind, e.kind);
+        EXPECT_EQ(back.position, e.position);  // exactly: a replay must reach the same state
+        EXPECT_EQ(back.fingerId, e.fingerId);
+        EXPECT_EQ(back.key, e.key);
+    }
 }
 
 TEST(CommandLine, InputScriptErrorsNameTheEvent) {
@@ -105,6 +146,69 @@ TEST(CommandLine, AHeadlessRunPrintsASummaryAndWritesADump) {
     const auto j = nlohmann::json::parse(in);
     EXPECT_EQ(j["frame"], 30);
     EXPECT_FALSE(j["objects"].empty());
+}
+
+// The game-end report goes out whenever the program quits, before the first frame too.
+TEST(CommandLine, EveryRunEndsWithOneGameEndReport) {
+    for (auto [frames, starts] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{30, 1}}) {
+        SCOPED_TRACE(frames);
+        const std::filesystem::path dir = TempPath("reports_" + std::to_string(frames));
+        std::filesystem::remove_all(dir);
+        int status = 0;
+        const std::string out =
+            RunApp("--headless --quiet --frames " + std::to_string(frames) + " --data-dir " + dir.string(), status);
+        ASSERT_EQ(status, 0) << out;
+        int started = 0, ended = 0;
+        std::ifstream log(dir / "analytics.jsonl");
+        for (std::string line; std::getline(log, line);) {
+            const auto report = nlohmann::json::parse(line);
+            started += report["event"] == "game_start";
+            ended += report["event"] == "game_end";
+        }
+        EXPECT_EQ(started, starts);
+        EXPECT_EQ(ended, 1);
+        std::filesystem::remove_all(dir);
+    }
+}
+
+// The program starts in the first scene of the build order, whose loader hands over to the stock
+// level before the first frame: the level plays exactly as when it is named with --scene.
+TEST(CommandLine, TheDefaultRunStartsInTheFirstSceneAndPlaysTheLevelFromGameTimeZero) {
+    const auto run = [](const std::string& name, const std::string& args) {
+        const std::filesystem::path dir = TempPath("first_scene_" + name);
+        std::filesystem::remove_all(dir);
+        int status = 0;
+        const std::string out = RunApp("--headless --quiet --width 540 --height 960 " + args + " --dump " +
+                                           (dir / "dump.json").string() + " --report " + (dir / "report.json").string() +
+                                           " --data-dir " + (dir / "data").string(),
+                                       status);
+        EXPECT_EQ(status, 0) << out;
+        std::ifstream dump(dir / "dump.json"), report(dir / "report.json");
+        std::pair<nlohmann::json, nlohmann::json> r{nlohmann::json::parse(dump), nlohmann::json::parse(report)};
+        std::filesystem::remove_all(dir);
+        return r;
+    };
+    const auto counters = [](const nlohmann::json& dump) {
+        int n = 0;
+        for (const auto& o : dump["objects"])
+            for (const auto& c : o["components"]) n += c["type"] == "FPSCounter" && o["active"].get<bool>();
+        return n;
+    };
+    const std::string script = " --input " BD_TEST_SCENARIOS "/economy_loop.json";
+
+    EXPECT_EQ(run("none", "--frames 0").second["scene"], "Level1");
+    const auto first = run("default", "--seconds 4" + script);
+    const auto named = run("named", "--scene Level1 --seconds 4" + script);
+    EXPECT_EQ(first.second, named.second);
+    EXPECT_TRUE(first.first == named.first);
+    EXPECT_EQ(counters(first.first), 0);
+
+    // The counter shows when asked for and comes over into the level with the load.
+    const auto shown = run("fps", "--seconds 1 --show-fps");
+    EXPECT_EQ(shown.second["scene"], "Level1");
+    EXPECT_EQ(counters(shown.first), 1);
+    // Named, the first scene runs as any scene: its loader moves on after its first frame.
+    EXPECT_EQ(run("start", "--scene Start --frames 1").second["scene"], "Level1");
 }
 
 }  // namespace

@@ -196,3 +196,66 @@ TEST(KitDemo, TheJoystickMovesTheMarkers) {
         EXPECT_NEAR((*m)["localPosition"][2].get<double>(), demo * length * 0.8, 1e-3) << marker;
     }
 }
+
+// What the main menu, the progression card and the percent contributors show is set by their
+// own buttons in the demo, read back from the dump.
+TEST(KitDemo, ButtonsDriveTheMainMenuTheProgressionAndThePercentSlots) {
+    const DemoRun layout = Play("drive_layout", 0.1);
+    ASSERT_TRUE(Object(layout.dump, kMenu)) << layout.out;
+    const auto textOf = [](const json& dump, const std::string& path) {
+        return Fields(dump, path, "Text").value("text", std::string("?"));
+    };
+    const auto enabled = [](const json& dump, const std::string& path) {
+        const json* o = Object(dump, path);
+        if (!o) return false;
+        for (const json& c : (*o)["components"])
+            if (c["type"] == "Text") return c.value("enabled", true);
+        return false;
+    };
+
+    // Shown with level 7 and best 120, then the title tinted green; shown for a first-time
+    // player the best score hides.
+    const DemoRun menu =
+        Play("drive_menu", 3, {kFailure + "/Close", kStage + "ShowMainMenu", kMenu + "/TintGreen"}, &layout.dump);
+    ExpectShown(menu.dump, kMenu, true);
+    EXPECT_EQ(textOf(menu.dump, kMenu + "/Level"), "Level 7");
+    EXPECT_EQ(textOf(menu.dump, kMenu + "/Best"), "Best : 120");
+    EXPECT_TRUE(enabled(menu.dump, kMenu + "/Best"));
+    EXPECT_EQ(Fields(menu.dump, kMenu + "/Title", "Image")["color"], json::parse("[0.3, 0.82, 0.35, 1]"));
+    const DemoRun first =
+        Play("drive_first", 3, {kFailure + "/Close", kStage + "ShowMainMenu", kMenu + "/FirstTime"}, &layout.dump);
+    EXPECT_EQ(textOf(first.dump, kMenu + "/Level"), "Level 1");
+    EXPECT_FALSE(enabled(first.dump, kMenu + "/Best"));
+
+    // The bar's fill clamps its progression; the level texts number the level and the next.
+    for (auto [button, fill] : {std::pair{"Empty", 0.0}, std::pair{"Half", 0.5}, std::pair{"Full", 1.0}}) {
+        SCOPED_TRACE(button);
+        const std::vector<std::string> clicks = {kFailure + "/Close", kStage + "ShowProgression",
+                                                 kProgress + "/" + button, kProgress + "/Number"};
+        const DemoRun r = Play(std::string("drive_progress_") + button, 3, clicks, &layout.dump);
+        EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;
+        EXPECT_DOUBLE_EQ(Fields(r.dump, kProgress + "/Bar/Fill", "Image").value("fillAmount", -1.0), fill);
+        EXPECT_EQ(textOf(r.dump, kProgress + "/Level"), "Level 7");
+        EXPECT_EQ(textOf(r.dump, kProgress + "/Bar/Current/Text"), "7");
+        EXPECT_EQ(textOf(r.dump, kProgress + "/Bar/Next/Text"), "8");
+    }
+
+    // Green leaves, red leaves, green joins again: it takes the first freed slot, red's, and is
+    // drawn first on the bar, ahead of blue.
+    const std::string toggles = "Canvas/Percent/Toggles/";
+    const DemoRun shares =
+        Play("drive_shares", 2.5, {toggles + "Green", toggles + "Red", toggles + "Green"}, &layout.dump);
+    double green = -1, blue = -1;
+    int slots = 0;
+    for (const json& o : shares.dump["objects"]) {
+        if (o["path"].get<std::string>().rfind(kBar + "/Back/", 0) != 0) continue;
+        ++slots;
+        const json color = Fields(shares.dump, o["path"], "Image")["color"];
+        const double x = o["localPosition"][0];
+        if (color == json::parse("[0.35, 0.85, 0.4, 1]")) green = x;
+        if (color == json::parse("[0.35, 0.6, 1, 1]")) blue = x;
+    }
+    EXPECT_EQ(slots, 2);
+    EXPECT_EQ(green, 0.0);
+    EXPECT_GT(blue, 0.0);
+}

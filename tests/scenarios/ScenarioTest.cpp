@@ -346,7 +346,7 @@ TEST(Scenario, TheGuideAdvancesStepByStepAsTheFirstGameIsPlayedAndThenStaysAway)
     const fs::path data = TempPath("guide_data");
     fs::remove_all(data);
     std::vector<int> steps;
-    for (double t : {1.0, 5.0, 9.0, 17.0, 19.0, 25.0}) {
+    for (double t : {1.0, 5.0, 13.0, 17.0, 19.0, 25.0}) {
         // Every sample starts from a fresh store: the guide shows from its first step.
         fs::remove_all(data);
         steps.push_back(Fields(Play("first_game", t, data).dump, "Guide")["_step"]);

@@ -257,4 +257,60 @@ TEST_F(Targeting, AfterTheGameIsOverNobodyTurnsOrShootsAndAWalkingEnemyWalksOn) 
     EXPECT_EQ(Count("Bullet"), 0u);
 }
 
+// Every checker takes the first of the stable sort by distance; the one-pass search must pick the
+// same unit, ties, dead and absent entries included. The shooting range plays no part in it.
+TEST_F(Targeting, TheNearestIsWhatTheStableSortPutsFirst) {
+    struct Case {
+        const char* name;
+        std::vector<Vec3> at;        // in roster order; distances from the origin
+        std::vector<size_t> dead;    // killed but still listed
+        std::vector<size_t> absent;  // destroyed
+        int expected;                // index into `at`; -1 for none
+    };
+    const Case cases[] = {
+        {"nearest in the middle", {{0, 0, 9}, {0, 0, 3}, {0, 0, 6}}, {}, {}, 1},
+        {"equal distances keep roster order", {{0, 0, 7}, {5, 0, 0}, {0, 0, -5}, {-5, 0, 0}}, {}, {}, 1},
+        {"a tie made by the height", {{0, 0, 6}, {0, 4, 3}, {5, 0, 0}}, {}, {}, 1},
+        {"a dead unit still listed counts", {{0, 0, 2}, {0, 0, 4}}, {0}, {}, 0},
+        {"absent entries are passed over", {{0, 0, 2}, {0, 0, 4}, {0, 0, 3}}, {}, {0}, 2},
+        {"an absent entry before a tie", {{0, 0, 1}, {3, 0, 0}, {0, 0, -3}}, {}, {0}, 1},
+        {"all absent", {{0, 0, 1}, {0, 0, 2}}, {}, {0, 1}, -1},
+        {"an empty roster", {}, {}, {}, -1},
+        {"all beyond the shooting range", {{0, 0, 90}, {60, 0, 60}, {0, 0, -85}}, {}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CombatScene s;
+        std::vector<Enemy*> units;
+        std::vector<Ref<Enemy>> roster;
+        for (const Vec3& p : c.at) {
+            units.push_back(&Still(s.SpawnEnemy(p, false)));
+            roster.emplace_back(units.back());
+        }
+        for (size_t i : c.dead) units[i]->TakeDamage(1000);
+        for (size_t i : c.absent) s.world.scene().Destroy(units[i]->object());
+        s.world.Step();
+        for (size_t i = 0; i < units.size(); ++i)
+            if (roster[i]) units[i]->transform().SetPosition(c.at[i]);
+        for (size_t i : c.dead) ASSERT_FALSE(roster[i]->_isAlive);
+
+        Enemy* nearest = EnemyChecker::NearestByDistance(roster, Vec3(0));
+        const std::vector<Ref<Enemy>> sorted = EnemyChecker::SortByDistance(roster, Vec3(0));
+        EXPECT_EQ(nearest, sorted.empty() ? nullptr : sorted.front().get());
+        EXPECT_EQ(nearest, c.expected < 0 ? nullptr : units[static_cast<size_t>(c.expected)]);
+    }
+}
+
+TEST_F(Targeting, AWarriorPassesOverAnEnemyGoneFromTheSceneButNotFromTheRoster) {
+    GuardController& warrior = SpawnWarrior({0, 0, 0});
+    world.StepSeconds(8);  // planted, and late enough for whole turns
+    Enemy& gone = Still(SpawnEnemy({0, 0, 5}));
+    Still(SpawnEnemy({-15, 0, 0}));
+    world.scene().Destroy(gone.object());  // without dying: it stays on the roster
+    world.Step();
+    ASSERT_EQ(gm().EnemiesList.size(), 2u);
+    EXPECT_NEAR(warrior.transform().forward().x, -1.0f, 1e-4);
+    EXPECT_EQ(Count("Bullet"), 1u);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
+#include "platform/base/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/services/Analytics.h"
 #include "tests/game/flow/FieldsOf.h"
@@ -20,6 +21,8 @@ constexpr double kFrame = TestWorld::kFrame;
 // Army markers of the fixture: Army at (0, 0, -10), child i at (4i, 0, 0), marker at (0, 0, -2).
 Vec3 FightPosition(int i) { return {4.0f * static_cast<float>(i), 0, -12}; }
 
+Vec3 TargetOf(const GuardController& warrior) { return ToVec3(FieldsOf(warrior)["targetToMove"]); }
+
 class GameManagerTest : public ::testing::Test {
 protected:
     GameManager& Load() {
@@ -31,7 +34,6 @@ protected:
         gm.ChestDestroyed(tree.mySpawntransform);
         tree.scene().Destroy(tree.object());
     }
-    static Vec3 TargetOf(const GuardController& warrior) { return ToVec3(FieldsOf(warrior)["targetToMove"]); }
     TestWorld world;
 };
 
@@ -115,6 +117,35 @@ TEST_F(GameManagerTest, KeepsOneFightPositionFreeAndSendsWarriorsToTheFirstOnceA
     gm.SpawnWarrior(0, {1, 1, 1}, false);
     ASSERT_EQ(gm.WarriorsList.size(), 2u);
     EXPECT_EQ(TargetOf(*gm.WarriorsList[1]), FightPosition(0));
+}
+
+TEST(ArmyPositions, APositionWithoutItsMarkerIsNamedAndTheOthersKeepTheirSlots) {
+    for (int bare : {0, 1, 2}) {
+        SCOPED_TRACE(bare);
+        TestWorld world;
+        world.LoadFixture("game_manager");
+        const std::string position = "Army/A" + std::to_string(bare);
+        world.scene().FindByPath(position + "/Marker")->transform().SetParent(nullptr);
+        logging::Capture log;
+        world.Step();
+        EXPECT_TRUE(log.Contains(position + " has no marker child")) << (log.lines().empty() ? "" : log.lines()[0].text);
+
+        GameManager& gm = *GameManager::Instance;
+        const auto expected = [&](int slot) {
+            return slot == bare ? Vec3(4.0f * static_cast<float>(slot), 0, -10) : FightPosition(slot);
+        };
+        ASSERT_EQ(gm._armyTargetPos_0.size(), 3u);
+        for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(gm._armyTargetPos_0[static_cast<size_t>(slot)], expected(slot));
+        // Two warriors take slots 0 and 1; after one dies the next takes slot 2. Each is started.
+        gm.SpawnWarrior(0, {1, 1, 1}, false);
+        gm.SpawnWarrior(0, {1, 1, 1}, false);
+        gm.WarriorsList[0]->TakeDamage(100);
+        gm.SpawnWarrior(0, {1, 1, 1}, false);
+        ASSERT_EQ(gm.WarriorsList.size(), 2u);
+        EXPECT_EQ(TargetOf(*gm.WarriorsList[0]), expected(1));
+        EXPECT_EQ(TargetOf(*gm.WarriorsList[1]), expected(2));
+        EXPECT_TRUE(gm.WarriorsList[1]->IsMovingFightPos);
+    }
 }
 
 TEST_F(GameManagerTest, EveryWarriorDeathAfterTheCharactersDeathEndsTheGameAgain) {

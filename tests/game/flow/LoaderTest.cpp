@@ -177,4 +177,19 @@ TEST_F(FrameRateOverlay, OutlivesASceneLoadWithItsSmoothedTime) {
     EXPECT_EQ(Draw()[0].text, "FPS: 20.0 ms (50 fps)");
 }
 
+TEST_F(FrameRateOverlay, AReloadOfItsSceneKeepsTheCounterThatCameThroughAndDropsTheTwin) {
+    world.LoadFixture("frame_rate");
+    world.Step(200, 0.02f);
+    const FPSCounter* first = world.scene().FindFirst<FPSCounter>();
+    for (int retry = 0; retry < 2; ++retry) {
+        world.engine().ReloadActiveScene();
+        world.Step(1, 0.02f);
+    }
+    ASSERT_EQ(world.scene().FindAll<FPSCounter>().size(), 1u);
+    EXPECT_EQ(world.scene().FindFirst<FPSCounter>(), first);
+    const auto labels = Draw();
+    ASSERT_EQ(labels.size(), 4u);
+    EXPECT_EQ(labels[0].text, "FPS: 20.0 ms (50 fps)");
+}
+
 }  // namespace

@@ -105,6 +105,26 @@ TEST_F(PlayerHealth, StandingAtATreeSwingsAtOnceHitsAQuarterSecondLaterAndSwings
     EXPECT_EQ(Count("Gold"), 2u);
 }
 
+// The swing starts in a physics step; its wait counts from that frame's game time, so the hit
+// comes a whole quarter second, 15 frames, later.
+TEST_F(PlayerHealth, TheHitLandsExactlyTheChopDelayAfterTheSwing) {
+    StandAtTree();
+    int frames = 0;
+    while (!Model().triggerSet("Attack") && frames < 10) {
+        world.Step();
+        ++frames;
+    }
+    ASSERT_TRUE(Model().triggerSet("Attack"));
+    const double swing = world.now();
+    frames = 0;
+    while (Count("Gold") == 0 && frames < 30) {
+        world.Step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 15);
+    EXPECT_NEAR(world.now() - swing, GameManager::Instance->chopDelay, 1e-6);
+}
+
 TEST_F(PlayerHealth, WalkingAwayRightAfterASwingStillHitsTheTreeAndStartsNoOther) {
     AtTree& at = StandAtTree();
     world.Step(2);

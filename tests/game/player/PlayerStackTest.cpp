@@ -4,6 +4,7 @@
 
 #include "game/economy/CollectArea.h"
 #include "game/flow/FeedbackManager.h"
+#include "game/flow/PlayerDatabase.h"
 #include "platform/base/Log.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/MeshRenderer.h"
@@ -77,6 +78,25 @@ TEST_F(CarriedStack, AFlightAtSpeedFourTakesAQuarterSecondAndSnapsOnTheFrameAfte
     EXPECT_EQ(frames, 16);
     EXPECT_GE(lastT, 1 - 1e-5f);
     EXPECT_EQ(piece.transform().localPosition(), Vec3(0, 0.25f, 0));
+}
+
+// The capacity table of the fixture is 10, 40, 50; its stored record says 40.
+TEST_F(CarriedStack, TheCounterShowsTheCapacityInForceAtOnceAndANewLevelStartsFromItsOwn) {
+    EXPECT_EQ(Carried(), "00/10");
+    Carry(3);
+    EXPECT_EQ(Carried(), "03/10");
+    PlayerDatabase::Instance->ChangeCapacityLevel(1);
+    PlayerDatabase::Instance->ChangeCapacityLevel(1);
+    EXPECT_EQ(Capacity(), 50);
+    EXPECT_EQ(Carried(), "03/50");
+
+    // A retry: the record outlives the scene, the bought capacity does not.
+    world.engine().ReloadActiveScene();
+    world.Step();  // the new level is created at the end of this frame
+    EXPECT_EQ(Carried(), "00/40");
+    world.Step();  // and takes its own capacity on its first frame
+    EXPECT_EQ(Carried(), "00/10");
+    EXPECT_EQ(Capacity(), 10);
 }
 
 TEST_F(CarriedStack, AFullStackFlashesTheLimitTextureOnceAndLeavesThePieceWhereItLies) {
@@ -184,6 +204,18 @@ TEST_F(CarriedStack, ReenteringWithinOneDelayRunsTwoSalesSideBySide) {
     world.StepSeconds(0.45);
     // The first sale passed at 0, 0.25 and 0.5 s, the second at 0.15 and 0.4 s.
     EXPECT_EQ(CarriedBlocks(), 5u);
+}
+
+TEST_F(CarriedStack, CrossingTheSellAreaEmptyHandedOnTheWayToAPadLeavesThePadsPaymentGoing) {
+    CarryMoney(3);
+    Enter(Find("Sell"));  // nothing to sell: this hand-over runs dry at once
+    world.StepSeconds(0.05);
+    Exit(Find("Sell"));
+    world.StepSeconds(0.05);
+    Enter(Find("Pads/Warrior"));
+    world.StepSeconds(1);
+    EXPECT_EQ(Find("Canvas/Pad").Get<Text>()->text, "50");
+    EXPECT_EQ(CarriedMoney(), 0u);
 }
 
 TEST_F(CarriedStack, APieceSoldMidFlightTurnsBackFromWhereItIsWithItsCurveRestarted) {

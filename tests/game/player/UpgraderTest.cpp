@@ -72,4 +72,23 @@ TEST_F(Circle, LeavingResetsTheCountdownAndOnlyAPlayerCounts) {
     EXPECT_TRUE(PanelShown());  // an open panel stays open
 }
 
+// Counted on ordinary frame times the stay opens the panel on the frame after the one that
+// completes three seconds, as on a binary-exact step.
+TEST(CircleCount, OpensOnTheFrameAfterTheCountedStayReachesThreeSeconds) {
+    for (auto [dt, frames] : {std::pair{1.0f / 60, 180}, std::pair{1.0f / 30, 90}, std::pair{1.0f / 16, 48}}) {
+        SCOPED_TRACE(frames);
+        TestWorld world;
+        world.LoadFixture("economy_shop");
+        world.Step(1, dt);
+        SceneObject& player = *world.scene().FindByPath("Player");
+        static_cast<Component*>(world.scene().FindByPath("Circle")->Get<Upgrader>())
+            ->OnTriggerEnter(player.Add<BoxCollider>());
+        const SceneObject& shop = *world.scene().FindByPath("Canvas/Shop");
+        world.Step(frames, dt);
+        EXPECT_FALSE(shop.activeSelf());
+        world.Step(1, dt);
+        EXPECT_TRUE(shop.activeSelf());
+    }
+}
+
 }  // namespace

@@ -24,6 +24,52 @@ public:
     }
 };
 
+// Starts a routine on a ticker from its first physics step or its first frame step.
+class Starter : public Component {
+public:
+    Ticker* ticker = nullptr;
+    bool fromPhysics = false;
+    bool frames = false;
+    void OnPhysicsStep() override {
+        if (fromPhysics) Start();
+    }
+    void OnFrame() override {
+        if (!fromPhysics) Start();
+    }
+
+private:
+    void Start() {
+        if (started_) return;
+        started_ = true;
+        ticker->StartRoutine(frames ? ticker->Frames(2) : ticker->Every(0.25, 1));
+    }
+    bool started_ = false;
+};
+
+TEST(Routine, AWaitCountsFromTheGameTimeAtWhichItStartedInAPhysicsStepOrAFrameStep) {
+    for (bool fromPhysics : {true, false}) {
+        SCOPED_TRACE(fromPhysics ? "physics step" : "frame step");
+        TestWorld w;
+        auto& t = w.Create("t").Add<Ticker>();
+        auto& s = w.Create("s").Add<Starter>();
+        s.ticker = &t;
+        s.fromPhysics = fromPhysics;
+        w.StepSeconds(1);
+        ASSERT_EQ(t.marks.size(), 2u);
+        EXPECT_NEAR(t.marks[1] - t.marks[0], 0.25, 1e-6);  // 15 frames, not 14
+
+        TestWorld v;
+        auto& f = v.Create("f").Add<Ticker>();
+        auto& n = v.Create("n").Add<Starter>();
+        n.ticker = &f;
+        n.fromPhysics = fromPhysics;
+        n.frames = true;
+        v.Step(10);
+        ASSERT_EQ(f.marks.size(), 2u);
+        EXPECT_EQ(f.marks[1] - f.marks[0], 1.0);  // the next frame, not the same one
+    }
+}
+
 TEST(Routine, RunsAtOnceUpToItsFirstWaitThenOnGameTime) {
     TestWorld w;
     auto& t = w.Create("t").Add<Ticker>();

@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         root = std::filesystem::temp_directory_path() / ("bd_render_assets_" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
-        for (const char* d : {"meshes", "materials", "textures"}) std::filesystem::create_directories(root / d);
+        for (const char* d : {"meshes", "materials", "textures", "shaders"}) std::filesystem::create_directories(root / d);
         assets = std::make_unique<Assets>(root.string());
         RegisterRenderAssets(*assets);
     }
@@ -157,6 +157,12 @@ TEST_F(TempAssets, BadMeshAndMaterialFilesNameTheirFault) {
         {"materials/h.json", "{\"floats\": {\"_Arc2\": \"x\"}}", "h", "material", "_Arc2"},
         {"materials/i.json", "{\"color\": [1, 0]}", "i", "material", "color"},
         {"textures/j.png", "not a png", "j", "texture", "j.png"},
+        {"shaders/k.json", R"({"vertex": ["k.vert"], "fragment": ["k.frag"]})", "k", "shader", "k.frag: cannot be read"},
+        {"shaders/l.json", R"({"vertex": ["../l.vert"]})", "l", "shader", "not a plain file name"},
+        {"shaders/m.json", R"({"properties": {"_Arc2": 1}})", "m", "shader", "needs \"vertex\" and \"fragment\""},
+        {"shaders/n.json", R"({"castsShadows": "no"})", "n", "shader", "castsShadows"},
+        {"materials/o.json", R"({"queue": "late"})", "o", "material", "queue"},
+        {"materials/p.json", R"({"castShadows": 1})", "p", "material", "castShadows"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -171,6 +177,9 @@ TEST_F(TempAssets, BadMeshAndMaterialFilesNameTheirFault) {
 }
 
 TEST_F(TempAssets, MaterialFileAndInstances) {
+    Write("shaders/water.json", R"({"vertex": ["w.vert"], "fragment": ["w.frag"]})");
+    Write("shaders/w.vert", "#version 300 es\nvoid main() {}\n");
+    Write("shaders/w.frag", "#version 300 es\nvoid main() {}\n");
     Write("materials/ground.json", R"({"shader": "water", "color": [0.2, 0.4, 0.8, 0.5], "mainTexture": "checker",
         "textureScale": [4, 4], "floats": {"_Arc2": 90}})");
     auto shared = assets->Get<Material>("ground");

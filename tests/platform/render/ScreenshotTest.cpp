@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/base/Log.h"
+#include "platform/base/Profiler.h"
+#include "platform/render/Shader.h"
 #include "tests/platform/render/RenderTestScene.h"
 
 namespace {
@@ -89,7 +94,7 @@ TEST(Screenshot, RingAtHalfArcCoversHalfTheRing) {
     (void)noneRight;
 }
 
-TEST(Screenshot, RepeatedMeshAndMaterialGoOutAsOneInstancedDraw) {
+TEST(Screenshot, MeshesOfOneMaterialGoOutAsOneDraw) {
     RenderWorld w;
     w.AddCamera({0, 20, -0.01f}, {0, 0, 0});
     auto shared = std::make_shared<Material>();
@@ -116,7 +121,7 @@ TEST(Screenshot, RepeatedMeshAndMaterialGoOutAsOneInstancedDraw) {
     w.Step();
     surface->Draw(w.engine());
     const RenderStats& s = surface->stats();
-    EXPECT_EQ(s.drawCalls, 3) << "boxes, spheres, the green box";
+    EXPECT_EQ(s.drawCalls, 2) << "boxes and spheres together, then the green box";
     EXPECT_EQ(s.shadowDrawCalls, 0);
     EXPECT_EQ(s.objectsDrawn, 111);
     EXPECT_EQ(s.triangles, 101 * 12 + 10 * static_cast<int64_t>(primitives::Sphere()->triangleCount()));
@@ -132,4 +137,103 @@ TEST(Screenshot, UnwritablePathIsReportedNotSwallowed) {
     EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
     EXPECT_FALSE(RenderScreenshot(w.engine(), 0, 64, 1, TestWorld::kFrame, "/tmp/x.png", error));
     EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+}
+
+TEST(Screenshot, AShaderThatCannotBeBuiltIsReportedOnceByFileAndTheRestStillDraws) {
+    RenderWorld w;
+    Camera& cam = w.AddCamera({0, 0, -5}, {0, 0, 0});
+    auto broken = std::make_shared<Shader>(*w.engine().assets().Get<Shader>("unlit"));
+    broken->name = "broken";
+    broken->fragment.back() = {"shaders/broken.frag", "void main() { fragColor = nothing; }\n"};
+    w.engine().assets().Add(Shader::kAssetKind, broken);
+    w.AddShape("box", {-1.2f, 0, 0}, "broken", {1, 0, 0, 1}, Vec3(0.8f));
+    w.AddShape("box", {0, 0, 0}, "unlit", {0, 1, 0, 1}, Vec3(0.8f));
+    w.AddShape("box", {1.2f, 0, 0}, "nowhere", {0, 0, 1, 1}, Vec3(0.8f));
+    logging::Capture log;
+    SCREENSHOT_OR_SKIP(img, w, "broken_shader", 160, 120, 3);
+    int broke = 0, missing = 0;
+    for (const logging::Line& l : log.lines()) {
+        broke += l.text.find("1: shaders/broken.frag") != std::string::npos && l.text.find("compile failed") != std::string::npos;
+        missing += l.text.find("shaders/nowhere.json") != std::string::npos;
+    }
+    EXPECT_EQ(broke, 1) << "the fragment file is named, and only once over three frames";
+    EXPECT_EQ(missing, 1);
+    const auto [gx, gy] = PixelOf(cam, {0, 0, -0.4f}, img);
+    EXPECT_GT(img.at(gx, gy)[1], 240);
+    for (float x : {-1.2f, 1.2f}) {
+        const auto [px, py] = PixelOf(cam, {x, 0, -0.4f}, img);
+        EXPECT_NEAR(img.at(px, py)[0], 26, 2) << "background where a box has no shader, x = " << x;
+    }
+}
+
+TEST(Screenshot, AMeshThatChangesIsDrawnAsItIsNow) {
+    RenderWorld w;
+    Camera& cam = w.AddCamera({0, 0, -6}, {0, 0, 0});
+    auto mesh = std::make_shared<Mesh>();
+    mesh->Append(*primitives::Box(), Mat4(1));
+    MeshRenderer& r = w.AddShape("box", {0, 0, 0}, "unlit", {1, 1, 0, 1});
+    r.mesh = AssetRef<Mesh>(mesh);
+    w.AddShape("sphere", {0, -1.5f, 0}, "unlit", {0, 1, 1, 1}, Vec3(0.5f));  // a second mesh after it in the pool
+    std::string error;
+    HoldGraphicsForTheRun();
+    auto surface = RenderSurface::Open(160, 120, error);
+    GL_OR_SKIP(!surface, "no GL context: " << error)
+    const auto shows = [&](const Vec3& at) {
+        const Vec3 s = cam.WorldToScreenPoint(at, Screen{160, 120});
+        const std::vector<uint8_t> px = surface->ReadPixels();
+        const uint8_t* p = &px[(static_cast<size_t>(119 - static_cast<int>(s.y)) * 160 + static_cast<size_t>(s.x)) * 4];
+        return p[0] > 200 && p[1] > 200 && p[2] < 50;
+    };
+    const Vec3 left(-1.5f, 0.2f, -0.5f);  // where the box goes
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        w.Step();
+        surface->Draw(w.engine());
+        EXPECT_EQ(shows({0, 0.2f, -0.5f}), round == 0);
+        EXPECT_EQ(shows(left), round > 0);
+        if (round == 0) {
+            mesh->positions.clear();
+            mesh->normals.clear();
+            mesh->uvs.clear();
+            mesh->indices.clear();
+            mesh->Append(*primitives::Box(), glm::translate(Mat4(1), Vec3(-1.5f, 0, 0)));  // moves and bumps the version
+        }
+        if (round == 1) {
+            // Many edits in a row leave dead copies behind until the pool starts over.
+            for (int k = 0; k < 20; ++k) {
+                ++mesh->version;
+                w.Step();
+                surface->Draw(w.engine());
+            }
+        }
+    }
+}
+
+TEST(Screenshot, TheProfilerSeesDrawingInterfaceAndDrawCalls) {
+    RenderWorld w;
+    w.AddCamera({0, 0, -5}, {0, 0, 0});
+    w.AddShape("box", {0, 0, 0}, "unlit", {1, 0, 0, 1});
+    std::string error;
+    HoldGraphicsForTheRun();
+    auto surface = RenderSurface::Open(64, 48, error);
+    GL_OR_SKIP(!surface, "no GL context: " << error)
+    profiler::Reset();
+    profiler::SetEnabled(true);
+    for (int i = 0; i < 3; ++i) {
+        w.Step();
+        surface->Draw(w.engine());
+        profiler::EndFrame();
+    }
+    profiler::SetEnabled(false);
+    const profiler::Report report = profiler::Collect();
+    profiler::Reset();
+    std::vector<std::string> parts;
+    for (const auto& p : report.parts) parts.push_back(p.name);
+    for (const char* part : {"drawing", "interface"})
+        EXPECT_NE(std::find(parts.begin(), parts.end(), part), parts.end()) << part;
+    const auto calls = std::find_if(report.counters.begin(), report.counters.end(),
+                                    [](const profiler::CounterFigures& c) { return c.name == "draw calls"; });
+    ASSERT_NE(calls, report.counters.end());
+    EXPECT_EQ(calls->median, surface->stats().drawCalls);
+    EXPECT_EQ(surface->stats().drawCalls, 2) << "the box and its shadow";
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,11 +9,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/base/Log.h"
 #include "platform/storage/KeyValueStore.h"
+#include "tests/platform/storage/FailingDisk.h"
+#include "tests/support/RunApp.h"
 
 namespace fs = std::filesystem;
 
@@ -44,9 +49,31 @@ protected:
         return out;
     }
 
+    // What the disk holds now, read through a copy (the store's lock keeps its file to itself):
+    // the file with its log, as a crash would leave them, or the file alone.
+    std::map<std::string, int> OnDisk(bool withLog = true) const {
+        const fs::path copy = dir.string() + "-copy.db";
+        fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+        fs::remove(copy.string() + "-wal");
+        if (withLog && fs::exists(path + "-wal")) fs::copy_file(path + "-wal", copy.string() + "-wal");
+        std::map<std::string, int> out;
+        sqlite3* db = nullptr;
+        sqlite3_open(copy.c_str(), &db);
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                out[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] = sqlite3_column_int(s, 1);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(copy.string() + suffix);
+        return out;
+    }
+
     fs::path dir;
     std::string path;
 };
+
+using Table = std::map<std::string, int>;
 
 TEST_F(FileStoreTest, KeepsWritesAndDeletesAcrossReopen) {
     {
@@ -118,15 +145,16 @@ TEST_F(FileStoreTest, SecondCopyRunsFromMemoryAndLeavesTheFileAlone) {
     EXPECT_EQ(again->Get("current_level"), 2);
 }
 
-// A store (an existing file) whose first pages are overwritten: the header or the schema breaks.
-void Scribble(const std::string& path) {
+// A store (an existing file) of some pages whose first `bytes` after the header are overwritten:
+// the header or the schema breaks.
+void Scribble(const std::string& path, int bytes = 4000) {
     {
         auto store = OpenFileStore(path);
         for (int i = 0; i < 200; ++i) store->Set("key" + std::to_string(i), i);
     }
     std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
     f.seekp(100);
-    f << std::string(4000, '\xff');
+    f << std::string(static_cast<size_t>(bytes), '\xff');
 }
 
 TEST_F(FileStoreTest, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
@@ -137,8 +165,10 @@ TEST_F(FileStoreTest, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
         std::function<void(const std::string&)> damage;
     } cases[] = {
         {"not a database", [](const std::string& p) { WriteBytes(p, "coins=125\nlevel=3\n"); }},
-        {"overwritten pages", Scribble},
+        {"overwritten pages", [](const std::string& p) { Scribble(p); }},
         {"another schema", [&](const std::string& p) { WriteBytes(p, otherSchema); }},
+        {"cut to half its pages", [](const std::string& p) { Scribble(p, 0); fs::resize_file(p, fs::file_size(p) / 2); }},
+        {"cut inside the header", [](const std::string& p) { Scribble(p, 0); fs::resize_file(p, 50); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,15 +206,26 @@ TEST_F(FileStoreTest, ASecondDamagedFileDoesNotReplaceTheFirst) {
 
 TEST_F(FileStoreTest, UnusableFolderFallsBackToMemory) {
     WriteBytes(dir / "file", "a file where a folder should be");
+    FailingDisk disk(dir.string());
     struct Case {
         const char* what;
         std::string path;
+        std::function<void()> before;
     } cases[] = {
-        {"folder cannot be created", (dir / "file" / "sub" / "store.db").string()},
-        {"store path is a folder", dir.string()},
+        {"folder cannot be created", (dir / "file" / "sub" / "store.db").string(), [] {}},
+        {"store path is a folder", dir.string(), [] {}},
+        {"read-only file", path,
+         [&] {
+             OpenFileStore(path)->Set("current_coin", 7);
+             disk.ReadOnly(true);
+         }},
+        {"full disk, no store yet", path, [&] { disk.Fail(FailingDisk::Fails::Growing); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        fs::remove(path);
+        c.before();
+        const std::string before = fs::is_regular_file(path) ? ReadBytes(path) : "";
         logging::Capture log;
         auto store = OpenFileStore(c.path);
         ASSERT_EQ(log.lines().size(), 1u);
@@ -193,9 +234,179 @@ TEST_F(FileStoreTest, UnusableFolderFallsBackToMemory) {
         store->Set("current_coin", 3);
         store->Commit();
         EXPECT_EQ(store->Get("current_coin"), 3);
+        store.reset();
+        EXPECT_EQ(log.lines().size(), 1u);
         EXPECT_TRUE(SetAside().empty());
+        if (!before.empty()) {
+            EXPECT_EQ(ReadBytes(path), before);
+        }
+        disk.ReadOnly(false);
+        disk.Fail(FailingDisk::Fails::Nothing);
     }
     EXPECT_TRUE(fs::is_directory(dir));
+}
+
+// The disk fills (or fails) mid-run and comes back: the frames in between are saved with the
+// first frame after, one line tells of the failure and one of the recovery.
+TEST_F(FileStoreTest, FailedCommitsAreRetriedUntilTheDiskTakesThem) {
+    struct Case {
+        const char* what;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"disk full", SQLITE_FULL, "full"},
+        {"I/O error", SQLITE_IOERR_WRITE, "I/O error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        FailingDisk disk(dir.string());
+        auto store = OpenFileStore(path);
+        store->Set("current_coin", 100);
+        store->Set("gone", 1);
+        store->Commit();
+
+        logging::Capture log;
+        disk.Fail(FailingDisk::Fails::Every, c.code);
+        for (int frame = 1; frame <= 5; ++frame) {
+            store->Set("current_coin", 100 + frame);
+            if (frame == 2) store->Delete("gone");
+            if (frame == 3) store->Set("current_level", 2);
+            store->Commit();
+        }
+        ASSERT_GT(disk.refused(), 0);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, logging::Level::Error);
+        EXPECT_TRUE(log.Contains(c.says)) << log.lines()[0].text;
+        EXPECT_EQ(OnDisk(), (Table{{"current_coin", 100}, {"gone", 1}}));
+        EXPECT_EQ(store->Get("current_coin"), 105);  // play goes on from memory
+
+        disk.Fail(FailingDisk::Fails::Nothing);
+        store->Set("players_move_speed_level", 1);
+        store->Commit();
+        const Table last{{"current_coin", 105}, {"current_level", 2}, {"players_move_speed_level", 1}};
+        EXPECT_EQ(OnDisk(false), last);  // in the file itself, not only in its log
+        ASSERT_EQ(log.lines().size(), 2u);
+        EXPECT_TRUE(log.Contains("saved again after 5 retries")) << log.lines()[1].text;
+
+        store->Set("current_coin", 106);
+        store->Commit();
+        store.reset();
+        EXPECT_EQ(log.lines().size(), 2u);
+        EXPECT_EQ(OpenFileStore(path)->Get("current_coin"), 106);
+    }
+}
+
+// A store opened on a full disk serves what it holds; quitting while the disk stays full names
+// the values that are lost, and the file keeps the last saved.
+TEST_F(FileStoreTest, QuitOnAFullDiskNamesTheValuesItCouldNotSave) {
+    FailingDisk disk(dir.string());
+    {
+        auto store = OpenFileStore(path);
+        store->Set("current_coin", 100);
+        store->Set("current_level", 1);
+    }
+    disk.Fail(FailingDisk::Fails::Every);
+    logging::Capture log;
+    auto store = OpenFileStore(path);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(store->Get("current_coin"), 100);
+    store->Set("current_coin", 148);
+    store->Commit();
+    store->Set("players_damage_level", 2);
+    store->Delete("current_level");
+    store.reset();
+    ASSERT_EQ(log.lines().size(), 2u);
+    const std::string& last = log.lines()[1].text;
+    EXPECT_EQ(log.lines()[1].level, logging::Level::Error);
+    EXPECT_NE(last.find("could not be saved, now lost: current_coin=148, current_level (deleted), players_damage_level=2"),
+              std::string::npos)
+        << last;
+    EXPECT_NE(last.find("full"), std::string::npos) << last;
+    disk.Fail(FailingDisk::Fails::Nothing);
+    EXPECT_EQ(OnDisk(), (Table{{"current_coin", 100}, {"current_level", 1}}));
+}
+
+// A full disk refuses to make the log longer, but the log's own space can be written over once
+// its pages are in the file: play goes on saving every frame, and nothing is reported.
+TEST_F(FileStoreTest, AFullDiskStillTakesCommitsIntoTheLogsOwnSpace) {
+    FailingDisk disk(dir.string());
+    auto store = OpenFileStore(path);
+    for (int frame = 0; frame < 3; ++frame) {
+        store->Set("current_coin", frame);
+        store->Commit();
+    }
+    logging::Capture log;
+    disk.Fail(FailingDisk::Fails::Growing);
+    for (int frame = 3; frame < 20; ++frame) {
+        store->Set("current_coin", frame);
+        store->Commit();
+        ASSERT_EQ(OnDisk(), (Table{{"current_coin", frame}}));
+    }
+    EXPECT_GT(disk.refused(), 0);
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+}
+
+// A real disk of 64 KB, where the machine allows mounting one.
+class SmallDiskTest : public FileStoreTest {
+protected:
+    void SetUp() override {
+        FileStoreTest::SetUp();
+        disk = dir / "disk";
+        fs::create_directories(disk);
+        if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small disk here";
+        mounted = true;
+        path = (disk / "store.db").string();
+    }
+    void TearDown() override {
+        if (mounted) umount2(disk.c_str(), MNT_DETACH);
+        FileStoreTest::TearDown();
+    }
+    fs::path disk;
+    bool mounted = false;
+};
+
+// Filled by another file mid-run, then freed: the first frame after saves everything.
+TEST_F(SmallDiskTest, FilledAndFreedCatchesUpAtTheNextFrame) {
+    OpenFileStore(path)->Set("current_coin", 1);  // saved, and the log folded into the file at close
+    const fs::path filler = disk / "filler";
+    {
+        std::ofstream fill(filler, std::ios::binary);
+        const std::string block(1024, 'x');
+        while (fill.write(block.data(), block.size()) && fill.flush()) {}
+    }
+    logging::Capture log;
+    auto store = OpenFileStore(path);
+    for (int frame = 2; frame <= 10; ++frame) {
+        store->Set("current_coin", frame);
+        store->Commit();
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("disk is full"));
+    EXPECT_EQ(OnDisk(), (Table{{"current_coin", 1}}));
+
+    fs::remove(filler);
+    store->Set("current_level", 1);
+    store->Commit();
+    EXPECT_EQ(OnDisk(false), (Table{{"current_coin", 10}, {"current_level", 1}}));
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_TRUE(log.Contains("saved again after 9 retries")) << log.lines()[1].text;
+}
+
+// The store's own log no longer fills the disk: a whole run on it ends with the file holding
+// the gold of play.
+TEST_F(SmallDiskTest, AWholeRunIsSaved) {
+    int status = 0;
+    const std::string out = RunApp(std::string("--headless --width 540 --height 960 --seconds 30 --input ") +
+                                       BD_TEST_SCENARIOS + "/economy_loop.json --data-dir " + disk.string(),
+                                   status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    const auto gold = out.find("gold");
+    ASSERT_NE(gold, std::string::npos) << out;
+    const int played = std::stoi(out.substr(out.find_first_of("0123456789", gold)));
+    EXPECT_GT(played, 100);
+    EXPECT_EQ(OnDisk(false).at("current_coin"), played);
 }
 
 }  // namespace

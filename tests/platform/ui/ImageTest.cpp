@@ -74,7 +74,8 @@ TEST(Image, PreserveAspectFitsTheSpriteInsideTheRectangle) {
     image.preserveAspect = true;
     const UiDrawList list = ui.Draw();
     ASSERT_EQ(list.batches.size(), 1u);
-    EXPECT_EQ(list.batches[0].texture, sprite);
+    ASSERT_EQ(list.batches[0].textures.size(), 1u);
+    EXPECT_EQ(list.batches[0].textures[0], sprite);
     const UiRect b = DrawnBounds(list);
     EXPECT_NEAR(b.size.x, 100, 1e-3f);
     EXPECT_NEAR(b.size.y, 50, 1e-3f);

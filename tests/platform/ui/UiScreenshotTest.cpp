@@ -154,4 +154,24 @@ TEST(UiScreenshot, ADepthTestedWorldCanvasHidesBehindANearerMesh) {
     }
 }
 
+TEST(UiScreenshot, EachImageOfAManyTextureBatchShowsItsOwnSprite) {
+    ShotScene s;
+    // Nine sprites: more than one batch holds, and neighbours in one batch differ.
+    std::vector<Color> colors;
+    for (int i = 0; i < 9; ++i) {
+        const Color c{(i % 3) / 2.0f, (i / 3) / 2.0f, i == 4 ? 1.0f : 0.0f, 1};
+        colors.push_back(c);
+        Image& im = s.Element("Icon" + std::to_string(i), nullptr, {30, 30},
+                              {static_cast<float>(i) * 34 - 136, 0}).object().Add<Image>();
+        im.sprite = AssetRef<Texture>(textures::Solid(c, "solid" + std::to_string(i)));
+    }
+    SHOOT_OR_SKIP(f, s, "many_textures");
+    for (int i = 0; i < 9; ++i) {
+        const Color& c = colors[static_cast<size_t>(i)];
+        EXPECT_TRUE(f.is(160 + i * 34 - 136, 120, static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
+                         static_cast<int>(c.b * 255 + 0.5f)))
+            << "image " << i;
+    }
+}
+
 }  // namespace

@@ -19,9 +19,7 @@ public:
         View::Fields(f);
         BD_FIELDS(f, m_Title, m_LevelText, m_BestScoreText);
     }
-    bool Invoke(const std::string& action, const std::string& argument) override {
-        if (action != "OnPlayButton") return View::Invoke(action, argument);
-        OnPlayButton();
-        return true;
-    }
+    // Buttons: "Show" with "LEVEL, BEST" (any other argument is the plain Show), "SetTitleColor"
+    // with "R G B A", "OnPlayButton".
+    bool Invoke(const std::string& action, const std::string& argument) override;
 };

@@ -13,6 +13,8 @@ public:
 
     void UpdateProgression(float _progression, float _maxProgression);
     void UpdateLevelTexts(int _Level);
+    // Buttons: "UpdateProgression" with "PROGRESSION, MAX", "UpdateLevelTexts" with "LEVEL".
+    bool Invoke(const std::string& action, const std::string& argument) override;
 
     void Fields(FieldVisitor& f) override {
         View::Fields(f);

@@ -10,6 +10,13 @@ public:
 
     void Fields(FieldVisitor& f) override { BD_FIELDS(f, m_Color); }
 
+    // Takes a slot in each view (a freed index is reused) and gives them up again.
+    void Join();
+    void Leave();
+    bool joined() const { return barIndex_ >= 0 || circleIndex_ >= 0; }
+    // Buttons: "Join", "Leave", and "Toggle" for whichever of the two applies.
+    bool Invoke(const std::string& action, const std::string& argument) override;
+
 private:
     void OnCreate() override;
     void OnFrame() override;

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/RunApp.h"
+#include "tests/support/TempPath.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<nlohmann::json> ReadLines(const std::string& path) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+// The timeline without its last column, the only one a machine's speed changes.
+std::string WithoutCost(const std::string& csv) {
+    std::string out;
+    std::istringstream in(csv);
+    for (std::string line; std::getline(in, line);) out += line.substr(0, line.rfind(',')) + "\n";
+    return out;
+}
+
+struct BotRun {
+    int status = 0;
+    std::string out;
+    nlohmann::json report;
+    std::vector<nlohmann::json> events;
+    std::string timeline;
+};
+
+// A headless bot run of the stock level on the window's screen.
+BotRun PlayBot(const std::string& name, const std::string& args) {
+    const std::string report = TempPath(name + "_report.json").string();
+    const std::string events = TempPath(name + "_events.jsonl").string();
+    const std::string timeline = TempPath(name + "_timeline.csv").string();
+    BotRun r;
+    r.out = RunApp("--headless --quiet --scene Level1 --width 540 --height 960 --report " + report + " --events " +
+                       events + " --timeline " + timeline + " " + args,
+                   r.status);
+    if (r.status != 0) return r;
+    std::ifstream in(report);
+    r.report = nlohmann::json::parse(in);
+    r.events = ReadLines(events);
+    r.timeline = ReadFile(timeline);
+    return r;
+}
+
+double FirstTime(const std::vector<nlohmann::json>& events, const std::string& kind) {
+    for (const auto& e : events)
+        if (e["event"] == kind) return e["time"].get<double>();
+    return -1;
+}
+
+TEST(Autopilot, BuysAWarriorEarlyOnEverySeed) {
+    for (int seed = 1; seed <= 5; ++seed) {
+        const BotRun r = PlayBot("warrior" + std::to_string(seed), "--bot --seconds 60 --seed " + std::to_string(seed));
+        ASSERT_EQ(r.status, 0) << r.out;
+        // Chopped, sold and paid by its own input: the warrior comes from the pad.
+        const double made = FirstTime(r.events, "warrior_made");
+        EXPECT_GT(made, 0) << "seed " << seed << ": no warrior in 60 s";
+        EXPECT_LT(made, 45) << "seed " << seed << ": the first warrior came after the first wave was due";
+        EXPECT_GT(r.report["pieces sold"].get<int>(), 0);
+        EXPECT_GE(r.report["pad payments"].get<int>(), 5);
+        EXPECT_LT(FirstTime(r.events, "sale"), made);
+    }
+}
+
+TEST(Autopilot, TheSameSeedPlaysTheSameRunAndTheBotLeavesTheGamesDrawsAlone) {
+    const BotRun a = PlayBot("same_a", "--bot expert --seconds 40 --seed 3");
+    const BotRun b = PlayBot("same_b", "--bot expert --seconds 40 --seed 3");
+    ASSERT_EQ(a.status, 0) << a.out;
+    ASSERT_EQ(b.status, 0) << b.out;
+    EXPECT_EQ(std::count(a.timeline.begin(), a.timeline.end(), '\n'), 41);  // the header and one row a second
+    EXPECT_EQ(WithoutCost(a.timeline), WithoutCost(b.timeline));
+    EXPECT_EQ(a.events, b.events);
+
+    // The trees are planted from the game's generator on the first frame; a bot that drew from
+    // it would move them.
+    const std::string withBot = TempPath("draws_bot.json").string(), without = TempPath("draws_idle.json").string();
+    int status = 0;
+    RunApp("--headless --quiet --scene Level1 --seed 3 --frames 2 --bot novice --dump " + withBot, status);
+    ASSERT_EQ(status, 0);
+    RunApp("--headless --quiet --scene Level1 --seed 3 --frames 2 --dump " + without, status);
+    ASSERT_EQ(status, 0);
+    auto trees = [](const std::string& file) {
+        std::ifstream in(file);
+        const nlohmann::json dump = nlohmann::json::parse(in);
+        std::vector<nlohmann::json> spots;
+        for (const auto& o : dump["objects"])
+            if (o["tag"] == "Tree") spots.push_back(o["position"]);
+        return spots;
+    };
+    EXPECT_FALSE(trees(withBot).empty());
+    EXPECT_EQ(trees(withBot), trees(without));
+}
+
+TEST(Autopilot, TheReportCountsWhatTheEventLogHolds) {
+    // Short waves end the game within the run; the retry key is never pressed.
+    const BotRun r = PlayBot("totals", "--bot novice --seconds 90 --seed 2 --set Spawner.WaveStartDelay=15");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::map<std::string, int> counted;
+    for (const auto& e : r.events) ++counted[e["event"].get<std::string>()];
+    const std::pair<const char*, const char*> keys[] = {
+        {"chop", "chops"},         {"felled", "trees felled"},         {"sale", "pieces sold"},
+        {"money_taken", "money taken"}, {"pad_paid", "pad payments"},   {"warrior_made", "warriors made"},
+        {"barrier_raised", "barriers raised"}, {"coin_caught", "coins caught"}, {"upgrade_bought", "upgrades bought"},
+        {"wave_started", "waves started"}, {"unit_died", "units died"}, {"game_over", "game overs"},
+        {"retry", "retries"},
+    };
+    for (auto [kind, key] : keys) EXPECT_EQ(r.report[key], counted[kind]) << key;
+    EXPECT_EQ(counted["upgrade_bought"], 0) << "a novice buys nothing";
+    EXPECT_EQ(counted["game_over"], 1);
+
+    const double over = FirstTime(r.events, "game_over");
+    EXPECT_NEAR(r.report["game over time (s)"].get<double>(), over, 1e-3);
+    int before = 0;
+    for (const auto& e : r.events)
+        if (e["event"] == "wave_started" && e["time"].get<double>() <= over) ++before;
+    EXPECT_EQ(r.report["waves survived"], std::max(0, before - 1));
+    // Waves keep coming after the end.
+    EXPECT_GT(r.report["waves started"].get<int>(), before);
+    EXPECT_EQ(r.report["game over"], true);
+}
+
+TEST(Autopilot, ARunCanEndAtGameOver) {
+    const BotRun r = PlayBot("stop", "--seconds 300 --stop-on-game-over");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const double over = r.report["game over time (s)"].get<double>();
+    EXPECT_NEAR(r.report["game time (s)"].get<double>(), over, 0.02);
+    EXPECT_EQ(r.report["waves survived"], 0);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "game/combat/Spawner.h"
 #include "game/flow/GameManager.h"
@@ -202,6 +203,32 @@ TEST_F(Level, AWaveStartsWithABannerASoundAndArrowsTowardsEnemiesOutOfView) {
     EXPECT_LE(shown, static_cast<int>(GameManager::Instance->EnemiesList.size()));
     world.StepSeconds(3);
     EXPECT_FALSE(Find("Canvas/Banner").activeSelf());
+}
+
+// The game-over card keeps the best time in the store: a longer run replaces it and says so, a
+// shorter one leaves it and shows it.
+TEST_F(Level, TheBestTimeIsKeptAndOnlyALongerRunReplacesIt) {
+    struct Case {
+        int best;  // seconds stored before the run
+        bool beaten;
+    };
+    for (const Case c : {Case{500, false}, Case{10, true}}) {
+        SCOPED_TRACE(c.best);
+        world.store().Set("best_time_survived", c.best);
+        Open();
+        world.StepSeconds(Spawner::Instance->WaveStartDelay + 15);
+        ASSERT_TRUE(GameManager::Instance->IsGameEndedForever);
+        const int stored = world.store().Get("best_time_survived");
+        EXPECT_EQ(stored > c.best, c.beaten);
+        EXPECT_EQ(Find("Canvas/GameOver/Card/Best/New").activeSelf(), c.beaten);
+        char clock[16];
+        std::snprintf(clock, sizeof clock, "%d:%02d", stored / 60, stored % 60);
+        EXPECT_EQ(Find("Canvas/GameOver/Card/Best/Value").Get<Text>()->text, clock);
+        // The progress keys go with the next level; this one stays.
+        UIManager::Instance->Retry();
+        world.Step(2);
+        EXPECT_EQ(world.store().Get("best_time_survived"), stored);
+    }
 }
 
 // Sounds from many sources at once start once: a big fight does not roar.

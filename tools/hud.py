@@ -53,8 +53,8 @@ def build_hud(s):
                              comp("Button", target="Managers/Pause", action="Pause")])
     obj("Canvas/Hud/Pause/Icon", [rect((64, 64)), image((1, 1, 1, 1), sprite="icon_pause", raycast=False)])
 
-    # A wave starts: a banner across the upper screen.
-    obj("Canvas/Banner", [rect((860, 170), anchor=(0.5, 0.64))], active=False)
+    # A wave starts: a banner across the lower screen, clear of the character and of the arrows.
+    obj("Canvas/Banner", [rect((860, 170), anchor=(0.5, 0.3))], active=False)
     obj("Canvas/Banner/Back", [rect((860, 170)), image((0.75, 0.12, 0.12, 0.92), sprite="ribbon", raycast=False)])
     obj("Canvas/Banner/Text", [rect((700, 140), pos=(0, 6)), outlined("Enemies incoming!", 70, (1, 0.95, 0.85, 1), width=5)])
 

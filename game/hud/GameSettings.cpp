@@ -72,20 +72,17 @@ void GameSettings::Change(const Values& v) {
 void GameSettings::Apply(bool fromStore) {
     AudioOutput& audio = engine().audio();
     std::vector<FPSCounter*> counters = scene().FindAll<FPSCounter>(true);
-    if (fromStore) {
-        // A mute or a counter asked for on the command line holds for the run (and shows on
-        // the panel) without being stored.
-        _values.mute = _values.mute || audio.muted();
-        for (const FPSCounter* c : counters) _values.showFrameRate = _values.showFrameRate || c->object().activeSelf();
-    }
+    // A mute or a counter asked for on the command line holds for the run without being stored:
+    // the stored settings only add to it.
     audio.SetVolume(static_cast<float>(_values.volume) / 100.0f);
-    audio.SetMuted(_values.mute);
+    if (!fromStore || _values.mute) audio.SetMuted(_values.mute);
     _seenMuted = audio.muted();
     engine().vibration().SetEnabled(_values.vibration);
     for (DirectionalLight* light : scene().FindAll<DirectionalLight>(true)) light->shadows = _values.shadows;
 
     if (counters.empty() && _values.showFrameRate && frameRate) Instantiate(*frameRate);
-    for (FPSCounter* c : counters) c->object().SetActive(_values.showFrameRate);
+    if (!fromStore || _values.showFrameRate)
+        for (FPSCounter* c : counters) c->object().SetActive(_values.showFrameRate);
     Refresh();
 }
 

@@ -70,7 +70,7 @@ def build_hud(s):
     obj("Canvas/Guide/Hand", [rect((150, 150), pivot=(0.47, 0.02)), image((1, 1, 1, 1), sprite="icon_hand", raycast=False)],
         active=False)
     obj("Canvas/Guide/Edge", [rect((120, 120)), image((1, 0.85, 0.2, 1), sprite="arrow", raycast=False)], active=False)
-    obj("Canvas/Guide/DragHint", [rect((900, 300), anchor=(0.5, 0.6))])
+    obj("Canvas/Guide/DragHint", [rect((900, 300), anchor=(0.5, 0.2))])
     obj("Canvas/Guide/DragHint/Text", [rect((900, 100), pos=(0, -90)), outlined("Drag anywhere to move", 60)])
     swipe = 1.4
     obj("Canvas/Guide/DragHint/Hand", [rect((140, 140), pos=(0, 40)), image((1, 1, 1, 1), sprite="icon_hand", raycast=False),

@@ -91,7 +91,7 @@ obj("Cameras/Fight", [comp("VirtualCamera", priority=5, follow="Player", offset=
                            blendTime=0.8)])
 # The opening view: the base with the nearest tree beside it, until the player first steers.
 obj("CameraFocus", pos=(0, 0, -0.5))
-obj("Cameras/Start", [comp("VirtualCamera", priority=50, follow="CameraFocus", offset=[0, 24, -9.5], lookAt=True,
+obj("Cameras/Start", [comp("VirtualCamera", priority=50, follow="CameraFocus", offset=[0, 24, -6], lookAt=True,
                            blendTime=1.2),
                       comp("OpeningView", rig="Cameras/Start", focus="CameraFocus")])
 

@@ -87,15 +87,14 @@ void OpeningView::OnFrame() {
     }
     if (!nearest) return;  // the trees come on the game manager's first frame
     const Vec3 tree = nearest->transform().position();
-    // A little nearer the character than the tree: the base matters more.
-    const Vec3 mid = at + (tree - at) * 0.4f;
-    f->SetPosition(mid);
-    // Far enough that both fit across and along the screen.
+    // The character stays at the centre; the rig stands back until the tree fits across and
+    // along the screen too.
+    f->SetPosition(at);
     const Screen& s = engine().screen();
     const float aspect = static_cast<float>(s.width) / static_cast<float>(std::max(1, s.height));
     const float tanV = std::tan(camera->fieldOfView * math::kDeg2Rad * 0.5f);
-    const float across = std::abs(tree.x - at.x) * 0.5f + margin;
-    const float along = std::abs(tree.z - at.z) * 0.5f + margin;
+    const float across = std::abs(tree.x - at.x) + margin;
+    const float along = std::abs(tree.z - at.z) + margin;
     const float distance = std::max({glm::length(r->offset), across / (tanV * aspect), along / (tanV * 0.8f)});
     if (glm::length(r->offset) > 1e-3f) r->offset = glm::normalize(r->offset) * distance;
     _placed = true;

@@ -59,14 +59,14 @@ private:
     void Fit();
 };
 
-// The first view of a level: the base with the nearest tree beside it. The rig looks at a point
-// between the character and that tree from far enough to hold both, until the player first
-// steers or presses; then the character's own rig takes over.
+// The first view of a level: the base with the nearest tree beside it. The rig looks at the
+// character from far enough to hold that tree too, until the player first steers or presses;
+// then the character's own rig takes over.
 class OpeningView final : public Component {
 public:
     Ref<VirtualCamera> rig;
     Ref<Transform> focus;  // what the rig follows; the scene gives the rig the highest priority
-    float margin = 3;      // world units kept round the character and the tree
+    float margin = 2;      // world units kept round the tree
 
     void Fields(FieldVisitor& f) override { BD_FIELDS(f, rig, focus, margin, _done); }
 

@@ -13,6 +13,7 @@ void PauseMenu::OnCreate() {
 }
 
 void PauseMenu::Pause() {
+    _byFocus = false;
     if (_paused) return;
     // The end of the game has its own screen.
     if (GameManager::Instance && GameManager::Instance->IsGameEndedForever) return;
@@ -24,6 +25,7 @@ void PauseMenu::Pause() {
 }
 
 void PauseMenu::Resume() {
+    _byFocus = false;
     if (!_paused) return;
     _paused = _settings = false;
     engine().time().SetTimeScale(_timeScale > 0 ? _timeScale : 1);
@@ -54,7 +56,13 @@ void PauseMenu::OnFrame() {
 
 void PauseMenu::OnApplicationPause(bool paused) {
     const GameSettings* settings = GameSettings::Instance.get();
-    if (paused && (!settings || settings->values().pauseOnFocusLoss)) Pause();
+    if (paused && !_paused && (!settings || settings->values().pauseOnFocusLoss)) {
+        Pause();
+        _byFocus = _paused;
+    } else if (!paused && _byFocus) {
+        // Back in focus, the game goes on as it was left; a pause the player chose stays.
+        Resume();
+    }
 }
 
 bool PauseMenu::Invoke(const std::string& action, const std::string&) {

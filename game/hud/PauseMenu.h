@@ -2,8 +2,8 @@
 #include "platform/core/Object.h"
 
 // Stops the game under an overlay with Resume, Retry and Settings: from the pause button, the
-// Esc key, or the window losing focus (when the settings say so). The game's clock stands
-// still while it shows.
+// Esc key, or the window losing focus (when the settings say so; focus back goes on). The
+// game's clock stands still while it shows.
 class PauseMenu final : public Component {
 public:
     Ref<SceneObject> overlay;
@@ -26,5 +26,6 @@ private:
 
     bool _paused = false;
     bool _settings = false;
+    bool _byFocus = false;  // the pause came with the loss of focus, not from the player
     float _timeScale = 1;
 };

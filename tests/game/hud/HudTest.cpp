@@ -151,7 +151,8 @@ TEST_F(Level, EscPausesTheGameUnderItsOverlayAndResumesIt) {
     EXPECT_GT(world.now(), stopped);
 }
 
-// Losing focus pauses as the settings say; the end of the game has a screen of its own.
+// Losing focus pauses as the settings say, and focus back goes on; the end of the game has a
+// screen of its own.
 TEST_F(Level, FocusLossPausesOnlyWhenTheSettingsSaySo) {
     struct Case {
         bool setting;
@@ -167,12 +168,22 @@ TEST_F(Level, FocusLossPausesOnlyWhenTheSettingsSaySo) {
         if (c.over) GameManager::Instance->GameOver();
         world.engine().Pause(true);
         world.Step();
-        world.engine().Pause(false);
-        world.Step();
         EXPECT_EQ(world.scene().FindFirst<PauseMenu>()->paused(), c.paused);
         EXPECT_EQ(Find("Canvas/Pause").activeSelf(), c.paused);
         EXPECT_EQ(world.engine().time().timeScale(), c.paused ? 0.0f : 1.0f);
+        world.engine().Pause(false);
+        world.Step();
+        EXPECT_FALSE(world.scene().FindFirst<PauseMenu>()->paused());
+        EXPECT_EQ(world.engine().time().timeScale(), 1.0f);
     }
+    // A pause the player chose outlasts a loss of focus and its return.
+    Open();
+    PauseMenu& menu = *world.scene().FindFirst<PauseMenu>();
+    menu.Pause();
+    world.engine().Pause(true);
+    world.engine().Pause(false);
+    world.Step();
+    EXPECT_TRUE(menu.paused());
 }
 
 // A wave is seen coming: its banner and sound, and arrows at the screen's edge towards the

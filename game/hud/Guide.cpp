@@ -87,7 +87,10 @@ void Guide::OnFrame() {
         Hide();
         return;
     }
-    Show();
+    // The shop's panel covers the world; marks over it would point through it.
+    const UIManager* ui = UIManager::Instance.get();
+    if (ui && ui->upgradePanel && ui->upgradePanel->activeSelf()) Hide();
+    else Show();
 }
 
 void Guide::Advance() {

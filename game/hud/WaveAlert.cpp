@@ -10,6 +10,7 @@
 #include "game/flow/GameManager.h"
 #include "game/hud/ScreenPoint.h"
 #include "game/hud/SoundCue.h"
+#include "game/player/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Text.h"
 
@@ -86,7 +87,9 @@ void WaveAlert::Banner() {
 void WaveAlert::EdgeArrows() {
     const GameManager* gm = GameManager::Instance.get();
     size_t used = 0;
-    if (gm && !gm->IsGameEndedForever) {
+    const UIManager* ui = UIManager::Instance.get();
+    const bool shop = ui && ui->upgradePanel && ui->upgradePanel->activeSelf();
+    if (gm && !gm->IsGameEndedForever && !shop) {
         const float scale = !arrows.empty() && arrows[0] ? screenpoint::Scale(*arrows[0]) : 1.0f;
         const screenpoint::Area area = screenpoint::Usable(scene(), edgeMargin * scale, topBand * scale);
         for (const Ref<Enemy>& e : gm->EnemiesList) {

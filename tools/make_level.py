@@ -402,7 +402,7 @@ obj("Canvas/Stick/Knob", [rect((130, 130)), image((1, 1, 1, 0.95), sprite="stick
 SHOP = "Canvas/Upgrades"
 obj(SHOP, [stretch(), image((0, 0, 0, 0.55))], active=False)
 obj(SHOP + "/Panel", [rect((940, 1300), pos=(0, -30)), image((0.17, 0.2, 0.36, 0.98), sprite="panel"),
-                      comp("ScreenFit", margin=30, top=130, bottom=70)])
+                      comp("ScreenFit", margin=30, top=200, bottom=140)])
 obj(SHOP + "/Panel/Title", [rect((640, 150), pos=(0, 650)), image((1, 0.72, 0.2, 1), sprite="ribbon")])
 obj(SHOP + "/Panel/Title/Text", [rect((600, 120), pos=(0, 4)), text("UPGRADES", 76, (0.35, 0.16, 0.05, 1))])
 obj(SHOP + "/Panel/Close", [rect((116, 116), pos=(430, 610)), image((0.92, 0.27, 0.25, 1), sprite="disc"),

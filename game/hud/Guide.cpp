@@ -57,8 +57,6 @@ void Guide::Fields(FieldVisitor& f) {
     BD_FIELDS(f, hand, edgeArrow, groundArrow, dragHint, doneKey, edgeMargin, topBand, _step, _dragged);
 }
 
-void Guide::Reset(KeyValueStore& store, const std::string& key) { store.Delete(key); }
-
 void Guide::OnCreate() {
     if (engine().store().Get(doneKey) != 0) _step = Done;
     _dragged = _step == Done;

@@ -23,9 +23,6 @@ public:
     // Where the current step leads; false when it leads nowhere now.
     bool Target(Vec3& out) const;
 
-    // Settings may bring it back for the next level.
-    static void Reset(class KeyValueStore& store, const std::string& key);
-
     void Fields(FieldVisitor& f) override;
 
 private:

@@ -62,7 +62,11 @@ void HudCounters::OnFrame() {
         f.t += dt;
         SceneObject* icon = f.icon.get();
         Transform* chip = f.chip.get();
-        if (!icon || !chip) continue;
+        if (icon && !chip) Destroy(*icon);
+        if (!icon || !chip) {
+            f.icon = Ref<SceneObject>();
+            continue;
+        }
         const float x = std::clamp(f.t / std::max(flyTime, 1e-3f), 0.0f, 1.0f);
         const Vec3 to = chip->position();
         const Vec2 end(to.x, to.y);

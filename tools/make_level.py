@@ -87,7 +87,10 @@ obj("Main Camera", [comp("Camera", fieldOfView=60, nearClip=0.5, farClip=250, ba
 obj("Cameras")
 obj("Cameras/Follow", [comp("VirtualCamera", priority=10, follow="Player", offset=list(FOLLOW_OFFSET), lookAt=True,
                             blendTime=0.8)])
-obj("Cameras/Fight", [comp("VirtualCamera", priority=5, follow="Player", offset=list(FIGHT_OFFSET), lookAt=True,
+# The fight view looks ahead of the character, north, so the enemies' way in lies in view
+# below the chips rather than under them.
+obj("FightFocus", [comp("FollowAhead", offset=[0, 0, 10])], pos=(0, 0, 9.5))
+obj("Cameras/Fight", [comp("VirtualCamera", priority=5, follow="FightFocus", offset=list(FIGHT_OFFSET), lookAt=True,
                            blendTime=0.8)])
 # The opening view: the base with the nearest tree beside it, until the player first steers.
 obj("CameraFocus", pos=(0, 0, -0.5))

@@ -23,4 +23,5 @@ void RegisterHudComponents() {
     r.Register<ScreenFit>("ScreenFit");
     r.Register<ViewFit>("ViewFit");
     r.Register<OpeningView>("OpeningView");
+    r.Register<FollowAhead>("FollowAhead");
 }

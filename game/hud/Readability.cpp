@@ -62,6 +62,10 @@ void ViewFit::Fit() {
     camera->fieldOfView = s.width > s.height ? landscapeFieldOfView : portraitFieldOfView;
 }
 
+void FollowAhead::OnFrame() {
+    if (const Player* player = Player::Instance.get()) transform().SetPosition(player->transform().position() + offset);
+}
+
 void OpeningView::OnFrame() {
     VirtualCamera* r = rig.get();
     if (!r || _done) return;

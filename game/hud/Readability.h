@@ -59,6 +59,18 @@ private:
     void Fit();
 };
 
+// Keeps its object at the character's position plus a fixed offset in world axes: a point for a
+// camera rig to look at ahead of the character (the fight view frames where enemies come from).
+class FollowAhead final : public Component {
+public:
+    Vec3 offset{0, 0, 0};
+
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, offset); }
+
+private:
+    void OnFrame() override;
+};
+
 // The first view of a level: the base with the nearest tree beside it. The rig looks at the
 // character from far enough to hold that tree too, until the player first steers or presses;
 // then the character's own rig takes over.

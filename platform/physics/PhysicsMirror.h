@@ -1,0 +1,157 @@
+#pragma once
+// The scene's colliders, bodies and layer settings mirrored into the library's world. Private to
+// platform/physics: it carries Bullet.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics/PhysicsShapes.h"
+
+class PhysicsBody;
+class PhysicsSettings;
+
+using LayerMatrix = std::array<uint32_t, 32>;
+
+inline btTransform WorldPose(const Transform& t) { return btTransform(Bt(t.rotation()), Bt(t.position())); }
+
+struct BodyEntry;
+
+// What a library object's user pointer leads to.
+struct SimObject {
+    BodyEntry* owner = nullptr;  // the body these parts belong to; one body never touches itself
+    int layer = 0;
+    bool isBody = false;
+};
+
+enum class Placement { None, Standalone, Part };
+
+// A collider as the library sees it: its own object (static, or a trigger), or a part of its
+// body's compound shape.
+struct ColliderEntry : SimObject {
+    Collider* collider = nullptr;
+    ColliderShape shape;
+
+    Placement placement = Placement::None;
+    std::unique_ptr<btCollisionObject> object;  // when standalone
+    int child = -1;                             // index in the owner's compound when a part
+    btTransform relative = btTransform::getIdentity();
+    bool trigger = false;
+
+    bool live = false;
+    bool activityDirty = true;
+    uint64_t seenVersion = 0;
+    uint64_t epoch = 0;
+    bool hadParent = false;
+    Vec3 scale{1};
+
+    btTransform pose = btTransform::getIdentity();
+    btTransform prevPose = btTransform::getIdentity();
+    bool sweep = false;     // moved further than its size this step: test the path, not the end
+    bool sweptBox = false;  // its broadphase box spans last step's path
+};
+
+struct BodySettings {
+    float mass = 1;
+    bool gravity = true;
+    bool kinematic = false;
+    int constraints = 0;
+    float drag = 0, angularDrag = 0;
+    bool operator==(const BodySettings&) const = default;
+};
+
+struct BodyEntry : SimObject {
+    PhysicsBody* body = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    std::vector<ColliderEntry*> parts;
+    bool partsDirty = true;
+    bool live = false;
+    bool activityDirty = true;
+    bool inWorld = false;
+    BodySettings applied;
+    bool settingsApplied = false;
+    uint64_t seenVersion = 0;  // transform version after our own write-back
+    btTransform lastPose = btTransform::getIdentity();
+};
+
+// Pairs are filtered once, when the broadphase makes them; a change of layer or matrix re-adds
+// the objects concerned so their pairs are made again.
+class LayerFilter final : public btOverlapFilterCallback {
+public:
+    explicit LayerFilter(const LayerMatrix& m) : matrix_(m) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+private:
+    const LayerMatrix& matrix_;
+};
+
+// Examines every broadphase pair, whatever the activity of its objects: static triggers must
+// see static colliders, and the filtering already happened when the pair was made.
+class ContactDispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return a->checkCollideWith(b) && b->checkCollideWith(a);
+    }
+};
+
+// Reads the components at each step (Sync), lets the library advance, and writes bodies'
+// motion back (WriteBack).
+class PhysicsMirror {
+public:
+    PhysicsMirror();
+    ~PhysicsMirror();
+    PhysicsMirror(const PhysicsMirror&) = delete;
+    PhysicsMirror& operator=(const PhysicsMirror&) = delete;
+
+    // Brings the world up to date with the components, for a step of `dt`.
+    void Sync(float dt);
+    void Advance(float dt) { world.stepSimulation(dt, 0); }
+    void WriteBack();
+
+    // The collider a library object and its part index stand for, or null.
+    ColliderEntry* Resolve(const btCollisionObject* o, int index) const;
+    bool LayersCollide(int a, int b) const;
+
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void ActivityChanged(Collider& c);
+    void Add(PhysicsBody& b);
+    void Remove(PhysicsBody& b);
+    void ActivityChanged(PhysicsBody& b);
+    void Add(PhysicsSettings& s);
+    void Remove(PhysicsSettings& s);
+
+    LayerMatrix matrix{};
+    LayerFilter filter{matrix};
+    btDefaultCollisionConfiguration config;
+    ContactDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+private:
+    BodyEntry* NearestBody(const SceneObject& o) const;
+    void AddStandalone(ColliderEntry& e);
+    void TakeOut(ColliderEntry& e);
+    btTransform RelativePose(const ColliderEntry& e, const BodyEntry& b) const;
+    void SyncCollider(ColliderEntry& e);
+    void MoveStandalone(ColliderEntry& e, const Transform& t);
+    void RemoveFromWorld(BodyEntry& b);
+    void RebuildCompound(BodyEntry& b);
+    void Apply(BodyEntry& b, const BodySettings& s);
+    void SyncBody(BodyEntry& b);
+    void UpdateMatrix(bool& refilter);
+
+    std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // creation order
+    std::unordered_map<const Collider*, ColliderEntry*> colliderIndex_;
+    std::vector<std::unique_ptr<BodyEntry>> bodies_;
+    std::unordered_map<const PhysicsBody*, BodyEntry*> bodyIndex_;
+    std::vector<PhysicsSettings*> settings_;
+    uint64_t epoch_ = 1;  // bumped when the set of live bodies changes
+    float stepLength_ = 0.02f;
+    RetiredShapes retired_;
+};

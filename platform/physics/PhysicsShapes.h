@@ -1,0 +1,54 @@
+#pragma once
+// The library's shape of a collider. Private to platform/physics: it carries Bullet.
+#include <btBulletCollisionCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+
+inline btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+// Everything a collider's library shape depends on.
+struct ShapeKey {
+    Collider::Shape kind = Collider::Shape::Box;
+    Vec3 size{0}, center{0}, scale{1};
+    float radius = 0, height = 0;
+    int direction = 0;
+    const Mesh* mesh = nullptr;
+    uint64_t meshVersion = 0;
+    bool convex = false;  // a mesh as its hull rather than its triangles
+    bool operator==(const ShapeKey&) const = default;
+};
+
+ShapeKey ShapeKeyOf(const Collider& c, const Vec3& scale, bool convex);
+
+// Shapes replaced or dropped during a step: a compound or a pair may still point at them until
+// the next one.
+struct RetiredShapes {
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btTriangleMesh>> triangles;
+    void Clear() {
+        shapes.clear();
+        triangles.clear();
+    }
+};
+
+// A collider's shape as built from its key.
+struct ColliderShape {
+    ShapeKey key;
+    bool built = false;                       // from `key`, even when that gave no shape
+    std::unique_ptr<btCollisionShape> shape;  // null for a mesh without triangles
+    std::unique_ptr<btTriangleMesh> triangles;
+    btTransform offset = btTransform::getIdentity();  // the centre, in the object's frame
+    float minHalf = 0;                                // half its smallest size
+    bool warnedNoShape = false;
+
+    // Builds the shape of `key` in place of the old one, which goes to `retired`; `c` names
+    // the collider in warnings.
+    void Build(const ShapeKey& key, const Collider& c, RetiredShapes& retired);
+    void Retire(RetiredShapes& retired);
+};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/Profiler.h"
 #include "platform/physics/PhysicsBody.h"
 
 namespace {
@@ -135,8 +136,10 @@ void PhysicsContacts::Sweep(btCollisionObject* mover, btCollisionObject* other) 
 // destruction waits for its end.
 void PhysicsContacts::Notify(SceneObject* target, ContactEvent kind, const Ref<Collider>& self, const Ref<Collider>& other) {
     if (!target) return;
+    const unsigned hook = kind == ContactEvent::Collision ? contact::kCollisionHooks : contact::kTriggerHooks;
     receivers_.clear();
-    for (const auto& c : target->components()) receivers_.emplace_back(c.get());
+    for (const auto& c : target->components())
+        if (c->contactHooks() & hook) receivers_.emplace_back(c.get());
     for (const Ref<Component>& r : receivers_) {
         Component* c = r.get();
         Collider* o = other.get();
@@ -160,6 +163,7 @@ void PhysicsContacts::Deliver() {
     // callback of the step are dropped.
     std::vector<Event> batch;
     batch.swap(events_);
+    profiler::Scope scope("contact hooks");
     for (const Event& ev : batch) {
         const Touch& t = ev.touch;
         if (Gone(t.a.get()) || Gone(t.b.get())) continue;

@@ -30,6 +30,12 @@ BodySettings ReadSettings(const PhysicsBody& b) {
 
 }  // namespace
 
+bool PairNeeded(const SimObject& a, const SimObject& b) {
+    if (a.trigger || b.trigger) return (a.hears | b.hears) & contact::kTriggerHooks;
+    if (a.dynamic || b.dynamic) return true;
+    return (a.hears | b.hears) & contact::kCollisionHooks;
+}
+
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
     if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
         return false;
@@ -37,7 +43,19 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProx
     const auto* sb = static_cast<const SimObject*>(static_cast<const btCollisionObject*>(b->m_clientObject)->getUserPointer());
     if (!sa || !sb) return false;
     if (sa->owner && sa->owner == sb->owner) return false;
-    return (matrix_[static_cast<size_t>(sa->layer)] >> sb->layer) & 1u;
+    return ((matrix_[static_cast<size_t>(sa->layer)] >> sb->layer) & 1u) && PairNeeded(*sa, *sb);
+}
+
+unsigned HooksSeen::Of(const SceneObject& o) {
+    const auto& list = o.components();
+    const HandleId last = list.empty() ? HandleId{} : list.back()->handleId();
+    if (list.size() != count_ || !(last == last_)) {
+        count_ = list.size();
+        last_ = last;
+        hooks_ = 0;
+        for (const auto& c : list) hooks_ |= c->contactHooks();
+    }
+    return hooks_;
 }
 
 PhysicsMirror::PhysicsMirror() {
@@ -80,6 +98,22 @@ BodyEntry* PhysicsMirror::NearestBody(const SceneObject& o) const {
         x = p ? &p->object() : nullptr;
     }
     return nullptr;
+}
+
+// Colliders at and below `o` look for their body again at the next step.
+void PhysicsMirror::OwnersChangedUnder(const SceneObject& o) {
+    for (const auto& c : o.components())
+        if (auto* collider = dynamic_cast<Collider*>(c.get()))
+            if (auto it = colliderIndex_.find(collider); it != colliderIndex_.end()) it->second->ownerDirty = true;
+    for (const Transform* child : o.transform().children()) OwnersChangedUnder(child->object());
+}
+
+// Contacts go to the collider's object, and to its body's object when that is another.
+unsigned PhysicsMirror::Hears(ColliderEntry& e) const {
+    const SceneObject& own = e.collider->object();
+    unsigned h = e.ownHooks.Of(own);
+    if (e.owner && &e.owner->body->object() != &own) h |= e.bodyHooks.Of(e.owner->body->object());
+    return h;
 }
 
 void PhysicsMirror::AddStandalone(ColliderEntry& e) {
@@ -132,18 +166,19 @@ void PhysicsMirror::SyncCollider(ColliderEntry& e) {
     const bool moved = version != e.seenVersion;
     if (moved) e.scale = glm::abs(t.lossyScale());
 
-    // Which body it belongs to changes only when bodies come and go or the hierarchy moves.
-    const bool hasParent = t.parent() != nullptr;
-    if (e.epoch != epoch_ || (moved && (hasParent || e.hadParent)) || c.isTrigger != e.trigger ||
+    // Which body it belongs to changes only when bodies above it come, go or change their
+    // activity, or when the hierarchy moves.
+    if (e.ownerDirty || (moved && (e.hadParent || t.parent())) || c.isTrigger != e.trigger ||
         e.placement == Placement::None) {
         BodyEntry* b = NearestBody(c.object());
         if (b != e.owner || c.isTrigger != e.trigger) {
             TakeOut(e);
             e.owner = b;
             e.trigger = c.isTrigger;
+            e.bodyHooks = {};
         }
-        e.epoch = epoch_;
-        e.hadParent = hasParent;
+        e.ownerDirty = false;
+        e.hadParent = t.parent() != nullptr;
     }
     const bool asPart = e.owner && !e.trigger;
 
@@ -156,9 +191,11 @@ void PhysicsMirror::SyncCollider(ColliderEntry& e) {
     if (!e.shape.shape) return;
 
     const int layer = c.object().layer();
-    if (layer != e.layer) {
+    const unsigned hears = Hears(e);
+    if (layer != e.layer || hears != e.hears) {
         e.layer = layer;
-        if (e.placement == Placement::Standalone) TakeOut(e);
+        e.hears = hears;
+        if (e.placement == Placement::Standalone) TakeOut(e);  // its pairs are made again
     }
 
     if (asPart) {
@@ -286,8 +323,10 @@ void PhysicsMirror::SyncBody(BodyEntry& b) {
     PhysicsBody& pb = *b.body;
     const BodySettings s = ReadSettings(pb);
     const int layer = pb.object().layer();
+    unsigned hears = 0;
+    for (const ColliderEntry* p : b.parts) hears |= p->hears;
     const bool rebuild = b.partsDirty || !b.rigid;
-    if (rebuild || !b.settingsApplied || !(s == b.applied) || layer != b.layer) RemoveFromWorld(b);
+    if (rebuild || !b.settingsApplied || !(s == b.applied) || layer != b.layer || hears != b.hears) RemoveFromWorld(b);
     if (rebuild) RebuildCompound(b);
     Transform& t = pb.transform();
     const uint64_t version = t.version();
@@ -295,6 +334,8 @@ void PhysicsMirror::SyncBody(BodyEntry& b) {
     if (!b.inWorld) {
         Apply(b, s);
         b.layer = layer;
+        b.hears = hears;
+        b.dynamic = !s.kinematic;
         const btTransform pose = WorldPose(t);
         r.setWorldTransform(pose);
         r.setInterpolationWorldTransform(pose);
@@ -370,7 +411,7 @@ void PhysicsMirror::Sync(float dt) {
     for (auto& b : bodies_) {
         if (b->activityDirty) {
             const bool live = b->body->isLive();
-            if (live != b->live) ++epoch_;
+            if (live != b->live) OwnersChangedUnder(b->body->object());
             b->live = live;
             b->activityDirty = false;
         }
@@ -428,7 +469,6 @@ void PhysicsMirror::Remove(PhysicsBody& b) {
             c->owner = nullptr;
         }
     if (e->compound) retired_.shapes.push_back(std::move(e->compound));
-    if (e->live) ++epoch_;
     bodyIndex_.erase(it);
     bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [e](const auto& p) { return p.get() == e; }));
 }

@@ -19,11 +19,25 @@ inline btTransform WorldPose(const Transform& t) { return btTransform(Bt(t.rotat
 
 struct BodyEntry;
 
-// What a library object's user pointer leads to.
+// What a library object's user pointer leads to, with what the broadphase filter asks of it.
 struct SimObject {
     BodyEntry* owner = nullptr;  // the body these parts belong to; one body never touches itself
     int layer = 0;
     bool isBody = false;
+    bool trigger = false;  // a trigger collider (a body never is one)
+    bool dynamic = false;  // a body the solver moves
+    unsigned hears = 0;    // contact hooks of the components its contacts go to
+};
+
+// The contact hooks of an object's components, worked out again only when they change: a
+// component joins at the end of the list, so its length and last entry tell.
+struct HooksSeen {
+    unsigned Of(const SceneObject& o);
+
+private:
+    size_t count_ = 0;
+    HandleId last_;
+    unsigned hooks_ = 0;
 };
 
 enum class Placement { None, Standalone, Part };
@@ -38,14 +52,14 @@ struct ColliderEntry : SimObject {
     std::unique_ptr<btCollisionObject> object;  // when standalone
     int child = -1;                             // index in the owner's compound when a part
     btTransform relative = btTransform::getIdentity();
-    bool trigger = false;
 
     bool live = false;
     bool activityDirty = true;
+    bool ownerDirty = true;  // a body above it came, went, or changed its activity
     uint64_t seenVersion = 0;
-    uint64_t epoch = 0;
     bool hadParent = false;
     Vec3 scale{1};
+    HooksSeen ownHooks, bodyHooks;
 
     btTransform pose = btTransform::getIdentity();
     btTransform prevPose = btTransform::getIdentity();
@@ -77,8 +91,18 @@ struct BodyEntry : SimObject {
     btTransform lastPose = btTransform::getIdentity();
 };
 
-// Pairs are filtered once, when the broadphase makes them; a change of layer or matrix re-adds
-// the objects concerned so their pairs are made again.
+// Whether anyone needs the library to examine a pair, decided once when the broadphase makes it
+// (a change of what decides re-adds the object, so its pairs are made again):
+// - a pair with a trigger pushes nothing: only a component on either side that hears trigger
+//   contacts needs it;
+// - a solid pair with a dynamic body is needed by the solver, heard or not;
+// - a solid pair of kinematic and static colliders pushes nothing: only a component that hears
+//   collision enter needs it (two static colliders never pair).
+// Resting items piled up therefore cost nothing until something that listens comes near.
+bool PairNeeded(const SimObject& a, const SimObject& b);
+
+// Pairs are filtered once, when the broadphase makes them, by layers and by need; a change of
+// layer or matrix re-adds the objects concerned so their pairs are made again.
 class LayerFilter final : public btOverlapFilterCallback {
 public:
     explicit LayerFilter(const LayerMatrix& m) : matrix_(m) {}
@@ -135,6 +159,8 @@ public:
 
 private:
     BodyEntry* NearestBody(const SceneObject& o) const;
+    void OwnersChangedUnder(const SceneObject& o);
+    unsigned Hears(ColliderEntry& e) const;
     void AddStandalone(ColliderEntry& e);
     void TakeOut(ColliderEntry& e);
     btTransform RelativePose(const ColliderEntry& e, const BodyEntry& b) const;
@@ -151,7 +177,6 @@ private:
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::unordered_map<const PhysicsBody*, BodyEntry*> bodyIndex_;
     std::vector<PhysicsSettings*> settings_;
-    uint64_t epoch_ = 1;  // bumped when the set of live bodies changes
     float stepLength_ = 0.02f;
     RetiredShapes retired_;
 };

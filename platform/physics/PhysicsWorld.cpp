@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/base/Profiler.h"
 #include "platform/physics/PhysicsContacts.h"
 #include "platform/physics/PhysicsMirror.h"
 
@@ -14,15 +15,26 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::PhysicsStep(float dt) {
     Impl& m = *impl_;
-    m.mirror.Sync(dt);
-    m.contacts.ForgetTriggerPoints();
-    if (dt > 0) m.mirror.Advance(dt);
-    m.mirror.WriteBack();
-    m.contacts.Collect();
-    m.contacts.Deliver();
+    {
+        profiler::Scope scope("physics");
+        m.mirror.Sync(dt);
+        m.contacts.ForgetTriggerPoints();
+        if (dt > 0) m.mirror.Advance(dt);
+        m.mirror.WriteBack();
+    }
+    {
+        profiler::Scope scope("contacts");
+        m.contacts.Collect();
+        m.contacts.Deliver();
+    }
+    profiler::Count("contact pairs", pairCount());
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const { return impl_->mirror.LayersCollide(a, b); }
+
+int PhysicsWorld::pairCount() const {
+    return impl_->mirror.broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
+}
 
 void PhysicsWorld::Add(Collider& c) { impl_->mirror.Add(c); }
 

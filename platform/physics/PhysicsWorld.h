@@ -23,6 +23,9 @@ public:
 
     // Whether colliders on these two layers touch, by the scene's settings as of the last step.
     bool LayersCollide(int a, int b) const;
+    // Pairs of colliders the simulation examines, as of the last step: those whose boxes
+    // overlap and that somebody needs (see Collider).
+    int pairCount() const;
 
     // Called by the physics components.
     void Add(Collider& c);

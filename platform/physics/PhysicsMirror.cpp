@@ -69,7 +69,7 @@ PhysicsMirror::~PhysicsMirror() {
     for (auto& e : colliders_)
         if (e->placement == Placement::Standalone) world.removeCollisionObject(e->object.get());
     for (auto& b : bodies_)
-        if (b->inWorld) world.removeRigidBody(b->rigid.get());
+        if (b->simulated) world.removeRigidBody(b->rigid.get());
 }
 
 bool PhysicsMirror::LayersCollide(int a, int b) const {
@@ -214,6 +214,10 @@ void PhysicsMirror::SyncCollider(ColliderEntry& e) {
         return;
     }
 
+    // On a layer that touches no layer, it could never pair: keeping it out of the broadphase
+    // spares every move of it a search of the tree (a unit's wide sensing sphere, say).
+    if (matrix[static_cast<size_t>(layer)] == 0) return TakeOut(e);
+
     if (e.placement == Placement::None) {
         e.pose = WorldPose(t) * e.shape.offset;
         AddStandalone(e);
@@ -252,9 +256,8 @@ void PhysicsMirror::MoveStandalone(ColliderEntry& e, const Transform& t) {
 // --- Bodies ---
 
 void PhysicsMirror::RemoveFromWorld(BodyEntry& b) {
-    if (!b.inWorld) return;
-    world.removeRigidBody(b.rigid.get());
-    b.inWorld = false;
+    if (b.simulated) world.removeRigidBody(b.rigid.get());
+    b.inWorld = b.simulated = false;
 }
 
 void PhysicsMirror::RebuildCompound(BodyEntry& b) {
@@ -340,8 +343,13 @@ void PhysicsMirror::SyncBody(BodyEntry& b) {
         r.setWorldTransform(pose);
         r.setInterpolationWorldTransform(pose);
         b.lastPose = pose;
-        const int group = s.kinematic ? kKinematic : kDynamic;
-        world.addRigidBody(&r, b.parts.empty() ? 0 : group, b.parts.empty() ? 0 : kEverything);
+        // A kinematic body without colliders of its own has nothing to touch or push: it stays
+        // out of the library's world, which spares its broadphase box a search every step.
+        b.simulated = !(s.kinematic && b.parts.empty());
+        if (b.simulated) {
+            const int group = s.kinematic ? kKinematic : kDynamic;
+            world.addRigidBody(&r, b.parts.empty() ? 0 : group, b.parts.empty() ? 0 : kEverything);
+        }
         b.inWorld = true;
     } else if (version != b.seenVersion) {
         // Moved by code: kinematic bodies carry what they touch, dynamic ones teleport.
@@ -358,6 +366,13 @@ void PhysicsMirror::SyncBody(BodyEntry& b) {
         }
         pb.velocityDirty_ = false;
     }
+}
+
+void PhysicsMirror::Advance(float dt) {
+    world.stepSimulation(dt, 0);
+    // What the world does for its kinematic bodies: their velocity is their move by code.
+    for (auto& b : bodies_)
+        if (b->inWorld && !b->simulated) b->rigid->saveKinematicState(dt);
 }
 
 void PhysicsMirror::WriteBack() {

@@ -84,7 +84,8 @@ struct BodyEntry : SimObject {
     bool partsDirty = true;
     bool live = false;
     bool activityDirty = true;
-    bool inWorld = false;
+    bool inWorld = false;    // placed: up to date with its component
+    bool simulated = false;  // in the library's world
     BodySettings applied;
     bool settingsApplied = false;
     uint64_t seenVersion = 0;  // transform version after our own write-back
@@ -133,7 +134,7 @@ public:
 
     // Brings the world up to date with the components, for a step of `dt`.
     void Sync(float dt);
-    void Advance(float dt) { world.stepSimulation(dt, 0); }
+    void Advance(float dt);
     void WriteBack();
 
     // The collider a library object and its part index stand for, or null.

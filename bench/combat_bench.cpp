@@ -31,6 +31,10 @@ void StockLayerMatrix(Scene& scene) {
                 scenefile::Build(scene, nlohmann::json{{"objects", nlohmann::json::array({o})}}, "Level1");
 }
 
+// One frame of the fight, in a function of its own so that instruction counts can be taken for
+// the timed frames alone (see bench/README.md).
+[[gnu::noinline]] void FightFrame(Engine& engine) { engine.Frame(1.0f / 60); }
+
 // A big fight, whole frames: every enemy's checker picks among the warriors and barriers, every
 // warrior's checker among all the enemies, each frame anew; bullets fly and hit. Nobody dies,
 // so the load stays the same for the whole run. Arguments: enemies, warriors.
@@ -87,7 +91,7 @@ void BattleFrame(benchmark::State& state) {
     }
     // Into the fight: in range, shooting.
     for (int i = 0; i < 300; ++i) engine.Frame(1.0f / 60);
-    for (auto _ : state) engine.Frame(1.0f / 60);
+    for (auto _ : state) FightFrame(engine);
     state.SetItemsProcessed(state.iterations() * (enemies + warriors));
     state.counters["bullets"] = static_cast<double>(scene.FindAll<BulletController>().size());
 }

@@ -46,17 +46,6 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProx
     return ((matrix_[static_cast<size_t>(sa->layer)] >> sb->layer) & 1u) && PairNeeded(*sa, *sb);
 }
 
-unsigned HooksSeen::Of(const SceneObject& o) {
-    const auto& list = o.components();
-    const HandleId last = list.empty() ? HandleId{} : list.back()->handleId();
-    if (list.size() != count_ || !(last == last_)) {
-        count_ = list.size();
-        last_ = last;
-        hooks_ = 0;
-        for (const auto& c : list) hooks_ |= c->contactHooks();
-    }
-    return hooks_;
-}
 
 PhysicsMirror::PhysicsMirror() {
     matrix.fill(~0u);
@@ -100,20 +89,39 @@ BodyEntry* PhysicsMirror::NearestBody(const SceneObject& o) const {
     return nullptr;
 }
 
-// Colliders at and below `o` look for their body again at the next step.
-void PhysicsMirror::OwnersChangedUnder(const SceneObject& o) {
+template <class F>
+void PhysicsMirror::ForCollidersUnder(const SceneObject& o, F&& f) {
     for (const auto& c : o.components())
         if (auto* collider = dynamic_cast<Collider*>(c.get()))
-            if (auto it = colliderIndex_.find(collider); it != colliderIndex_.end()) it->second->ownerDirty = true;
-    for (const Transform* child : o.transform().children()) OwnersChangedUnder(child->object());
+            if (auto it = colliderIndex_.find(collider); it != colliderIndex_.end()) f(*it->second);
+    for (const Transform* child : o.transform().children()) ForCollidersUnder(child->object(), f);
 }
+
+namespace {
+unsigned HooksOn(const SceneObject& o) {
+    unsigned h = 0;
+    for (const auto& c : o.components()) h |= c->contactHooks();
+    return h;
+}
+}  // namespace
 
 // Contacts go to the collider's object, and to its body's object when that is another.
 unsigned PhysicsMirror::Hears(ColliderEntry& e) const {
     const SceneObject& own = e.collider->object();
-    unsigned h = e.ownHooks.Of(own);
-    if (e.owner && &e.owner->body->object() != &own) h |= e.bodyHooks.Of(e.owner->body->object());
-    return h;
+    const SceneObject* body = e.owner && &e.owner->body->object() != &own ? &e.owner->body->object() : nullptr;
+    const size_t bodyCount = body ? body->components().size() : 0;
+    if (e.hooksDirty || own.components().size() != e.ownCount || bodyCount != e.bodyCount) {
+        e.hears = HooksOn(own) | (body ? HooksOn(*body) : 0);
+        e.ownCount = own.components().size();
+        e.bodyCount = bodyCount;
+        e.hooksDirty = false;
+    }
+    return e.hears;
+}
+
+void PhysicsMirror::ComponentGone(const Component& c) {
+    if (c.contactHooks() == 0 || !c.attached()) return;
+    ForCollidersUnder(c.object(), [](ColliderEntry& e) { e.hooksDirty = true; });
 }
 
 void PhysicsMirror::AddStandalone(ColliderEntry& e) {
@@ -175,7 +183,7 @@ void PhysicsMirror::SyncCollider(ColliderEntry& e) {
             TakeOut(e);
             e.owner = b;
             e.trigger = c.isTrigger;
-            e.bodyHooks = {};
+            e.hooksDirty = true;
         }
         e.ownerDirty = false;
         e.hadParent = t.parent() != nullptr;
@@ -191,10 +199,9 @@ void PhysicsMirror::SyncCollider(ColliderEntry& e) {
     if (!e.shape.shape) return;
 
     const int layer = c.object().layer();
-    const unsigned hears = Hears(e);
-    if (layer != e.layer || hears != e.hears) {
+    const unsigned heard = e.hears;
+    if (Hears(e) != heard || layer != e.layer) {
         e.layer = layer;
-        e.hears = hears;
         if (e.placement == Placement::Standalone) TakeOut(e);  // its pairs are made again
     }
 
@@ -426,7 +433,7 @@ void PhysicsMirror::Sync(float dt) {
     for (auto& b : bodies_) {
         if (b->activityDirty) {
             const bool live = b->body->isLive();
-            if (live != b->live) OwnersChangedUnder(b->body->object());
+            if (live != b->live) ForCollidersUnder(b->body->object(), [](ColliderEntry& e) { e.ownerDirty = true; });
             b->live = live;
             b->activityDirty = false;
         }

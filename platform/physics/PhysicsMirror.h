@@ -29,16 +29,6 @@ struct SimObject {
     unsigned hears = 0;    // contact hooks of the components its contacts go to
 };
 
-// The contact hooks of an object's components, worked out again only when they change: a
-// component joins at the end of the list, so its length and last entry tell.
-struct HooksSeen {
-    unsigned Of(const SceneObject& o);
-
-private:
-    size_t count_ = 0;
-    HandleId last_;
-    unsigned hooks_ = 0;
-};
 
 enum class Placement { None, Standalone, Part };
 
@@ -59,7 +49,10 @@ struct ColliderEntry : SimObject {
     uint64_t seenVersion = 0;
     bool hadParent = false;
     Vec3 scale{1};
-    HooksSeen ownHooks, bodyHooks;
+    // What its contacts' listeners were worked out from: the number of components on its object
+    // and its body's (a component joining adds one; one leaving is told, see ComponentGone).
+    size_t ownCount = 0, bodyCount = 0;
+    bool hooksDirty = true;
 
     btTransform pose = btTransform::getIdentity();
     btTransform prevPose = btTransform::getIdentity();
@@ -149,6 +142,8 @@ public:
     void ActivityChanged(PhysicsBody& b);
     void Add(PhysicsSettings& s);
     void Remove(PhysicsSettings& s);
+    // A component is about to be destroyed: colliders it listened for look again.
+    void ComponentGone(const Component& c);
 
     LayerMatrix matrix{};
     LayerFilter filter{matrix};
@@ -160,7 +155,8 @@ public:
 
 private:
     BodyEntry* NearestBody(const SceneObject& o) const;
-    void OwnersChangedUnder(const SceneObject& o);
+    template <class F>
+    void ForCollidersUnder(const SceneObject& o, F&& f);
     unsigned Hears(ColliderEntry& e) const;
     void AddStandalone(ColliderEntry& e);
     void TakeOut(ColliderEntry& e);

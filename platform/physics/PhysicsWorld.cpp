@@ -30,6 +30,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
     profiler::Count("contact pairs", pairCount());
 }
 
+void PhysicsWorld::ComponentDestroyed(Component& c) { impl_->mirror.ComponentGone(c); }
+
 bool PhysicsWorld::LayersCollide(int a, int b) const { return impl_->mirror.LayersCollide(a, b); }
 
 int PhysicsWorld::pairCount() const {

@@ -20,6 +20,7 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void PhysicsStep(float dt) override;
+    void ComponentDestroyed(Component& c) override;
 
     // Whether colliders on these two layers touch, by the scene's settings as of the last step.
     bool LayersCollide(int a, int b) const;

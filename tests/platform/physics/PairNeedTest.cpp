@@ -145,9 +145,17 @@ TEST_F(PairNeedTest, AListenerThatComesOrGoesWhileOverlappingIsHeardFromTheNextS
     EXPECT_EQ(Pairs(world), 0);
 
     // A new listener meets what already overlaps as new.
-    zone.Add<ContactLog>();
+    ContactLog& second = zone.Add<ContactLog>();
     Step(1);
     EXPECT_EQ(Timeline("zone"), "enter visitor@3 stay visitor@4 enter visitor@7");
+
+    // Followed between two steps by a component that does not hear triggers, so that the zone
+    // has as many components as before.
+    world.scene().Destroy(second);
+    Step(1);
+    zone.Add<CollisionEar>();
+    Step(1);
+    EXPECT_EQ(Pairs(world), 0);
 }
 
 }  // namespace

@@ -169,6 +169,15 @@ void PhysicsMirror::SyncCollider(ColliderEntry& e) {
         TakeOut(e);
         return;
     }
+    // A trigger on a layer that touches no layer could never pair: keeping it out of the
+    // broadphase spares every move of it a search of the tree (a unit's wide sensing sphere,
+    // say). It is looked at afresh once it may touch something.
+    const int layer = c.object().layer();
+    if (c.isTrigger && matrix[static_cast<size_t>(layer)] == 0) {
+        TakeOut(e);
+        e.ownerDirty = true;
+        return;
+    }
     Transform& t = c.transform();
     const uint64_t version = t.version();
     const bool moved = version != e.seenVersion;
@@ -198,7 +207,6 @@ void PhysicsMirror::SyncCollider(ColliderEntry& e) {
     e.seenVersion = version;
     if (!e.shape.shape) return;
 
-    const int layer = c.object().layer();
     const unsigned heard = e.hears;
     if (Hears(e) != heard || layer != e.layer) {
         e.layer = layer;
@@ -221,9 +229,7 @@ void PhysicsMirror::SyncCollider(ColliderEntry& e) {
         return;
     }
 
-    // On a layer that touches no layer, it could never pair: keeping it out of the broadphase
-    // spares every move of it a search of the tree (a unit's wide sensing sphere, say).
-    if (matrix[static_cast<size_t>(layer)] == 0) return TakeOut(e);
+    if (matrix[static_cast<size_t>(layer)] == 0) return TakeOut(e);  // as for triggers above
 
     if (e.placement == Placement::None) {
         e.pose = WorldPose(t) * e.shape.offset;

@@ -29,35 +29,32 @@ struct SimObject {
     unsigned hears = 0;    // contact hooks of the components its contacts go to
 };
 
-
 enum class Placement { None, Standalone, Part };
 
 // A collider as the library sees it: its own object (static, or a trigger), or a part of its
-// body's compound shape.
+// body's compound shape. What every step looks at comes first.
 struct ColliderEntry : SimObject {
     Collider* collider = nullptr;
-    ColliderShape shape;
-
-    Placement placement = Placement::None;
-    std::unique_ptr<btCollisionObject> object;  // when standalone
-    int child = -1;                             // index in the owner's compound when a part
-    btTransform relative = btTransform::getIdentity();
-
     bool live = false;
     bool activityDirty = true;
     bool ownerDirty = true;  // a body above it came, went, or changed its activity
-    uint64_t seenVersion = 0;
+    bool hooksDirty = true;
     bool hadParent = false;
-    Vec3 scale{1};
+    bool sweep = false;     // moved further than its size this step: test the path, not the end
+    bool sweptBox = false;  // its broadphase box spans last step's path
+    Placement placement = Placement::None;
+    uint64_t seenVersion = 0;
     // What its contacts' listeners were worked out from: the number of components on its object
     // and its body's (a component joining adds one; one leaving is told, see ComponentGone).
     size_t ownCount = 0, bodyCount = 0;
-    bool hooksDirty = true;
+    Vec3 scale{1};
+    ColliderShape shape;
 
+    std::unique_ptr<btCollisionObject> object;  // when standalone
+    int child = -1;                             // index in the owner's compound when a part
+    btTransform relative = btTransform::getIdentity();
     btTransform pose = btTransform::getIdentity();
     btTransform prevPose = btTransform::getIdentity();
-    bool sweep = false;     // moved further than its size this step: test the path, not the end
-    bool sweptBox = false;  // its broadphase box spans last step's path
 };
 
 struct BodySettings {

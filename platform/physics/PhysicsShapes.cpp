@@ -9,42 +9,6 @@ namespace {
 constexpr float kMinExtent = 1e-3f;  // degenerate sizes would poison the solver
 }  // namespace
 
-ShapeKey ShapeKeyOf(const Collider& c, const Vec3& scale, bool convex) {
-    ShapeKey k;
-    k.kind = c.shape();
-    k.scale = scale;
-    k.convex = convex;
-    switch (c.shape()) {
-        case Collider::Shape::Box: {
-            const auto& b = static_cast<const BoxCollider&>(c);
-            k.size = b.size;
-            k.center = b.center;
-            break;
-        }
-        case Collider::Shape::Sphere: {
-            const auto& s = static_cast<const SphereCollider&>(c);
-            k.radius = s.radius;
-            k.center = s.center;
-            break;
-        }
-        case Collider::Shape::Capsule: {
-            const auto& s = static_cast<const CapsuleCollider&>(c);
-            k.radius = s.radius;
-            k.height = s.height;
-            k.direction = s.direction;
-            k.center = s.center;
-            break;
-        }
-        case Collider::Shape::Mesh: {
-            const auto& m = static_cast<const MeshCollider&>(c);
-            k.mesh = m.mesh.get();
-            k.meshVersion = k.mesh ? k.mesh->version : 0;
-            break;
-        }
-    }
-    return k;
-}
-
 void ColliderShape::Retire(RetiredShapes& retired) {
     if (shape) retired.shapes.push_back(std::move(shape));
     if (triangles) retired.triangles.push_back(std::move(triangles));

@@ -24,7 +24,42 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
-ShapeKey ShapeKeyOf(const Collider& c, const Vec3& scale, bool convex);
+// Looked at for every collider at every step, so kept where it inlines.
+inline ShapeKey ShapeKeyOf(const Collider& c, const Vec3& scale, bool convex) {
+    ShapeKey k;
+    k.kind = c.shape();
+    k.scale = scale;
+    k.convex = convex;
+    switch (c.shape()) {
+        case Collider::Shape::Box: {
+            const auto& b = static_cast<const BoxCollider&>(c);
+            k.size = b.size;
+            k.center = b.center;
+            break;
+        }
+        case Collider::Shape::Sphere: {
+            const auto& s = static_cast<const SphereCollider&>(c);
+            k.radius = s.radius;
+            k.center = s.center;
+            break;
+        }
+        case Collider::Shape::Capsule: {
+            const auto& s = static_cast<const CapsuleCollider&>(c);
+            k.radius = s.radius;
+            k.height = s.height;
+            k.direction = s.direction;
+            k.center = s.center;
+            break;
+        }
+        case Collider::Shape::Mesh: {
+            const auto& m = static_cast<const MeshCollider&>(c);
+            k.mesh = m.mesh.get();
+            k.meshVersion = k.mesh ? k.mesh->version : 0;
+            break;
+        }
+    }
+    return k;
+}
 
 // Shapes replaced or dropped during a step: a compound or a pair may still point at them until
 // the next one.

@@ -124,6 +124,12 @@ void PhysicsMirror::ComponentGone(const Component& c) {
     ForCollidersUnder(c.object(), [](ColliderEntry& e) { e.hooksDirty = true; });
 }
 
+void PhysicsMirror::SetOwner(ColliderEntry& e, BodyEntry* b) {
+    if (e.owner) std::erase(e.owner->owned, &e);
+    e.owner = b;
+    if (b) b->owned.push_back(&e);
+}
+
 void PhysicsMirror::AddStandalone(ColliderEntry& e) {
     e.object = std::make_unique<btCollisionObject>();
     e.object->setCollisionShape(e.shape.shape.get());
@@ -190,7 +196,7 @@ void PhysicsMirror::SyncCollider(ColliderEntry& e) {
         BodyEntry* b = NearestBody(c.object());
         if (b != e.owner || c.isTrigger != e.trigger) {
             TakeOut(e);
-            e.owner = b;
+            SetOwner(e, b);
             e.trigger = c.isTrigger;
             e.hooksDirty = true;
         }
@@ -466,6 +472,7 @@ void PhysicsMirror::Remove(Collider& c) {
     if (it == colliderIndex_.end()) return;
     ColliderEntry* e = it->second;
     TakeOut(*e);
+    SetOwner(*e, nullptr);
     e->shape.Retire(retired_);
     colliderIndex_.erase(it);
     colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(), [e](const auto& p) { return p.get() == e; }));
@@ -491,11 +498,10 @@ void PhysicsMirror::Remove(PhysicsBody& b) {
     BodyEntry* e = it->second;
     RemoveFromWorld(*e);
     // Its colliders become static (or join a body further up) at the next step.
-    for (auto& c : colliders_)
-        if (c->owner == e) {
-            TakeOut(*c);
-            c->owner = nullptr;
-        }
+    for (ColliderEntry* c : std::vector<ColliderEntry*>(e->owned)) {
+        TakeOut(*c);
+        SetOwner(*c, nullptr);
+    }
     if (e->compound) retired_.shapes.push_back(std::move(e->compound));
     bodyIndex_.erase(it);
     bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [e](const auto& p) { return p.get() == e; }));

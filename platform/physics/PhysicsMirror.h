@@ -71,6 +71,7 @@ struct BodyEntry : SimObject {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rigid;
     std::vector<ColliderEntry*> parts;
+    std::vector<ColliderEntry*> owned;  // every collider it is the body of, parts and triggers
     bool partsDirty = true;
     bool live = false;
     bool activityDirty = true;
@@ -152,6 +153,7 @@ public:
 
 private:
     BodyEntry* NearestBody(const SceneObject& o) const;
+    static void SetOwner(ColliderEntry& e, BodyEntry* b);
     template <class F>
     void ForCollidersUnder(const SceneObject& o, F&& f);
     unsigned Hears(ColliderEntry& e) const;

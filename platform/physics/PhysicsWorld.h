@@ -8,9 +8,10 @@ class PhysicsBody;
 class PhysicsSettings;
 
 // The scene's physics simulation, reached through scene.System<PhysicsWorld>(). Colliders,
-// bodies and settings join it when created and leave when destroyed; everything else it reads
-// from them at each physics step: activity, layers, shapes, settings, transforms moved by code
-// and velocities set by code. A step then advances the simulation once, writes bodies' motion
+// bodies and settings join it when created and leave when destroyed; everything else it checks
+// at each physics step (activity, layers, shapes, listeners, settings, transforms moved by code
+// and velocities set by code) and brings into the simulation only what changed, so resting
+// colliders cost a glance each. A step then advances the simulation once, writes bodies' motion
 // back to their transforms and delivers contacts (see Collider for what is reported when).
 class PhysicsWorld final : public SceneSystem {
 public:

@@ -205,10 +205,10 @@ void PhysicsMirror::SyncCollider(ColliderEntry& e) {
     }
     const bool asPart = e.owner && !e.trigger;
 
-    const ShapeKey key = ShapeKeyOf(c, e.scale, asPart || e.trigger);
-    if (!e.shape.built || !(key == e.shape.key)) {
+    const bool convex = asPart || e.trigger;
+    if (!e.shape.built || !e.shape.key.Describes(c, e.scale, convex)) {
         TakeOut(e);
-        e.shape.Build(key, c, retired_);
+        e.shape.Build(ShapeKeyOf(c, e.scale, convex), c, retired_);
     }
     e.seenVersion = version;
     if (!e.shape.shape) return;

@@ -22,9 +22,12 @@ struct ShapeKey {
     uint64_t meshVersion = 0;
     bool convex = false;  // a mesh as its hull rather than its triangles
     bool operator==(const ShapeKey&) const = default;
+
+    // Whether this is the key of `c` now; looked at for every collider at every step, so it
+    // compares the fields of c's kind in place.
+    bool Describes(const Collider& c, const Vec3& scaleNow, bool convexNow) const;
 };
 
-// Looked at for every collider at every step, so kept where it inlines.
 inline ShapeKey ShapeKeyOf(const Collider& c, const Vec3& scale, bool convex) {
     ShapeKey k;
     k.kind = c.shape();
@@ -59,6 +62,29 @@ inline ShapeKey ShapeKeyOf(const Collider& c, const Vec3& scale, bool convex) {
         }
     }
     return k;
+}
+
+inline bool ShapeKey::Describes(const Collider& c, const Vec3& scaleNow, bool convexNow) const {
+    if (kind != c.shape() || convex != convexNow || scale != scaleNow) return false;
+    switch (kind) {
+        case Collider::Shape::Box: {
+            const auto& b = static_cast<const BoxCollider&>(c);
+            return size == b.size && center == b.center;
+        }
+        case Collider::Shape::Sphere: {
+            const auto& s = static_cast<const SphereCollider&>(c);
+            return radius == s.radius && center == s.center;
+        }
+        case Collider::Shape::Capsule: {
+            const auto& s = static_cast<const CapsuleCollider&>(c);
+            return radius == s.radius && height == s.height && direction == s.direction && center == s.center;
+        }
+        case Collider::Shape::Mesh: {
+            const Mesh* m = static_cast<const MeshCollider&>(c).mesh.get();
+            return mesh == m && meshVersion == (m ? m->version : 0);
+        }
+    }
+    return false;
 }
 
 // Shapes replaced or dropped during a step: a compound or a pair may still point at them until

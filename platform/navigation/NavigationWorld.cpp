@@ -18,6 +18,15 @@ namespace {
 constexpr float kSearchHalfExtents[3] = {2.0f, 2.0f, 2.0f};
 constexpr int kMaxGridCells = 2048;  // per side of the single tile
 constexpr unsigned short kWalkFlag = 1;
+// Neighbours within this many radii are seen: agents to steer round and keep apart from, walls
+// to keep clear of. Walks measured on a crowded map (bench/navigation_bench.cpp) wobble and turn
+// from frame to frame as little at eight as at the library example's twelve, for a third less;
+// at six they turn more.
+constexpr float kSeenRadii = 8.0f;
+// A destination that moved no further than this from the one last planned for (a walking
+// target renewed every frame) slides the end of the path instead of planning it again; a walk
+// measured chasing a moving point looks the same and costs a quarter less.
+constexpr float kSlideDistance = 1.0f;
 
 // Sends Recast's warnings and errors to our log.
 class BuildContext final : public rcContext {
@@ -92,6 +101,27 @@ float Distance(const float* a, const float* b) {
     return std::sqrt(rcVdistSqr(a, b));
 }
 
+dtCrowdAgentParams ToDetour(const NavAgentParams& p, bool heading) {
+    dtCrowdAgentParams d{};
+    d.radius = std::max(p.radius, 0.0f);
+    d.height = std::max(p.height, 0.01f);
+    d.maxAcceleration = std::max(p.acceleration, 0.0f);
+    d.maxSpeed = std::max(p.speed, 0.0f);
+    d.collisionQueryRange = std::max(d.radius, 0.1f) * kSeenRadii;
+    d.pathOptimizationRange = std::max(d.radius, 0.1f) * 30.0f;
+    d.separationWeight = 2.0f;
+    // Topology optimisation is left out: on a static mesh the visibility pass does the useful
+    // part, and it keeps agents off one of the corridor merges this library version leaves
+    // unchecked.
+    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_SEPARATION;
+    // Avoidance picks the best way towards a destination; without one, or held at speed 0, it
+    // would only find that standing still is best.
+    if (heading && d.maxSpeed > 0) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    d.obstacleAvoidanceType = 0;
+    d.queryFilterType = 0;
+    return d;
+}
+
 }  // namespace
 
 void NavGeometry::AddQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
@@ -112,7 +142,9 @@ struct NavigationWorld::Impl {
     struct Slot {
         bool hasTarget = false;
         bool pathReady = false;
-        Vec3 target{0};
+        Vec3 target{0};   // as last asked for
+        Vec3 planned{0};  // as last planned for
+        NavAgentParams params;
     };
 
     NavMeshPtr mesh;
@@ -134,6 +166,12 @@ struct NavigationWorld::Impl {
                        ag->corridor.getFirstPoly() != 0
                    ? ag
                    : nullptr;
+    }
+    // Hands the agent's settings to the crowd, avoidance only while it heads somewhere.
+    void Apply(int agent) {
+        const Slot& slot = slots[static_cast<size_t>(agent)];
+        const dtCrowdAgentParams d = ToDetour(slot.params, slot.hasTarget);
+        crowd->updateAgentParameters(agent, &d);
     }
     dtPolyRef Nearest(const Vec3& p, float* out) const {
         dtPolyRef ref = 0;
@@ -279,10 +317,12 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
         logging::Error("navigation: could not set up the query or the crowd");
         return false;
     }
+    // Velocities tried when steering round others: 5 directions on 2 rings around the wanted
+    // velocity, refined once. A second refinement doubles the cost and measured no smoother.
     dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
     avoid.adaptiveDivs = 5;
     avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 2;
+    avoid.adaptiveDepth = 1;
     crowd->setObstacleAvoidanceParams(0, &avoid);
 
     impl_->mesh = std::move(mesh);
@@ -300,31 +340,11 @@ bool NavigationWorld::NearestPoint(const Vec3& p, Vec3& out) const {
     return true;
 }
 
-namespace {
-dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
-    dtCrowdAgentParams d{};
-    d.radius = std::max(p.radius, 0.0f);
-    d.height = std::max(p.height, 0.01f);
-    d.maxAcceleration = std::max(p.acceleration, 0.0f);
-    d.maxSpeed = std::max(p.speed, 0.0f);
-    d.collisionQueryRange = std::max(d.radius, 0.1f) * 12.0f;
-    d.pathOptimizationRange = std::max(d.radius, 0.1f) * 30.0f;
-    d.separationWeight = 2.0f;
-    // Topology optimisation is left out: on a static mesh the visibility pass does the useful
-    // part, and it keeps agents off one of the corridor merges this library version leaves
-    // unchecked.
-    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    d.obstacleAvoidanceType = 0;
-    d.queryFilterType = 0;
-    return d;
-}
-}  // namespace
-
 int NavigationWorld::AddAgent(const Vec3& position, const NavAgentParams& params) {
     if (!impl_->crowd) return -1;
     float p[3];
     if (!impl_->Nearest(position, p)) return -1;
-    const dtCrowdAgentParams d = ToDetour(params);
+    const dtCrowdAgentParams d = ToDetour(params, false);
     const int id = impl_->crowd->addAgent(p, &d);
     if (id < 0) return -1;
     if (!impl_->Walking(id)) {
@@ -332,6 +352,7 @@ int NavigationWorld::AddAgent(const Vec3& position, const NavAgentParams& params
         return -1;
     }
     impl_->slots[static_cast<size_t>(id)] = {};
+    impl_->slots[static_cast<size_t>(id)].params = params;
     return id;
 }
 
@@ -343,22 +364,34 @@ void NavigationWorld::RemoveAgent(int agent) {
 
 void NavigationWorld::SetParams(int agent, const NavAgentParams& params) {
     if (!impl_->Agent(agent)) return;
-    const dtCrowdAgentParams d = ToDetour(params);
-    impl_->crowd->updateAgentParameters(agent, &d);
+    impl_->slots[static_cast<size_t>(agent)].params = params;
+    impl_->Apply(agent);
 }
 
 bool NavigationWorld::SetDestination(int agent, const Vec3& target) {
     if (!impl_->Walking(agent)) return false;
     Impl::Slot& slot = impl_->slots[static_cast<size_t>(agent)];
-    const dtCrowdAgent* ag = impl_->crowd->getAgent(agent);
+    dtCrowdAgent* ag = impl_->crowd->getEditableAgent(agent);
     // The same destination again (a target renewed every frame) keeps the path it has.
     if (slot.hasTarget && target == slot.target && ag->targetState != DT_CROWDAGENT_TARGET_FAILED) return true;
-    slot.target = target;
-    slot.pathReady = false;
     float p[3];
     const dtPolyRef ref = impl_->Nearest(target, p);
+    // A small move of the destination slides the path's end along the mesh, as long as that
+    // reaches the polygon the new destination lies on.
+    if (ref && slot.pathReady && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+        glm::distance(target, slot.planned) <= kSlideDistance &&
+        ag->corridor.moveTargetPosition(p, impl_->query.get(), &impl_->filter) && ag->corridor.getLastPoly() == ref) {
+        ag->targetRef = ref;
+        rcVcopy(ag->targetPos, ag->corridor.getTarget());
+        slot.target = target;
+        return true;
+    }
+    const bool had = slot.hasTarget;
+    slot.target = slot.planned = target;
+    slot.pathReady = false;
     slot.hasTarget = ref != 0 && impl_->crowd->requestMoveTarget(agent, ref, p);
     if (!slot.hasTarget) impl_->crowd->resetMoveTarget(agent);
+    if (slot.hasTarget != had) impl_->Apply(agent);
     return slot.hasTarget;
 }
 

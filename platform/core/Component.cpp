@@ -20,6 +20,20 @@ void Component::SetEnabled(bool enabled) {
     if (object_ && created_) CallHook(*this, "OnActivityChanged", [this] { OnActivityChanged(); });
 }
 
+void Component::SleepHooks(uint8_t hooks) {
+    hooks &= kAllFrameHooks & ~sleepingHooks_;
+    if (!hooks) return;
+    sleepingHooks_ |= hooks;
+    if (object_) scene().LeaveHookLists(*this, hooks);
+}
+
+void Component::WakeHooks(uint8_t hooks) {
+    hooks &= sleepingHooks_;
+    if (!hooks) return;
+    sleepingHooks_ &= static_cast<uint8_t>(~hooks);
+    if (object_) scene().JoinHookLists(*this, hooks);
+}
+
 const std::string& Component::typeName() const {
     if (!typeName_) typeName_ = &ComponentRegistry::Instance().NameOf(typeid(*this));
     return *typeName_;

@@ -110,6 +110,17 @@ public:
     // The frame hooks this component's type overrides (HookBits); all of them for a component
     // made other than by MakeComponent, SceneObject::Add or the registry.
     uint8_t frameHooks() const { return frameHooks_; }
+    // Those of them put to sleep (see SleepHooks).
+    uint8_t sleepingHooks() const { return sleepingHooks_; }
+
+protected:
+    // Takes the frame hooks in `hooks` (HookBits) off the scene's lists while their work is
+    // idle, so that the component costs nothing per frame until it wakes them. A woken hook is
+    // called in creation order again, in the pass under way too when its turn there is still
+    // to come, so sleeping changes nothing but the cost as long as the hook slept only while it
+    // would have done nothing.
+    void SleepHooks(uint8_t hooks);
+    void WakeHooks(uint8_t hooks);
 
 private:
     friend class SceneObject;
@@ -118,6 +129,8 @@ private:
     friend std::unique_ptr<T> MakeComponent(Args&&... args);
     SceneObject* object_ = nullptr;
     uint8_t frameHooks_ = kAllFrameHooks;
+    uint8_t sleepingHooks_ = 0;
+    uint64_t serial_ = 0;  // creation order in its scene
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

@@ -42,6 +42,7 @@ Scene::~Scene() {
                 for (SceneSystem* s : systemOrder_) s->ComponentDestroyed(comp);
             }
     components_.clear();
+    byType_.clear();
     for (auto& list : hookLists_) list.clear();
     // Children before parents keeps transforms' parent handles valid while they go.
     while (!objects_.empty()) objects_.pop_back();
@@ -87,9 +88,51 @@ void Scene::FirstFrame(Component& c) {
 void Scene::ForgetRemoved() {
     auto removed = [](const Component* c) { return c->removing_; };
     auto forget = [&](std::vector<Component*>& list) { list.erase(std::remove_if(list.begin(), list.end(), removed), list.end()); };
+    // Only the type lists that lose a member are walked.
+    std::vector<std::vector<Component*>*> types;
+    for (Component* c : components_)
+        if (c->removing_) {
+            std::vector<Component*>* list = &byType_[typeid(*c)];
+            if (std::find(types.begin(), types.end(), list) == types.end()) types.push_back(list);
+        }
+    for (std::vector<Component*>* list : types) forget(*list);
     forget(components_);
     forget(pendingStart_);
-    for (auto& list : hookLists_) forget(list);
+    for (int i = 0; i < kHookLists; ++i) {
+        std::vector<Component*>& list = hookLists_[i];
+        HookPass& pass = passes_[i];
+        if (pass.running)
+            pass.next -= static_cast<size_t>(std::count_if(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(pass.next), removed));
+        forget(list);
+    }
+}
+
+void Scene::LeaveHookLists(Component& c, uint8_t hooks) {
+    for (int i = 0; i < kHookLists; ++i) {
+        if (!(hooks & c.frameHooks_ & (1 << i))) continue;
+        std::vector<Component*>& list = hookLists_[i];
+        auto it = std::lower_bound(list.begin(), list.end(), c.serial_,
+                                   [](const Component* x, uint64_t serial) { return x->serial_ < serial; });
+        if (it == list.end() || *it != &c) continue;
+        const size_t at = static_cast<size_t>(it - list.begin());
+        list.erase(it);
+        if (passes_[i].running && at < passes_[i].next) --passes_[i].next;
+    }
+}
+
+void Scene::JoinHookLists(Component& c, uint8_t hooks) {
+    if (c.removing_) return;
+    for (int i = 0; i < kHookLists; ++i) {
+        if (!(hooks & c.frameHooks_ & (1 << i))) continue;
+        std::vector<Component*>& list = hookLists_[i];
+        auto it = std::lower_bound(list.begin(), list.end(), c.serial_,
+                                   [](const Component* x, uint64_t serial) { return x->serial_ < serial; });
+        if (it != list.end() && *it == &c) continue;
+        const size_t at = static_cast<size_t>(it - list.begin());
+        list.insert(it, &c);
+        // Before the pass's place it has had its turn; at or after it, it is still to come.
+        if (passes_[i].running && at < passes_[i].next) ++passes_[i].next;
+    }
 }
 
 void Scene::DiscardBatch(const std::vector<SceneObject*>& created) {
@@ -137,9 +180,12 @@ SceneObject& Scene::InstantiateAt(const Template& t, const Vec3& position, Trans
 }
 
 void Scene::ComponentAttached(Component& c) {
+    c.serial_ = nextSerial_++;
     components_.push_back(&c);
+    byType_[typeid(c)].push_back(&c);
+    const uint8_t awake = c.frameHooks_ & static_cast<uint8_t>(~c.sleepingHooks_);
     for (int list = 0; list < kHookLists; ++list)
-        if (c.frameHooks_ & (1 << list)) hookLists_[list].push_back(&c);
+        if (awake & (1 << list)) hookLists_[list].push_back(&c);
     if (batchDepth_ > 0) {
         batchPending_.push_back(Ref<Component>(&c));
         return;
@@ -218,20 +264,24 @@ template <class F>
 void Scene::RunHooks(HookList which, const char* hook, F&& call) {
     // Components made by a hook join the list at its end and wait for the next pass.
     std::vector<Component*>& list = hookLists_[which];
-    const size_t n = list.size();
-    if (!profiler::enabled()) {
-        for (size_t i = 0; i < n && i < list.size(); ++i) {
-            Component* c = list[i];
-            if (Runs(*c)) CallHook(*c, hook, [&] { call(*c); });
-        }
-        return;
-    }
-    for (size_t i = 0; i < n && i < list.size(); ++i) {
-        Component* c = list[i];
+    HookPass& pass = passes_[which];
+    const HookPass outer = pass;
+    const uint64_t made = nextSerial_;
+    const bool profiling = profiler::enabled();
+    pass = {true, 0};
+    while (pass.next < list.size()) {
+        Component* c = list[pass.next];
+        if (c->serial_ >= made) break;
+        ++pass.next;  // before the call: the hook may change the list
         if (!Runs(*c)) continue;
-        profiler::Scope part(HookPart(*c, which));
-        CallHook(*c, hook, [&] { call(*c); });
+        if (profiling) {
+            profiler::Scope part(HookPart(*c, which));
+            CallHook(*c, hook, [&] { call(*c); });
+        } else {
+            CallHook(*c, hook, [&] { call(*c); });
+        }
     }
+    pass = outer;
 }
 
 void Scene::BeginFrame() {
@@ -409,17 +459,25 @@ void Scene::MoveKeptInto(Scene& next) {
     }
     if (moving.empty()) return;
     auto isMoving = [&](Component* c) { return moving.count(&c->object()) != 0; };
+    std::vector<std::vector<Component*>*> types;
     for (Component* c : components_) {
         if (!isMoving(c)) continue;
         // This scene's systems and routines must not keep pointing at what leaves.
         for (SceneSystem* s : systemOrder_) s->ComponentDestroyed(*c);
         routines_.StopOwnedBy(c->handleId());
+        // After everything of the next scene, in the order they had here.
+        c->serial_ = next.nextSerial_++;
         next.components_.push_back(c);
+        next.byType_[typeid(*c)].push_back(c);
+        std::vector<Component*>* ofType = &byType_[typeid(*c)];
+        if (std::find(types.begin(), types.end(), ofType) == types.end()) types.push_back(ofType);
+        const uint8_t awake = c->frameHooks_ & static_cast<uint8_t>(~c->sleepingHooks_);
         for (int list = 0; list < kHookLists; ++list)
-            if (c->frameHooks_ & (1 << list)) next.hookLists_[list].push_back(c);
+            if (awake & (1 << list)) next.hookLists_[list].push_back(c);
         if (c->created_ && !c->started_) next.pendingStart_.push_back(c);
         ++next.liveness_;
     }
+    for (std::vector<Component*>* list : types) list->erase(std::remove_if(list->begin(), list->end(), isMoving), list->end());
     components_.erase(std::remove_if(components_.begin(), components_.end(), isMoving), components_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), isMoving), pendingStart_.end());
     for (auto& list : hookLists_) list.erase(std::remove_if(list.begin(), list.end(), isMoving), list.end());

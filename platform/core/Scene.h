@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -69,18 +70,14 @@ public:
     template <class T>
     std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyPending_ &&
-                                               (includeInactive || c->object().activeInHierarchy()))
-                out.push_back(t);
+        for (Component* c : Candidates<T>())
+            if (auto* t = AsFound<T>(c, includeInactive)) out.push_back(t);
         return out;
     }
     template <class T>
     T* FindFirst(bool includeInactive = false) const {
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyPending_ &&
-                                               (includeInactive || c->object().activeInHierarchy()))
-                return t;
+        for (Component* c : Candidates<T>())
+            if (auto* t = AsFound<T>(c, includeInactive)) return t;
         return nullptr;
     }
     // Every live object, in creation order.
@@ -158,6 +155,32 @@ private:
     void FirstFrame(Component& c);
     // Drops every component whose `removing_` is set from the scene's lists.
     void ForgetRemoved();
+    // Hook lists of a component that sleeps or wakes (see Component::SleepHooks).
+    void LeaveHookLists(Component& c, uint8_t hooks);
+    void JoinHookLists(Component& c, uint8_t hooks);
+    friend class Component;
+
+    // What FindAll and FindFirst look through: the components of exactly that type when it is
+    // final (no other type can match), else every component; in creation order either way.
+    template <class T>
+    const std::vector<Component*>& Candidates() const {
+        if constexpr (std::is_final_v<T>) {
+            static const std::vector<Component*> none;
+            auto it = byType_.find(typeid(T));
+            return it == byType_.end() ? none : it->second;
+        } else {
+            return components_;
+        }
+    }
+    template <class T>
+    static T* AsFound(Component* c, bool includeInactive) {
+        T* t;
+        if constexpr (std::is_final_v<T>)
+            t = static_cast<T*>(c);
+        else
+            t = dynamic_cast<T*>(c);
+        return t && !c->destroyPending_ && (includeInactive || c->object().activeInHierarchy()) ? t : nullptr;
+    }
 
     // One template copy as a batch, placed before any of it runs; null leaves the template's value.
     SceneObject& PlaceCopy(const Template& t, Transform* parent, const Vec3* position, const Quat* rotation);
@@ -172,7 +195,16 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;  // creation order
-    std::vector<Component*> hookLists_[kHookLists];
+    std::unordered_map<std::type_index, std::vector<Component*>> byType_;  // by exact type, creation order
+    std::vector<Component*> hookLists_[kHookLists];  // creation order (by serial), awake hooks only
+    // The pass running over a hook list: where it goes on, so that a hook list changed by a
+    // component falling asleep or waking keeps every other component's turn.
+    struct HookPass {
+        bool running = false;
+        size_t next = 0;
+    };
+    HookPass passes_[kHookLists];
+    uint64_t nextSerial_ = 1;  // the creation number of the next component
     std::vector<Component*> pendingStart_;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

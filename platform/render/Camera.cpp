@@ -10,7 +10,8 @@
 
 Camera* Camera::Main(const Scene& scene) {
     Camera* first = nullptr;
-    for (Camera* c : RenderRegistry::Live<Camera>(scene)) {
+    for (Camera* c : RenderRegistry::All<Camera>(scene)) {
+        if (!c->enabled() || c->destroyPending() || !c->object().activeInHierarchy()) continue;
         if (c->isMain) return c;
         if (!first) first = c;
     }

@@ -144,6 +144,10 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::SetTag(std::string t) {
+    if (t != tag_) scene_->Retag(*this, std::move(t));
+}
+
 void SceneObject::SetLayer(int layer) {
     BD_CHECK(layer >= 0 && layer <= 31, "SetLayer(" + std::to_string(layer) + ") of '" + path() + "': layers are 0..31");
     layer_ = std::clamp(layer, 0, 31);

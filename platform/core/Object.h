@@ -84,7 +84,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
+    void SetTag(std::string t);
     bool CompareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void SetLayer(int layer);  // 0..31; physics picks it up at its next step
@@ -150,6 +150,7 @@ private:
     bool destroyPending_ = false;
     bool removing_ = false;  // torn down: leaves the scene at the end of this flush
     bool keptAcrossLoads_ = false;
+    uint64_t serial_ = 0;  // creation order in its scene
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

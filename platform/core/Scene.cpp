@@ -43,6 +43,7 @@ Scene::~Scene() {
             }
     components_.clear();
     byType_.clear();
+    byTag_.clear();
     for (auto& list : hookLists_) list.clear();
     // Children before parents keeps transforms' parent handles valid while they go.
     while (!objects_.empty()) objects_.pop_back();
@@ -53,6 +54,8 @@ Scene::~Scene() {
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
     auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
     SceneObject& ref = *obj;
+    ref.serial_ = nextObjectSerial_++;
+    JoinTagList(ref);
     objects_.push_back(std::move(obj));
     ++batchDepth_;  // the transform and parent go in before anyone is told
     ref.Attach(MakeComponent<Transform>());
@@ -144,6 +147,7 @@ void Scene::DiscardBatch(const std::vector<SceneObject*>& created) {
     }
     ForgetRemoved();
     batchPending_.clear();
+    for (SceneObject* o : created) LeaveTagList(*o);
     for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
         if (dead.count(it->get())) it->reset();
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
@@ -436,6 +440,7 @@ void Scene::FlushDestroyed() {
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
         }
         if (!anyObject) continue;
+        ForgetRemovedTags(objects_);
         for (auto& up : objects_)
             if (up->removing_) up.reset();
         objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
@@ -483,7 +488,10 @@ void Scene::MoveKeptInto(Scene& next) {
     for (auto& list : hookLists_) list.erase(std::remove_if(list.begin(), list.end(), isMoving), list.end());
     for (auto& up : objects_)
         if (moving.count(up.get())) {
+            LeaveTagList(*up);
             up->scene_ = &next;
+            up->serial_ = next.nextObjectSerial_++;
+            next.JoinTagList(*up);
             next.objects_.push_back(std::move(up));
         }
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
@@ -502,16 +510,58 @@ SceneObject* Scene::FindByPath(const std::string& path) const {
 }
 
 SceneObject* Scene::FindWithTag(const std::string& tag) const {
-    for (const auto& o : objects_)
-        if (o->tag() == tag && !o->destroyPending_ && o->activeInHierarchy()) return o.get();
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return nullptr;
+    for (SceneObject* o : it->second)
+        if (!o->destroyPending_ && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
 std::vector<SceneObject*> Scene::FindAllWithTag(const std::string& tag) const {
     std::vector<SceneObject*> out;
-    for (const auto& o : objects_)
-        if (o->tag() == tag && !o->destroyPending_ && o->activeInHierarchy()) out.push_back(o.get());
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return out;
+    for (SceneObject* o : it->second)
+        if (!o->destroyPending_ && o->activeInHierarchy()) out.push_back(o);
     return out;
+}
+
+void Scene::Retag(SceneObject& obj, std::string tag) {
+    LeaveTagList(obj);
+    obj.tag_ = std::move(tag);
+    JoinTagList(obj);
+}
+
+void Scene::JoinTagList(SceneObject& obj) {
+    std::vector<SceneObject*>& list = byTag_[obj.tag_];
+    if (list.empty() || list.back()->serial_ < obj.serial_) {
+        list.push_back(&obj);
+        return;
+    }
+    const uint64_t serial = obj.serial_;
+    list.insert(std::lower_bound(list.begin(), list.end(), serial,
+                                 [](const SceneObject* o, uint64_t s) { return o->serial_ < s; }),
+                &obj);
+}
+
+void Scene::LeaveTagList(SceneObject& obj) {
+    auto it = byTag_.find(obj.tag_);
+    if (it == byTag_.end()) return;
+    std::vector<SceneObject*>& list = it->second;
+    auto at = std::lower_bound(list.begin(), list.end(), obj.serial_,
+                               [](const SceneObject* o, uint64_t s) { return o->serial_ < s; });
+    if (at != list.end() && *at == &obj) list.erase(at);
+}
+
+void Scene::ForgetRemovedTags(const std::vector<std::unique_ptr<SceneObject>>& objects) {
+    std::vector<std::vector<SceneObject*>*> lists;
+    for (const auto& up : objects)
+        if (up && up->removing_) {
+            std::vector<SceneObject*>* list = &byTag_[up->tag_];
+            if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+        }
+    for (std::vector<SceneObject*>* list : lists)
+        list->erase(std::remove_if(list->begin(), list->end(), [](const SceneObject* o) { return o->removing_; }), list->end());
 }
 
 std::vector<SceneObject*> Scene::objects() const {

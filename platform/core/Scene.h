@@ -187,6 +187,12 @@ private:
     friend class SceneObject;
     void CreateComponents(SceneObject& obj);
     void DestroyNow(SceneObject& obj);
+    // The lists of objects by tag.
+    void Retag(SceneObject& obj, std::string tag);
+    void JoinTagList(SceneObject& obj);
+    void LeaveTagList(SceneObject& obj);
+    // Drops the objects whose `removing_` is set from the tag lists.
+    void ForgetRemovedTags(const std::vector<std::unique_ptr<SceneObject>>& objects);
     void CollectDestruction(SceneObject& obj, std::vector<SceneObject*>& out);
     void FlushDestroyed();
     void Teardown(Component& c);
@@ -194,6 +200,8 @@ private:
     Engine& engine_;
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::unordered_map<std::string, std::vector<SceneObject*>> byTag_;  // creation order (by serial)
+    uint64_t nextObjectSerial_ = 1;
     std::vector<Component*> components_;  // creation order
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;  // by exact type, creation order
     std::vector<Component*> hookLists_[kHookLists];  // creation order (by serial), awake hooks only

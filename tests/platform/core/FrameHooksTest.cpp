@@ -49,6 +49,19 @@ public:
     void OnImmediateDraw(GuiPass&) override { Note(*this, "draw"); }
 };
 
+// Sleeps and wakes its hooks when told to; `onFrame` runs inside its frame hook.
+class Sleeper : public Component {
+public:
+    void OnFrame() override {
+        Note(*this, "frame");
+        if (onFrame) onFrame();
+    }
+    void OnLateFrame() override { Note(*this, "late"); }
+    void Sleep(uint8_t hooks) { SleepHooks(hooks); }
+    void Wake(uint8_t hooks) { WakeHooks(hooks); }
+    std::function<void()> onFrame;
+};
+
 class NoGui final : public GuiPass {
 public:
     void Label(const ScreenRect&, const std::string&, const TextStyle&) override {}
@@ -168,6 +181,95 @@ TEST(FrameHooks, ADisabledComponentWaitsForItsFirstFrameUntilEnabled) {
     c.SetEnabled(true);
     w.Step(1, 0.001f);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"c:frame", "c:late"}));
+}
+
+TEST(FrameHooks, ASleepingHookIsNotCalledAndWakesInItsPlaceInCreationOrder) {
+    TestWorld w;
+    auto& a = w.Create("a").Add<Sleeper>();
+    auto& b = w.Create("b").Add<Sleeper>();
+    auto& c = w.Create("c").Add<Sleeper>();
+    w.Step();
+    b.Sleep(kFrameHook);
+    a.Sleep(kFrameHook | kLateFrameHook);
+    a.Sleep(kFrameHook);  // twice is once
+    EXPECT_EQ(a.sleepingHooks(), kFrameHook | kLateFrameHook);
+    g_calls.clear();
+    w.Step(1, 0.001f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c:frame", "b:late", "c:late"}));
+
+    w.Create("d").Add<Sleeper>();
+    b.Wake(kFrameHook);
+    a.Wake(kLateFrameHook);
+    g_calls.clear();
+    w.Step(1, 0.001f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"b:frame", "c:frame", "d:frame", "a:late", "b:late", "c:late", "d:late"}));
+    EXPECT_EQ(a.sleepingHooks(), kFrameHook);
+
+    // Asleep before it joins a scene, it joins asleep; a destroyed sleeper is not called again.
+    auto e = MakeComponent<Sleeper>();
+    e->Sleep(kLateFrameHook);
+    Sleeper& added = *e;
+    w.Create("e").Attach(std::move(e));
+    w.scene().Destroy(c.object());
+    g_calls.clear();
+    w.Step(1, 0.001f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"b:frame", "d:frame", "e:frame", "a:late", "b:late", "d:late"}));
+    w.Step();
+    added.Wake(kLateFrameHook);
+    g_calls.clear();
+    w.Step(1, 0.001f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"b:frame", "d:frame", "e:frame", "a:late", "b:late", "d:late", "e:late"}));
+}
+
+// What sleeps and wakes during a pass changes nobody else's turn: a hook woken before its turn
+// comes runs in that pass, one whose turn has gone waits for the next, one put to sleep before
+// its turn does not run.
+TEST(FrameHooks, HooksWokenOrPutToSleepDuringTheirPassKeepEveryTurn) {
+    TestWorld w;
+    auto& early = w.Create("early").Add<Sleeper>();
+    auto& self = w.Create("self").Add<Sleeper>();
+    auto& waker = w.Create("waker").Add<Sleeper>();
+    auto& late = w.Create("late").Add<Sleeper>();
+    auto& doomed = w.Create("doomed").Add<Sleeper>();
+    w.Create("last").Add<Sleeper>();
+    w.Step();
+    late.Sleep(kFrameHook);
+    self.onFrame = [&] { self.Sleep(kFrameHook); };
+    waker.onFrame = [&] {
+        early.Sleep(kFrameHook);
+        early.Wake(kFrameHook);
+        late.Wake(kFrameHook);
+        doomed.Sleep(kFrameHook);
+    };
+    g_calls.clear();
+    w.Step(1, 0.001f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"early:frame", "self:frame", "waker:frame", "late:frame", "last:frame",
+                                                 "early:late", "self:late", "waker:late", "late:late", "doomed:late",
+                                                 "last:late"}));
+    waker.onFrame = nullptr;
+    g_calls.clear();
+    w.Step(1, 0.001f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"early:frame", "waker:frame", "late:frame", "last:frame", "early:late",
+                                                 "self:late", "waker:late", "late:late", "doomed:late", "last:late"}));
+}
+
+TEST(FrameHooks, AKeptSleeperStaysAsleepAndWakesInItsPlaceAfterWhatTheLoadedSceneHolds) {
+    TestWorld w;
+    ComponentRegistry::Instance().Register<FrameOnly>("TestFrameOnly");
+    auto& kept = w.Create("kept").Add<Sleeper>();
+    w.Step();
+    kept.Sleep(kFrameHook);
+    w.scene().KeepAcrossLoads(kept.object());
+    Scene& next = w.LoadFixture("frame_order");
+    g_calls.clear();
+    w.Step(1, 0.001f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"there:frame", "kept:late"}));
+    next.CreateObject("newer").Add<FrameOnly>();
+    kept.Wake(kFrameHook);
+    w.Step();
+    g_calls.clear();
+    w.Step(1, 0.001f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"there:frame", "kept:frame", "newer:frame", "kept:late"}));
 }
 
 }  // namespace

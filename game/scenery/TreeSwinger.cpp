@@ -26,12 +26,30 @@ void TreeSwinger::OnFirstFrame() {
 
 void TreeSwinger::OnFrame() {
     const double T = time().gameTime();
+    if (enableYAxisSwinging) {
+        for (const SwingingTree& entry : trees) {
+            Transform* tree = entry.tree.get();
+            if (!tree) continue;
+            const float x = entry.maxAngleX * static_cast<float>(std::sin(T * entry.speedX));
+            const float y = entry.maxAngleY * static_cast<float>(std::sin(T * entry.speedY));
+            tree->SetEulerAngles(Vec3(x, y, 0));
+        }
+        return;
+    }
+    // The same steps as setting Euler angles (x, direction, 0), with what stays the same over
+    // the frame worked out once: each tree's heading, the zero roll, and the inverse turn of
+    // this object, the trees' parent.
+    static const Quat noRoll = glm::angleAxis(0.0f * math::kDeg2Rad, Vec3(0, 0, 1));
+    Transform& self = transform();
+    const Quat intoSelf = glm::inverse(self.rotation());
     for (const SwingingTree& entry : trees) {
         Transform* tree = entry.tree.get();
         if (!tree) continue;
         const float x = entry.maxAngleX * static_cast<float>(std::sin(T * entry.speedX));
-        const float y = enableYAxisSwinging ? entry.maxAngleY * static_cast<float>(std::sin(T * entry.speedY))
-                                            : entry.direction;
-        tree->SetEulerAngles(Vec3(x, y, 0));
+        const Quat world = glm::normalize(entry.heading * glm::angleAxis(x * math::kDeg2Rad, Vec3(1, 0, 0)) * noRoll);
+        if (tree->parent() == &self)
+            tree->SetLocalRotation(glm::normalize(intoSelf * world));
+        else
+            tree->SetRotation(world);
     }
 }

@@ -123,4 +123,27 @@ TEST_F(Swaying, TreesAddedAfterTheFirstFrameStayStillAndDeeperOnesFollowTheirPar
     EXPECT_EQ(branch.transform().localRotation(), Quat(1, 0, 0, 0));
 }
 
+// The sway is the rotation setting Euler angles gives, to the last bit, whatever turns the
+// trees' parent has and when a tree has moved to another parent.
+TEST_F(Swaying, ATreeTurnsExactlyAsItsEulerAnglesWouldTurnIt) {
+    Place(2);
+    SceneObject& root = *world.scene().Find("Trees");
+    root.transform().SetEulerAngles(Vec3(5, 30, -8));
+    SceneObject& other = world.Create("Other");
+    other.transform().SetEulerAngles(Vec3(-20, 75, 3));
+    world.Step();
+    // Made after the first frame, these are not swayed: they show what the angles give.
+    Transform& same = world.Create("Same", &root.transform()).transform();
+    Transform& elsewhere = world.Create("Elsewhere", &other.transform()).transform();
+    Tree(1).SetParent(&other.transform());
+    for (int i = 0; i < 5; ++i) {
+        world.Step(1, 0.05f);
+        const float x = 10 * static_cast<float>(std::sin(world.now() * 2));
+        same.SetEulerAngles(Vec3(x, 40, 0));
+        elsewhere.SetEulerAngles(Vec3(x, 40, 0));
+        EXPECT_EQ(Tree(0).localRotation(), same.localRotation()) << "frame " << i;
+        EXPECT_EQ(Tree(1).localRotation(), elsewhere.localRotation()) << "frame " << i;
+    }
+}
+
 }  // namespace

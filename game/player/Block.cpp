@@ -50,6 +50,7 @@ void Block::Stack(Transform& position, int blockOrder, int _purpose) {
     purpose = _purpose;
     _isDestroy = false;
     _isMoving = true;
+    WakeHooks(kFrameHook);
     if (BoxCollider* c = _collider.get()) c->SetEnabled(false);
     _endPoint = &position;
     _offset = Vec3(0, (_collider ? _collider->size.y : 0.0f) * static_cast<float>(blockOrder), 0);
@@ -66,6 +67,7 @@ void Block::Unstack(Transform& position, int _purpose, Ref<SpawnArea> _area, boo
     purpose = _purpose;
     _isDestroy = true;
     _isMoving = true;
+    WakeHooks(kFrameHook);
     _startPoint = &transform();
     _endPoint = &position;
     transform().SetParent(position.parent(), true);
@@ -75,7 +77,8 @@ void Block::Unstack(Transform& position, int _purpose, Ref<SpawnArea> _area, boo
 }
 
 void Block::OnFrame() {
-    if (!_isMoving) return;
+    // A piece at rest has nothing to do until it is sent flying.
+    if (!_isMoving) return SleepHooks(kFrameHook);
     Transform* end = _endPoint.get();
     if (!end) {
         // The target is gone: the item stays where it is.

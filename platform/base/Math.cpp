@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace math {
 
@@ -68,6 +69,41 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     if (angle <= maxDegrees || angle < 1e-6f) return to;
     if (maxDegrees <= 0) return from;
     return glm::normalize(glm::slerp(from, to, maxDegrees / angle));
+}
+
+float AddRepeatedly(float t, float d, uint64_t n) {
+    // Between two powers of two the floats lie on an even grid, and every sum rounds to the
+    // grid the same way: by a fixed number of grid steps, except that a sum halfway between two
+    // points rounds to the even one, after which the steps are fixed too. So once two sums in a
+    // row start and end inside one such band, the rest of the band goes in one multiplication.
+    if (!(d > 0) || !(t >= 0)) {
+        for (; n > 0; --n) t += d;
+        return t;
+    }
+    int inBand = 0;  // sums in a row that started and ended in the band of t
+    while (n > 0) {
+        int band;
+        std::frexp(t, &band);
+        const float next = t + d;
+        --n;
+        if (next == t) return t;  // too small to change it, now and from now on
+        int nextBand;
+        std::frexp(next, &nextBand);
+        inBand = nextBand == band && t > 0 ? inBand + 1 : 0;
+        const float step = next - t;  // exact: both lie on the band's grid
+        t = next;
+        if (inBand < 2 || n == 0) continue;
+        const double top = std::ldexp(1.0, band);
+        const double grid = static_cast<double>(std::nextafter(t, std::numeric_limits<float>::infinity())) - t;
+        // Sums that start at or below top - grid - d land on the grid below top.
+        const double room = top - grid - static_cast<double>(d) - static_cast<double>(t);
+        if (room < 0) continue;
+        const uint64_t jump = std::min<uint64_t>(n, static_cast<uint64_t>(room / step) + 1);
+        t = static_cast<float>(static_cast<double>(t) + static_cast<double>(jump) * step);
+        n -= jump;
+        inBand = 0;
+    }
+    return t;
 }
 
 Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxDistance) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -33,4 +35,7 @@ Quat LookRotation(const Vec3& forward, const Vec3& up = kUp);
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 float AngleBetween(const Quat& a, const Quat& b);  // degrees
 Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxDistance);
+// `t` with `d` added `n` times, rounded after every addition as a loop of `t += d` rounds it,
+// to the last bit, in a few steps per power of two; t >= 0, d > 0.
+float AddRepeatedly(float t, float d, uint64_t n);
 }  // namespace math

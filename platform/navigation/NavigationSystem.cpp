@@ -107,6 +107,10 @@ void NavigationSystem::FrameStep(float dt) {
             Leave(a);  // pushed off the mesh: placed again from where it stands
             continue;
         }
-        a.transform().SetPosition(world_.position(a.slot_));
+        // An agent standing still leaves its transform as it is, so that what follows it
+        // (physics, children) sees no move.
+        Transform& t = a.transform();
+        const Vec3 p = world_.position(a.slot_);
+        if (t.parent() || t.localPosition() != p) t.SetPosition(p);
     }
 }

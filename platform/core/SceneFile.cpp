@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <map>
-#include <sstream>
 
+#include "platform/base/Log.h"
+#include "platform/base/Numbers.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Blueprint.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 
@@ -51,7 +54,7 @@ struct Context {
     std::string component;
     std::vector<std::string> fields;
 
-    [[noreturn]] void Fail(const std::string& what) const {
+    std::string Where() const {
         std::string msg = file;
         if (!object.empty()) msg += ": object '" + object + "'";
         if (!component.empty()) msg += ": component " + component;
@@ -60,13 +63,27 @@ struct Context {
             for (const std::string& s : fields) f += (f.empty() || s.front() == '[' ? "" : ".") + s;
             msg += ": field '" + f + "'";
         }
-        throw AssetError(msg + ": " + what);
+        return msg;
     }
+    [[noreturn]] void Fail(const std::string& what) const { throw AssetError(Where() + ": " + what); }
+    void Warn(const std::string& what) const { logging::Warning(Where() + ": " + what); }
 };
 
+// Every number of a file is read here: floats finite and inside the range of a float (a
+// larger one would become infinity, which a dump cannot write back).
 float ReadFloat(const json& v, Context& ctx) {
     if (!v.is_number()) ctx.Fail("expected a number, got " + Describe(v));
-    return v.get<float>();
+    const std::string wrong = numbers::CheckReal(v.get<double>());
+    if (!wrong.empty()) ctx.Fail(wrong);
+    return static_cast<float>(v.get<double>());
+}
+
+// Whole numbers inside [lo, hi]; 3.0 counts as whole, 3.5 and 3e9 for an int do not.
+long long ReadWhole(const json& v, Context& ctx, long long lo, long long hi) {
+    if (!v.is_number()) ctx.Fail("expected an integer, got " + Describe(v));
+    long long out = 0;
+    if (std::string wrong = jsontext::ReadWhole(v, lo, hi, out); !wrong.empty()) ctx.Fail(wrong);
+    return out;
 }
 
 template <size_t N>
@@ -77,10 +94,23 @@ std::array<float, N> ReadFloats(const json& v, Context& ctx) {
     return out;
 }
 
+// A rotation written x, y, z, w; one of length 0 points nowhere and would normalise to NaN.
+Quat ReadRotation(const json& v, Context& ctx) {
+    const auto a = ReadFloats<4>(v, ctx);
+    double len = 0;
+    for (float x : a) len += static_cast<double>(x) * x;
+    len = std::sqrt(len);
+    if (!(len > 1e-30)) ctx.Fail("a rotation needs a length above 0");
+    return Quat(static_cast<float>(a[3] / len), static_cast<float>(a[0] / len), static_cast<float>(a[1] / len),
+                static_cast<float>(a[2] / len));
+}
+
 // Resolves reference paths written in a document to the objects built from it.
 struct PathMap {
     std::map<std::string, SceneObject*> byPath;
+    const Scene* scene = nullptr;  // a single value read into a live scene resolves there
     SceneObject* Find(const std::string& p) const {
+        if (scene) return scene->FindByPath(p);
         auto it = byPath.find(p);
         return it == byPath.end() ? nullptr : it->second;
     }
@@ -103,12 +133,7 @@ public:
     void Field(const char* name, int& v) override {
         if (const json* j = Get(name); j && !paths_) {
             Scope s(ctx_, name);
-            if (j->is_number_float() && std::floor(j->get<double>()) == j->get<double>()) {
-                v = static_cast<int>(j->get<double>());
-                return;
-            }
-            if (!j->is_number_integer()) ctx_.Fail("expected an integer, got " + Describe(*j));
-            v = j->get<int>();
+            v = static_cast<int>(ReadWhole(*j, ctx_, INT_MIN, INT_MAX));
         }
     }
     void Field(const char* name, float& v) override {
@@ -153,8 +178,7 @@ public:
     void Field(const char* name, Quat& v) override {
         if (const json* j = Get(name); j && !paths_) {
             Scope s(ctx_, name);
-            auto a = ReadFloats<4>(*j, ctx_);
-            v = glm::normalize(Quat(a[3], a[0], a[1], a[2]));
+            v = ReadRotation(*j, ctx_);
         }
     }
     void FieldRef(const char* name, HandleId& id, const RefKind& kind) override {
@@ -213,6 +237,22 @@ public:
         JsonReader nested(*j, ctx_, assets_, paths_);
         inner(nested);
     }
+    void Range(const char* name, int& v, int lo, int hi) override {
+        if (paths_ || !Get(name) || (v >= lo && v <= hi)) return;
+        Scope s(ctx_, name);
+        ctx_.Fail(numbers::CheckWhole(static_cast<long long>(v), lo, hi));
+    }
+    void Range(const char* name, float& v, float lo, float hi) override {
+        if (paths_ || !Get(name) || (v >= lo && v <= hi)) return;
+        Scope s(ctx_, name);
+        ctx_.Fail(numbers::Show(v) + " is out of range (" + numbers::Show(lo) + " to " + numbers::Show(hi) + ")");
+    }
+    void AtLeast(const char* name, float& v, float lo) override {
+        if (paths_ || v >= lo) return;
+        Scope s(ctx_, name);
+        ctx_.Warn(numbers::Show(v) + " is below " + numbers::Show(lo) + "; " + numbers::Show(lo) + " is used");
+        v = lo;
+    }
 
 private:
     struct Scope {
@@ -225,17 +265,22 @@ private:
         Context& ctx;
         bool pushed;
     };
-    const json* Get(const char* name) const {
+    const json* Get(const char* name) {
         if (isValue_ && name[0] == '\0') return &value_;
         if (!value_.is_object()) return nullptr;
         auto it = value_.find(name);
-        return it == value_.end() ? nullptr : &*it;
+        if (it == value_.end()) return nullptr;
+        ++matched_;
+        return &*it;
     }
     const json& value_;
     Context& ctx_;
     Assets& assets_;
     const PathMap* paths_;
     bool isValue_;
+
+public:
+    int matched_ = 0;  // fields of the value that a Field call asked for
 };
 
 // Writes fields to JSON: references as the target's path, assets by name.
@@ -292,24 +337,7 @@ std::string StripIndex(const std::string& segment) {
 
 }  // namespace
 
-json ParseFile(const std::string& path) {
-    const std::string text = ReadTextFile(path);
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        // Turn the byte offset into a line and column a person can find.
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        throw AssetError(path + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON");
-    }
-}
+json ParseFile(const std::string& path) { return jsontext::ParseFile(path); }
 
 namespace {
 
@@ -372,9 +400,10 @@ std::vector<SceneObject*> BuildObjects(Scene& scene, const json& doc, const std:
                 }
             }
             if (o.contains("layer")) {
-                if (!o["layer"].is_number_integer() || o["layer"].get<int>() < 0 || o["layer"].get<int>() > 31)
-                    ctx.Fail("\"layer\" must be an integer from 0 to 31");
-                obj.SetLayer(o["layer"].get<int>());
+                ctx.fields = {"layer"};
+                const int layer = static_cast<int>(ReadWhole(o["layer"], ctx, 0, 31));
+                ctx.fields.clear();
+                obj.SetLayer(layer);
                 if (rec) rec->layer = obj.layer();
             }
             const char* activeKey = o.contains("activeSelf") ? "activeSelf" : "active";
@@ -403,10 +432,10 @@ std::vector<SceneObject*> BuildObjects(Scene& scene, const json& doc, const std:
             }
             if (o.contains("localRotation")) {
                 ctx.fields = {"localRotation"};
-                auto a = ReadFloats<4>(o["localRotation"], ctx);
+                const Quat q = ReadRotation(o["localRotation"], ctx);
                 ctx.fields.clear();
                 pose.rotation = Space::Local;
-                pose.rotationValue = Quat(a[3], a[0], a[1], a[2]);
+                pose.rotationValue = q;
                 t.SetLocalRotation(pose.rotationValue);
             } else if (o.contains("localEulerAngles")) {
                 pose.rotation = Space::Local;
@@ -517,6 +546,19 @@ void ReadRecord(const json& fields, const std::string& file, Assets& assets,
     if (!fields.is_object()) ctx.Fail("expected an object of fields");
     JsonReader reader(fields, ctx, assets, nullptr);
     visit(reader);
+}
+
+void ReadField(Component& component, const std::string& field, const json& value, const std::string& source) {
+    Context ctx{source, component.object().path(), component.typeName(), {}};
+    Assets& assets = component.engine().assets();
+    const json fields = json::object({{field, value}});
+    JsonReader reader(fields, ctx, assets, nullptr);
+    component.Fields(reader);
+    if (reader.matched_ == 0) ctx.Fail("has no field '" + numbers::Shorten(field) + "'");
+    PathMap live;
+    live.scene = &component.object().scene();
+    JsonReader refs(fields, ctx, assets, &live);
+    component.Fields(refs);
 }
 
 json WriteRecord(const std::function<void(FieldVisitor&)>& visit) {

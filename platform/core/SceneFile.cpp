@@ -95,12 +95,14 @@ std::array<float, N> ReadFloats(const json& v, Context& ctx) {
 }
 
 // A rotation written x, y, z, w; one of length 0 points nowhere and would normalise to NaN.
+// A usual length is left to the transform to normalise, so a dump reads back to its own bits.
 Quat ReadRotation(const json& v, Context& ctx) {
     const auto a = ReadFloats<4>(v, ctx);
     double len = 0;
     for (float x : a) len += static_cast<double>(x) * x;
     len = std::sqrt(len);
     if (!(len > 1e-30)) ctx.Fail("a rotation needs a length above 0");
+    if (len > 1e-3 && len < 1e3) return Quat(a[3], a[0], a[1], a[2]);
     return Quat(static_cast<float>(a[3] / len), static_cast<float>(a[0] / len), static_cast<float>(a[1] / len),
                 static_cast<float>(a[2] / len));
 }
@@ -178,7 +180,7 @@ public:
     void Field(const char* name, Quat& v) override {
         if (const json* j = Get(name); j && !paths_) {
             Scope s(ctx_, name);
-            v = ReadRotation(*j, ctx_);
+            v = glm::normalize(ReadRotation(*j, ctx_));
         }
     }
     void FieldRef(const char* name, HandleId& id, const RefKind& kind) override {
@@ -376,6 +378,10 @@ std::vector<SceneObject*> BuildObjects(Scene& scene, const json& doc, const std:
                 if (!o["name"].is_string()) ctx.Fail("\"name\" must be a string");
                 name = o["name"].get<std::string>();
             }
+            // Paths are names joined by '/': an empty name or one holding '/' has no path that
+            // reads back.
+            if (name.empty()) ctx.Fail("the object has an empty name");
+            if (name.find('/') != std::string::npos) ctx.Fail("a name cannot hold '/'");
             SceneObject& obj = scene.CreateObject(name, p);
             Blueprint::ObjectRecord* rec = nullptr;
             if (record) {

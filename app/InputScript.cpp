@@ -51,7 +51,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
         if (std::string wrong = numbers::CheckReal(t, 0, DBL_MAX); !wrong.empty())
             fail("\"time\" must be a number >= 0: " + wrong);
         if (t < previous)
-            fail("events must come in time order (time " + json(t).dump() + " comes after " + json(previous).dump() + ")");
+            fail("events must come in time order (time " + numbers::Show(t) + " comes after " + numbers::Show(previous) + ")");
         previous = t;
         auto coordinate = [&](const char* axis) {
             const json& v = e[axis];

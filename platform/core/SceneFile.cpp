@@ -484,6 +484,11 @@ std::vector<SceneObject*> BuildObjects(Scene& scene, const json& doc, const std:
                         JsonReader reader(c["fields"], ctx, assets, nullptr);
                         raw->Fields(reader);
                         withFields.emplace_back(raw, &c["fields"]);
+                    } else {
+                        // Bounds on defaults apply to a component given no fields too.
+                        static const json none = json::object();
+                        JsonReader reader(none, ctx, assets, nullptr);
+                        raw->Fields(reader);
                     }
                     if (c.contains("enabled")) {
                         if (!c["enabled"].is_boolean()) ctx.Fail("\"enabled\" must be true or false");

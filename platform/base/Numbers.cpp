@@ -55,8 +55,13 @@ std::string CheckWhole(unsigned long long v, long long lo, long long hi) {
 
 std::string CheckReal(double v, double lo, double hi) {
     if (!std::isfinite(v)) return Show(v) + " is not a finite number";
+    if (lo == -kFloatMax && hi == kFloatMax) {
+        // Everything that rounds to a finite float, so the largest float written out reads back.
+        constexpr double kRoundsToFloat = 340282356779733661637539395458142568448.0;  // 2^128 - 2^103
+        if (std::fabs(v) < kRoundsToFloat) return {};
+        return Show(v) + " is out of the range of a float";
+    }
     if (v >= lo && v <= hi) return {};
-    if (lo == -kFloatMax && hi == kFloatMax) return Show(v) + " is out of the range of a float";
     return OutOfRange(Show(v), Show(lo), Show(hi));
 }
 

@@ -22,7 +22,8 @@ std::string Show(float v);
 std::string CheckWhole(double v, long long lo, long long hi);
 std::string CheckWhole(long long v, long long lo, long long hi);
 std::string CheckWhole(unsigned long long v, long long lo, long long hi);
-// Finite and in [lo, hi]; a float field passes kFloatMax bounds so it never becomes infinity.
+// Finite and in [lo, hi]. With the default bounds: anything that rounds to a finite float, so a
+// float field never becomes infinity.
 std::string CheckReal(double v, double lo = -kFloatMax, double hi = kFloatMax);
 
 // Reads a whole text as a number (the command line, one override). Empty on success.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <map>
 
@@ -20,17 +21,25 @@ using nlohmann::json;
 namespace scenefile {
 namespace {
 
-// Floats go out in their shortest exact form, so a dump reads back to the same bits.
-json FloatJson(float f) {
-    if (!std::isfinite(f)) return nullptr;
+// Floats go out in their shortest exact form, so a dump reads back to the same bits. A dump
+// always reads back: a value that is not finite (made by arithmetic the reader never saw) is
+// written as the nearest finite one, with a line naming it.
+using Where = std::function<std::string()>;  // named only when there is something to say
+
+json FloatJson(float f, const Where& where = {}) {
+    if (!std::isfinite(f)) {
+        logging::Error("dump: " + (where ? where() : std::string("a value")) + " is " + numbers::Show(f) +
+                       "; written as " + (std::isnan(f) ? "0" : "the largest float of its sign"));
+        f = std::isnan(f) ? 0.0f : std::copysign(std::numeric_limits<float>::max(), f);
+    }
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, f);
     return json(std::strtod(std::string(buf, res.ptr).c_str(), nullptr));
 }
 
-json VecJson(std::initializer_list<float> xs) {
+json VecJson(std::initializer_list<float> xs, const Where& where = {}) {
     json a = json::array();
-    for (float x : xs) a.push_back(FloatJson(x));
+    for (float x : xs) a.push_back(FloatJson(x, where));
     return a;
 }
 
@@ -288,15 +297,17 @@ public:
 // Writes fields to JSON: references as the target's path, assets by name.
 class JsonWriter final : public FieldVisitor {
 public:
-    explicit JsonWriter(json& out, bool isValue = false) : out_(out), isValue_(isValue) {}
+    // `where` names the component in messages, `path` the field that holds these values.
+    explicit JsonWriter(json& out, std::string where = {}, std::string path = {}, bool isValue = false)
+        : out_(out), where_(std::move(where)), path_(std::move(path)), isValue_(isValue) {}
     void Field(const char* n, bool& v) override { Put(n, v); }
     void Field(const char* n, int& v) override { Put(n, v); }
-    void Field(const char* n, float& v) override { Put(n, FloatJson(v)); }
+    void Field(const char* n, float& v) override { Put(n, FloatJson(v, Named(n))); }
     void Field(const char* n, std::string& v) override { Put(n, v); }
-    void Field(const char* n, Vec2& v) override { Put(n, VecJson({v.x, v.y})); }
-    void Field(const char* n, Vec3& v) override { Put(n, VecJson({v.x, v.y, v.z})); }
-    void Field(const char* n, Color& v) override { Put(n, VecJson({v.r, v.g, v.b, v.a})); }
-    void Field(const char* n, Quat& v) override { Put(n, VecJson({v.x, v.y, v.z, v.w})); }
+    void Field(const char* n, Vec2& v) override { Put(n, VecJson({v.x, v.y}, Named(n))); }
+    void Field(const char* n, Vec3& v) override { Put(n, VecJson({v.x, v.y, v.z}, Named(n))); }
+    void Field(const char* n, Color& v) override { Put(n, VecJson({v.r, v.g, v.b, v.a}, Named(n))); }
+    void Field(const char* n, Quat& v) override { Put(n, VecJson({v.x, v.y, v.z, v.w}, Named(n))); }
     void FieldRef(const char* n, HandleId& id, const RefKind& kind) override {
         SceneObject* o = kind.toObject(Entity::Resolve(id));
         Put(n, o && !o->destroyPending() ? json(o->path()) : json(nullptr));
@@ -308,7 +319,7 @@ public:
         json arr = json::array();
         for (size_t i = 0; i < list.size(); ++i) {
             json element;
-            JsonWriter w(element, true);
+            JsonWriter w(element, where_, Path(n) + "[" + std::to_string(i) + "]", true);
             list.VisitElement(i, w);
             arr.push_back(std::move(element));
         }
@@ -316,7 +327,7 @@ public:
     }
     void FieldObject(const char* n, const std::function<void(FieldVisitor&)>& inner) override {
         json obj = json::object();
-        JsonWriter w(obj);
+        JsonWriter w(obj, where_, Path(n));
         inner(w);
         Put(n, std::move(obj));
     }
@@ -328,7 +339,15 @@ private:
         else
             out_[name] = std::move(v);
     }
+    std::string Path(const char* n) const {
+        if (n[0] == '\0') return path_;
+        return path_.empty() ? std::string(n) : path_ + "." + n;
+    }
+    Where Named(const char* n) const {
+        return [this, n] { return where_ + ": field '" + Path(n) + "'"; };
+    }
     json& out_;
+    std::string where_, path_;
     bool isValue_;
 };
 
@@ -602,11 +621,13 @@ json Dump(const Scene& scene) {
         j["activeSelf"] = o->activeSelf();
         const Vec3 p = t.position(), e = t.eulerAngles(), lp = t.localPosition(), s = t.localScale();
         const Quat lr = t.localRotation();
-        j["position"] = VecJson({p.x, p.y, p.z});
-        j["eulerAngles"] = VecJson({e.x, e.y, e.z});
-        j["localScale"] = VecJson({s.x, s.y, s.z});
-        j["localPosition"] = VecJson({lp.x, lp.y, lp.z});
-        j["localRotation"] = VecJson({lr.x, lr.y, lr.z, lr.w});
+        const std::string where = "object '" + j["path"].get<std::string>() + "'";
+        auto named = [&where](const char* what) -> Where { return [&where, what] { return where + ": " + what; }; };
+        j["position"] = VecJson({p.x, p.y, p.z}, named("position"));
+        j["eulerAngles"] = VecJson({e.x, e.y, e.z}, named("eulerAngles"));
+        j["localScale"] = VecJson({s.x, s.y, s.z}, named("localScale"));
+        j["localPosition"] = VecJson({lp.x, lp.y, lp.z}, named("localPosition"));
+        j["localRotation"] = VecJson({lr.x, lr.y, lr.z, lr.w}, named("localRotation"));
         json comps = json::array();
         for (const auto& c : o->components()) {
             if (dynamic_cast<Transform*>(c.get()) || c->destroyPending()) continue;
@@ -614,7 +635,7 @@ json Dump(const Scene& scene) {
             cj["type"] = c->typeName();
             if (!c->enabled()) cj["enabled"] = false;
             json fields = json::object();
-            JsonWriter w(fields);
+            JsonWriter w(fields, where + ": component " + c->typeName());
             c->Fields(w);
             cj["fields"] = std::move(fields);
             comps.push_back(std::move(cj));

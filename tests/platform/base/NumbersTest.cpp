@@ -46,7 +46,9 @@ TEST(Numbers, TextIsReadWholeAndShownShort) {
     EXPECT_EQ(numbers::ParseReal("inf", 0, 1e300, d), "'inf' is not a finite number");
     EXPECT_EQ(numbers::ParseReal("1e999", 0, 1, d), "'1e999' is out of range (0 to 1)");
     EXPECT_EQ(numbers::CheckReal(1e39), "1e+39 is out of the range of a float");
-    EXPECT_EQ(numbers::CheckReal(3.4e38), "");
+    EXPECT_EQ(numbers::CheckReal(3.4028235e38), "");  // the largest float as written out
+    EXPECT_EQ(numbers::CheckReal(-3.4028235e38), "");
+    EXPECT_EQ(numbers::CheckReal(3.4028236e38), "3.4028236e+38 is out of the range of a float");
     const std::string shown = numbers::Shorten(std::string(1000000, '9'));
     EXPECT_LT(shown.size(), 60u);
     EXPECT_NE(shown.find("(1000000 characters)"), std::string::npos);

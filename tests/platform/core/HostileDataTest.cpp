@@ -11,6 +11,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/SceneFile.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavigationSettings.h"
 #include "tests/game/flow/FieldsOf.h"
 #include "tests/support/TempPath.h"
@@ -115,7 +116,7 @@ TEST(HostileData, FilesPastTheSizeBoundAreRefusedBeforeTheyFillTheMemory) {
     EXPECT_THROW(jsontext::ParseFile(path, 1001), AssetError);
 }
 
-TEST(HostileData, TransformsRefuseNonFiniteValuesSoEveryDumpLoadsBack) {
+TEST(HostileData, NoNonFiniteValueReachesADumpSoEveryDumpLoadsBack) {
     TestWorld w;
     logging::Capture log;
     SceneObject& flat = w.Create("Flat");
@@ -139,7 +140,14 @@ TEST(HostileData, TransformsRefuseNonFiniteValuesSoEveryDumpLoadsBack) {
     tilted.transform().Rotate(Vec3(2.0292184f, 0, 0.20436668f));
     tilted.transform().Rotate(Vec3(0, 37.5f, 0));
 
+    // A field that arithmetic made non-finite is written as a finite value, and named.
+    NavAgent& agent = w.Create("Walker").Add<NavAgent>();
+    agent.speed = std::nanf("");
+    agent.radius = -inf;
+
     const nlohmann::json first = scenefile::Dump(w.scene());
+    EXPECT_TRUE(log.Contains("dump: object 'Walker': component NavAgent: field 'speed' is nan; written as 0"));
+    EXPECT_TRUE(log.Contains("field 'radius' is -inf; written as the largest float of its sign"));
     const std::string path = WriteTemp("finite_dump.json", first.dump());
     w.engine().LoadSceneFile(path);
     EXPECT_EQ(scenefile::Dump(w.scene())["objects"], first["objects"]);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "platform/base/Log.h"
@@ -248,6 +248,9 @@ public:
         JsonReader nested(*j, ctx_, assets_, paths_);
         inner(nested);
     }
+    // Fields of the value that the visit asked for.
+    int matched() const { return matched_; }
+
     void Range(const char* name, int& v, int lo, int hi) override {
         if (paths_ || !Get(name) || (v >= lo && v <= hi)) return;
         Scope s(ctx_, name);
@@ -289,9 +292,7 @@ private:
     Assets& assets_;
     const PathMap* paths_;
     bool isValue_;
-
-public:
-    int matched_ = 0;  // fields of the value that a Field call asked for
+    int matched_ = 0;
 };
 
 // Writes fields to JSON: references as the target's path, assets by name.
@@ -584,7 +585,7 @@ void ReadField(Component& component, const std::string& field, const json& value
     const json fields = json::object({{field, value}});
     JsonReader reader(fields, ctx, assets, nullptr);
     component.Fields(reader);
-    if (reader.matched_ == 0) ctx.Fail("has no field '" + numbers::Shorten(field) + "'");
+    if (reader.matched() == 0) ctx.Fail("has no field '" + numbers::Shorten(field) + "'");
     PathMap live;
     live.scene = &component.object().scene();
     JsonReader refs(fields, ctx, assets, &live);

@@ -13,6 +13,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavigationSettings.h"
+#include "platform/render/Texture.h"
 #include "tests/game/flow/FieldsOf.h"
 #include "tests/support/TempPath.h"
 #include "tests/support/TestWorld.h"
@@ -114,6 +115,15 @@ TEST(HostileData, FilesPastTheSizeBoundAreRefusedBeforeTheyFillTheMemory) {
         EXPECT_NE(std::string(e.what()).find("larger than 1001 bytes"), std::string::npos) << e.what();
     }
     EXPECT_THROW(jsontext::ParseFile(path, 1001), AssetError);
+
+    // A few bytes of image header can ask for gigabytes once decoded.
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x27\x10\0\0\x27\x10\x08\x06\0\0\0\0\0\0\0", 33);
+    try {
+        LoadTextureFile(WriteTemp("huge.png", png));
+        ADD_FAILURE() << "a 10000 x 10000 image was decoded";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("10000 x 10000 pixels, more than 8192 a side"), std::string::npos) << e.what();
+    }
 }
 
 TEST(HostileData, NoNonFiniteValueReachesADumpSoEveryDumpLoadsBack) {

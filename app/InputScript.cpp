@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -35,16 +36,14 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
         if (!e.is_object()) fail("expected an object");
         const int kinds = static_cast<int>(e.contains("mouse")) + e.contains("touch") + e.contains("key");
         if (kinds != 1) fail(kinds == 0 ? "needs one of \"mouse\", \"touch\" or \"key\"" : "has more than one of \"mouse\", \"touch\" and \"key\"");
-        const char* const* allowed = nullptr;
-        static const char* const mouseFields[] = {"time", "mouse", "x", "y", nullptr};
-        static const char* const touchFields[] = {"time", "touch", "id", "x", "y", nullptr};
-        static const char* const keyFields[] = {"time", "key", "down", nullptr};
-        allowed = e.contains("mouse") ? mouseFields : e.contains("touch") ? touchFields : keyFields;
-        for (const auto& [name, value] : e.items()) {
-            bool known = false;
-            for (const char* const* a = allowed; *a; ++a) known = known || name == *a;
-            if (!known) fail("unknown field \"" + numbers::Shorten(name) + "\" for this kind of event");
-        }
+        // A misspelt field would otherwise be dropped without a word.
+        static const std::set<std::string> mouseFields{"time", "mouse", "x", "y"};
+        static const std::set<std::string> touchFields{"time", "touch", "id", "x", "y"};
+        static const std::set<std::string> keyFields{"time", "key", "down"};
+        const auto& allowed = e.contains("mouse") ? mouseFields : e.contains("touch") ? touchFields : keyFields;
+        for (const auto& field : e.items())
+            if (!allowed.count(field.key()))
+                fail("unknown field \"" + numbers::Shorten(field.key()) + "\" for this kind of event");
 
         if (!e.contains("time") || !e["time"].is_number()) fail("needs a \"time\" in seconds");
         const double t = e["time"].get<double>();

@@ -35,7 +35,7 @@ std::string Shorten(std::string_view text) {
 
 std::string CheckWhole(double v, long long lo, long long hi) {
     if (!std::isfinite(v)) return Show(v) + " is not a finite number";
-    if (std::floor(v) != v) return Show(v) + " is not a whole number";
+    if (std::floor(v) != v) return "expected an integer, got " + Show(v);
     // hi + 1 as a double is exact for the bounds in use and keeps 2^63 itself out.
     if (v < static_cast<double>(lo) || v >= static_cast<double>(hi) + 1.0)
         return OutOfRange(Show(v), std::to_string(lo), std::to_string(hi));

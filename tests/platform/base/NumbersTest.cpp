@@ -19,7 +19,7 @@ TEST(Numbers, WholeNumbersFitTheirRangeOrSayWhy) {
         {-2147483649.0, INT_MIN, INT_MAX, "out of range"},
         {9223372036854775808.0, LLONG_MIN, LLONG_MAX, "out of range"},  // 2^63 would not fit when cast
         {-9223372036854775808.0, LLONG_MIN, LLONG_MAX, ""},
-        {2.5, 0, 10, "2.5 is not a whole number"},
+        {2.5, 0, 10, "expected an integer, got 2.5"},
         {INFINITY, 0, 10, "inf is not a finite number"},
         {NAN, 0, 10, "is not a finite number"},
     };

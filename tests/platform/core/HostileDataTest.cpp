@@ -55,7 +55,7 @@ TEST(HostileData, NumbersOutsideTheirFieldAreRefusedNamingFileObjectComponentAnd
         {"int_wide", R"({"path": "W", "components": [{"type": "Spawner", "fields": {"maxMobCount": 4294967296}}]})",
          {"field 'maxMobCount'", "4294967296 is out of range"}},
         {"int_fraction", R"({"path": "W", "components": [{"type": "Spawner", "fields": {"currentWave": 2.5}}]})",
-         {"field 'currentWave'", "2.5 is not a whole number"}},
+         {"field 'currentWave'", "expected an integer, got 2.5"}},
         {"layer_wide", R"({"path": "L", "layer": 4294967296})", {"object 'L'", "field 'layer'", "4294967296 is out of range (0 to 31)"}},
         {"float_1e39", R"({"path": "W", "components": [{"type": "Spawner", "fields": {"WaveStartDelay": 1e39}}]})",
          {"field 'WaveStartDelay'", "1e+39 is out of the range of a float"}},

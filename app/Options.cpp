@@ -85,7 +85,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--set") {
             if (!value(v)) return std::nullopt;
             if (v.find('=') == std::string::npos || v.find('.') == std::string::npos || v.find('.') > v.find('=')) {
-                error = "--set takes Component.field=value or path:Component.field=value, not '" + v + "'";
+                error = "--set takes Component.field=value or path:Component.field=value, not '" + numbers::Shorten(v) + "'";
                 return std::nullopt;
             }
             o.sets.push_back(v);
@@ -95,7 +95,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
                 o.bot = args[++i];
                 if (o.bot != "novice" && o.bot != "good" && o.bot != "expert") {
-                    error = "--bot takes novice, good or expert, not '" + o.bot + "'";
+                    error = "--bot takes novice, good or expert, not '" + numbers::Shorten(o.bot) + "'";
                     return std::nullopt;
                 }
             }

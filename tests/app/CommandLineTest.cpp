@@ -22,7 +22,7 @@ std::optional<Options> Parse(std::initializer_list<const char*> args, std::strin
 }
 
 TEST(CommandLine, BadOptionsAndValuesSayWhatIsWrong) {
-    const std::string longOption(5000, '-');
+    const std::string longOption(5000, '-'), longLevel(5000, 'x');
     struct Case {
         std::initializer_list<const char*> args;
         const char* says;
@@ -52,6 +52,7 @@ TEST(CommandLine, BadOptionsAndValuesSayWhatIsWrong) {
         {{"--width", "1e3"}, "'1e3' is not a whole number"},
         {{"--seed", "18446744073709551616"}, "out of range"},
         {{longOption.c_str()}, "(5000 characters)"},
+        {{"--bot", longLevel.c_str()}, "not 'xxxxxxxxxxxxxxxxxxxxxxxx... (5000 characters)'"},
     };
     for (const Case& c : cases) {
         std::string error;

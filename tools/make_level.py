@@ -19,6 +19,24 @@ from scenelib import (ASSETS, LAYER_COIN, LAYER_ENEMY, LAYER_ENEMY_BULLET, LAYER
                       LAYER_WARRIOR_BULLET, LEFT, RIGHT, SceneFile, comp, hp_bar, image, key, mesh, rect, state, stretch, text,
                       track, world_label)
 
+# --- Tuning ---------------------------------------------------------------------------------
+# The level's balance, in one place; docs/balance.md gives the reasons and the sweeps behind
+# each value. Everything else in this file is layout. Try a value without regenerating with
+# `basedefence --set Component.field=VALUE`, and measure it with tools/sweep.
+
+# Fields of the level's GameManager that differ from the component's defaults.
+GAME = dict(
+    ChestSpawnCount=8,  # trees standing at once
+)
+# The wave spawner on EnemySpawns.
+WAVES = dict(
+    WaveStartDelay=45,  # seconds before the first wave and between two waves
+)
+# Where the waves come out (x, z); a wave uses at most half of them, rounded up.
+ENEMY_SPAWNS = [(-12, 30), (-6, 32), (0, 30), (6, 32), (12, 30), (-9, 36), (-3, 37), (3, 36), (9, 37), (0, 40)]
+# The coin chest's bursts.
+COIN_BURSTS = dict(firstDelay=4, interval=20)
+
 OUT = os.path.join(ASSETS, "scenes", "Level1.json")
 START = os.path.join(ASSETS, "scenes", "Start.json")
 GROW = 9.0  # wheat cycle in seconds; the "Stubble" template lives exactly as long
@@ -42,7 +60,8 @@ ARMY_Z, FENCE_Z = 7.6, 10.6
 FIELD_CENTER, FIELD_SIZE = (14.5, -1.5), (8, 6.5)
 TREE_SPOTS = [(-10.5, 6.5), (-13.5, 9), (-16.5, 6), (-11.5, 12), (-15, 13.5), (-18.5, 10.5), (-20.5, 15),
               (-12.5, 17), (-17, 18.5), (-21.5, 6.5), (-9, 15.5), (-20, 20.5)]
-ENEMY_SPAWNS = [(-12, 30), (-6, 32), (0, 30), (6, 32), (12, 30), (-9, 36), (-3, 37), (3, 36), (9, 37), (0, 40)]
+# The enemies' way in, kept clear of scenery.
+ENEMY_WAY_IN = [(-12, 30), (-6, 32), (0, 30), (6, 32), (12, 30), (-9, 36), (-3, 37), (3, 36), (9, 37), (0, 40)]
 PATHS = [((-16.5, 2.6), (15, 2.4)), ((9.6, -1.5), (2.2, 3))]  # centre, size
 
 
@@ -58,7 +77,7 @@ def clear_of_play(x, z, margin=1.5):
         return False
     if any(math.hypot(x - tx, z - tz) < 2.4 + margin for tx, tz in TREE_SPOTS):
         return False
-    if any(math.hypot(x - ex, z - ez) < 2 + margin for ex, ez in ENEMY_SPAWNS):
+    if any(math.hypot(x - ex, z - ez) < 2 + margin for ex, ez in ENEMY_WAY_IN + ENEMY_SPAWNS):
         return False
     if any(in_rect(x, z, c, size, margin * 0.5) for c, size in PATHS):
         return False
@@ -160,8 +179,7 @@ feedback = {k: {"sound": v, "volume": vol, "vibrationMilliseconds": vibrations.g
             for k, (v, vol) in sounds.items()}
 
 obj("Managers")
-obj("Managers/Game", [comp("GameManager", chestsParent="TreeSpots", armyTargetPosParent="ArmyPositions",
-                           ChestSpawnCount=8)])
+obj("Managers/Game", [comp("GameManager", chestsParent="TreeSpots", armyTargetPosParent="ArmyPositions", **GAME)])
 obj("Managers/Progress", [comp("PlayerDatabase")])
 obj("Managers/Feedback", [comp("FeedbackManager", **feedback)])
 obj("Managers/Level", [comp("LevelManager", _gameData="GameData", _coinsTMP="Canvas/Hud/Coins/Value",
@@ -319,7 +337,7 @@ for name, x, z in PADS:
 
 # A treasure chest that throws a burst of gold coins now and then.
 obj("CoinChest", [comp("SpawnAreaCoin", SpawnCoinPos="CoinChest/Mouth"),
-                  comp("CoinBurstTimer", spawner="CoinChest", firstDelay=4, interval=20),
+                  comp("CoinBurstTimer", spawner="CoinChest", **COIN_BURSTS),
                   mesh("coin_chest"), comp("BoxCollider", size=[1.4, 1, 1], center=[0, 0.5, 0]), comp("NavObstacle")],
     pos=(CHEST[0], 0, CHEST[1]), rot=(0, 90, 0))
 obj("CoinChest/Mouth", pos=(0, 1.2, 0))
@@ -341,8 +359,7 @@ for i, x in enumerate([0, -3.1, 3.1, -6.2, 6.2]):
     hp_bar(s, b + "/HpBar", (0, 1.9, 0), width=140, height=18, color=(1, 0.75, 0.2, 1), active=False)
 
 # Where the waves come out. Each point's own marker is hidden at start; the portal under it stays.
-# Waves come every 45 s, the first included: time for two or three trees, a warrior and a barrier first.
-obj("EnemySpawns", [comp("Spawner", WaveStartDelay=45)])
+obj("EnemySpawns", [comp("Spawner", **WAVES)])
 for i, (x, z) in enumerate(ENEMY_SPAWNS):
     obj(f"EnemySpawns/Point{i}", [mesh("ring", "mark", shadows=False)], pos=(x, 0, z))
     obj(f"EnemySpawns/Point{i}/Portal", [mesh("portal", "white", shadows=False)])

@@ -48,6 +48,8 @@ struct View {
     int hp = 0, maxHp = 1;
     int blocks = 0, money = 0, capacity = 1;
     int gold = 0;
+    float speed = 7;    // the character's walking speed
+    float chop = 1.25f; // one chop cycle
     std::vector<Vec3> trees, pieces, enemies;
     Vec3 sell{0}, collect{0}, upgrade{0};
     bool hasSell = false, hasCollect = false, hasUpgrade = false;
@@ -98,6 +100,9 @@ View Look(Scene& scene) {
     v.maxHp = std::max(1, at(gm->_playerHP, db->GetHealtLevel()));
     v.capacity = gm->IsVideoPlayerCapacity ? gm->_videoPlayerCapacity : at(gm->_playerCapacity, db->GetCapacityLevel());
     v.capacity = std::max(1, v.capacity);
+    v.speed = gm->IsVideoPlayerSpeed ? gm->_videoPlayerSpeed : at(gm->playerSpeed, db->GetSpeedLevel());
+    v.speed = std::max(1.0f, v.speed);
+    v.chop = std::max(0.1f, gm->chopDur);
     v.blocks = static_cast<int>(player->_stackedBlocks.size());
     v.money = static_cast<int>(player->_stackedMoneys.size());
     v.over = gm->IsGameEndedForever || !player->IsAlive;
@@ -313,8 +318,10 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
             }
     }
 
-    // Money on the pile: take it while the hands are free of pieces.
-    if (v.pile > 0 && v.blocks == 0 && v.money < v.capacity && v.hasCollect) {
+    // Money on the pile: take it while the hands are free of pieces (a player who knows the
+    // pads leaves it there while they have nothing left to make).
+    const bool buyable = v.moreWarriors || v.moreBarriers;
+    if (v.pile > 0 && v.blocks == 0 && v.money < v.capacity && v.hasCollect && (buyable || skill_ == Skill::Novice)) {
         g.what = "take money";
         g.where = v.collect;
         g.arrive = 0.5f;
@@ -326,10 +333,22 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
         // A full stack; a good player sells once the pieces pay for the next warrior, an expert
         // counts the money already on the pile too.
         int needed = v.capacity;
-        if (skill_ != Skill::Novice)
+        if (skill_ != Skill::Novice) {
+            const int next = v.moreWarriors ? 0 : v.moreBarriers ? 1 : -1;  // the pad to pay next
             for (const View::Pad& p : v.pads)
-                if (p.type == 0 && p.left > 0)
+                if (p.type == next && p.left > 0)
                     needed = std::min(needed, std::max(1, p.left / 25 - (skill_ == Skill::Expert ? v.pile : 0)));
+            // A heap close by comes along first.
+            if (v.blocks < v.capacity && v.blocks >= needed && nearest >= reach)
+                if (const Vec3* piece = v.Nearest(v.pieces, v.me); piece && Flat(*piece, v.me) < 3.0f &&
+                                                                  v.EnemyDistance(*piece) > reach) {
+                    g.what = "pick up";
+                    g.where = *piece;
+                    g.arrive = 0.3f;
+                    g.stay = false;
+                    return g;
+                }
+        }
         const bool selling = goal_.what == "sell" && Flat(v.me, v.sell) < 3.0f;
         const bool nothingLeft = v.trees.empty() && v.pieces.empty();
         // A wave is due soon: bring home what there is.
@@ -342,11 +361,51 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
         }
     }
 
-    // Harvest: a piece on the ground near by, else a tree out of the enemies' reach.
-    if (v.money == 0) {
+    // Harvest. A good player weighs the heaps lying about (the wheat field's, those a felled
+    // tree left) against the trees, by pieces gained per second of walking and chopping, out of
+    // the enemies' reach.
+    const bool waveSoon = skill_ != Skill::Novice && v.nextWave - now < kWaveMargin && v.nextWave > now;
+    if (v.money == 0 && skill_ != Skill::Novice && v.blocks < v.capacity) {
+        const int room = v.capacity - v.blocks;
+        const float handling = 0.4f;  // a moment to turn and line up
+        float best = 0;
+        const Vec3* pick = nullptr;
+        bool isTree = false;
+        for (const Vec3& p : v.pieces) {
+            if (v.EnemyDistance(p) < reach) continue;
+            int heap = 0;
+            for (const Vec3& q : v.pieces) heap += Flat(p, q) < 1.6f;
+            float seconds = Flat(p, v.me) / v.speed + handling;
+            if (skill_ == Skill::Expert && v.hasSell) seconds += 0.5f * Flat(p, v.sell) / v.speed;
+            if (const float yield = static_cast<float>(std::min(heap, room)) / seconds; yield > best) {
+                best = yield;
+                pick = &p;
+                isTree = false;
+            }
+        }
+        for (const Vec3& t : v.trees) {
+            if (v.EnemyDistance(t) < reach) continue;
+            float seconds = Flat(t, v.me) / v.speed + 3 * v.chop + 3 * handling;
+            if (skill_ == Skill::Expert && v.hasSell) seconds += 0.5f * Flat(t, v.sell) / v.speed;
+            if (const float yield = static_cast<float>(std::min(3, room)) / seconds; yield > best) {
+                best = yield;
+                pick = &t;
+                isTree = true;
+            }
+        }
+        // No new trip far out just before a wave.
+        if (pick && !(waveSoon && Flat(*pick, v.me) > 6.0f)) {
+            g.what = isTree ? "chop" : "pick up";
+            g.where = *pick;
+            g.arrive = isTree ? 1.15f : 0.3f;
+            g.stay = isTree;
+            return g;
+        }
+    }
+    // A novice: a piece on the ground near by, else a tree out of the enemies' reach.
+    if (v.money == 0 && skill_ == Skill::Novice) {
         const Vec3* piece = v.Nearest(v.pieces, v.me);
-        const float pieceReach = skill_ == Skill::Expert ? 9.0f : 5.0f;
-        if (piece && Flat(*piece, v.me) < pieceReach && v.EnemyDistance(*piece) > reach) {
+        if (piece && Flat(*piece, v.me) < 5.0f && v.EnemyDistance(*piece) > reach) {
             g.what = "pick up";
             g.where = *piece;
             g.arrive = 0.3f;
@@ -357,16 +416,12 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
         float best = std::numeric_limits<float>::max();
         for (const Vec3& t : v.trees) {
             if (v.EnemyDistance(t) < reach) continue;
-            float cost = Flat(t, v.me);
-            if (skill_ == Skill::Expert && v.hasSell) cost += Flat(t, v.sell);
-            if (cost < best) {
+            if (const float cost = Flat(t, v.me); cost < best) {
                 best = cost;
                 tree = &t;
             }
         }
-        // No new trip to the forest just before a wave.
-        const bool waveDue = skill_ != Skill::Novice && v.nextWave - now < kWaveMargin && v.nextWave > now;
-        if (tree && !waveDue) {
+        if (tree) {
             g.what = "chop";
             g.where = *tree;
             g.arrive = 1.15f;
@@ -453,6 +508,9 @@ bool Autopilot::Shop(Engine& engine, Scene& scene, double now) {
             const int k = order[i];
             const int level = v.affordableLevels[static_cast<size_t>(k)];
             SceneObject* buy = rows[k]->empty() ? nullptr : (*rows[k])[0].get();
+            // An expert knows that damage and attack rate leave the chop as it is: those rows come
+            // after the ones that keep it alive, carrying and quick.
+            if (skill_ == Skill::Expert && i == 3 && target) break;
             // Lower levels first, across the rows, in the row order.
             if (level >= 0 && level < bestLevel && buy && buy->activeInHierarchy()) {
                 bestLevel = level;

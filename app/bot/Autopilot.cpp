@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/combat/Barrier.h"
 #include "game/combat/BarrierManager.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Spawner.h"
@@ -160,7 +161,12 @@ View Look(Scene& scene) {
     v.moreWarriors = gm->WarriorsList.size() + 1 < gm->_warriorsToLocate_0.size();
     if (BarrierManager* b = BarrierManager::Instance.get()) {
         v.barriers = static_cast<int>(b->ActiveBarriers.size());
-        v.moreBarriers = b->CanAddBarrier();
+        // A slot is built once only; with every slot used the pad takes the money and raises
+        // nothing, which a player sees from the row of fences.
+        bool unbuilt = false;
+        for (Transform* slot : b->transform().children())
+            if (const Barrier* barrier = slot->object().Get<Barrier>(); barrier && !barrier->IsBarrierActive) unbuilt = true;
+        v.moreBarriers = b->CanAddBarrier() && unbuilt;
     }
     return v;
 }
@@ -297,18 +303,32 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
         return g;
     }
 
+    if (v.blocks == 0) noviceLoad_ = 0;
+
+    // The pad to pay next: warriors first, then a barrier for every two of them. An expert
+    // keeps every barrier slot filled once two warriors stand: a barrier takes the fire of
+    // many warriors for the price of two.
+    int want = v.moreWarriors ? 0 : -1;
+    if (v.moreBarriers &&
+        (!v.moreWarriors || (v.warriors >= 2 && (skill_ == Skill::Expert || v.barriers * 2 < v.warriors))))
+        want = 1;
+    int wantLeft = 0;  // dollars the pad still asks
+    for (const View::Pad& p : v.pads)
+        if (p.type == want) wantLeft = p.left;
+    // An expert takes what that pad asks and leaves the rest on the pile for the next trip.
+    const bool enough = skill_ == Skill::Expert && want >= 0 && v.money > 0 && v.money * 25 >= wantLeft;
+
     // Taking money goes on while the pile lasts and the back has room.
-    if (goal_.what == "take money" && v.pile > 0 && v.blocks == 0 && v.money < v.capacity &&
+    if (goal_.what == "take money" && v.pile > 0 && v.blocks == 0 && v.money < v.capacity && !enough &&
         Flat(v.me, v.collect) < 4.0f) {
         g = goal_;
         return g;
     }
 
-    // Money on the back goes to a pad: warriors first, then a barrier for every two of them.
+    // Money on the back goes to that pad (the warrior pad when nothing can be made: it keeps
+    // what it was paid).
     if (v.money > 0 && !v.pads.empty()) {
-        int want = 0;
-        if (v.warriors >= 2 && v.moreBarriers && v.barriers * 2 < v.warriors) want = 1;
-        if (!v.moreWarriors && v.moreBarriers) want = 1;
+        if (want < 0) want = 0;
         for (const View::Pad& p : v.pads)
             if (p.type == want) {
                 g.what = want == 0 ? "pay warrior" : "pay barrier";
@@ -333,7 +353,12 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
         // A full stack; a good player sells once the pieces pay for the next warrior, an expert
         // counts the money already on the pile too.
         int needed = v.capacity;
-        if (skill_ != Skill::Novice) {
+        // A novice does not count: it heads for the sell area once its back looks full enough,
+        // a load it picks afresh for every trip.
+        if (skill_ == Skill::Novice) {
+            if (noviceLoad_ <= 0) noviceLoad_ = 6 + static_cast<int>(Uniform() * 10);
+            needed = std::min(needed, noviceLoad_);
+        } else {
             const int next = v.moreWarriors ? 0 : v.moreBarriers ? 1 : -1;  // the pad to pay next
             for (const View::Pad& p : v.pads)
                 if (p.type == next && p.left > 0)

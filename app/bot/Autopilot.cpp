@@ -250,6 +250,25 @@ void Autopilot::BeforeFrame(Engine& engine) {
     const double reaction = skill_ == Skill::Novice ? 1.2 : skill_ == Skill::Good ? 0.25 : 0.1;
     if (now - decidedAt_ >= reaction) {
         goal_ = Decide(*scene, now);
+        // With money on the back, a pad walked over takes it: go round the pads not meant.
+        if (v.money > 0 && skill_ != Skill::Novice)
+            for (const View::Pad& p : v.pads) {
+                if (Flat(p.where, goal_.where) < 0.5f) continue;
+                const Vec3 to(goal_.where.x - v.me.x, 0, goal_.where.z - v.me.z);
+                const float len = glm::length(to);
+                if (len < 0.5f) continue;
+                const Vec3 dir = to / len;
+                const Vec3 off(p.where.x - v.me.x, 0, p.where.z - v.me.z);
+                const float along = glm::dot(off, dir);
+                if (along <= 0 || along >= len) continue;
+                const Vec3 side = off - dir * along;  // from the line to the pad's centre
+                if (glm::length(side) >= 2.6f) continue;
+                const Vec3 away = glm::length(side) > 0.01f ? -side / glm::length(side) : Vec3(-dir.z, 0, dir.x);
+                goal_.where = Vec3(p.where.x, 0, p.where.z) + away * 3.0f;
+                goal_.arrive = 0.6f;
+                goal_.stay = false;
+                break;
+            }
         decidedAt_ = now;
         doing_ = goal_.what;
     }

@@ -116,11 +116,12 @@ TEST(Autopilot, NoMoneyGoesToTheBarrierPadOnceEverySlotWasBuilt) {
     double last = -1;
     for (const auto& e : r.events)
         if (e["event"] == "barrier_raised") last = e["time"].get<double>();
+    // The hand-over under way when the last one rose may run on a moment; after that the
+    // pad gets nothing, also from walking over it with money on the back.
     int after = 0;
     for (const auto& e : r.events)
-        if (e["event"] == "pad_paid" && e["pad"] == 1 && e["time"].get<double>() > last) ++after;
-    // A piece or two already on its way when the last one rose, never the price of another.
-    EXPECT_LT(after, 3);
+        if (e["event"] == "pad_paid" && e["pad"] == 1 && e["time"].get<double>() > last + 5) ++after;
+    EXPECT_EQ(after, 0);
     EXPECT_GT(r.report["warriors made"].get<int>(), 5);
 }
 

@@ -7,6 +7,7 @@
 #include "game/combat/Barrier.h"
 #include "game/combat/BarrierManager.h"
 #include "game/combat/Enemy.h"
+#include "game/combat/GuardController.h"
 #include "game/combat/Spawner.h"
 #include "game/economy/CollectArea.h"
 #include "game/economy/SellArea.h"
@@ -66,6 +67,9 @@ struct View {
     float shootDistance = 20;
     double nextWave = 1e9;  // game time the next wave is due, as its steady beat shows
     bool shopOpen = false, over = false;
+    // The fenced field, open on the side that faces the sell area.
+    bool hasField = false;
+    Vec3 fieldMin{0}, fieldMax{0}, gate{0}, gateOut{0};  // gateOut: outwards through the opening
     // Cheapest upgrade that gold buys now, by row; -1 when none.
     std::vector<int> affordableLevels;  // per row: the row's level when affordable, else -1
 
@@ -82,6 +86,19 @@ struct View {
     float EnemyDistance(const Vec3& at) const {
         float d = std::numeric_limits<float>::max();
         for (const Vec3& e : enemies) d = std::min(d, Flat(e, at));
+        return d;
+    }
+    // Distance to the nearest enemy that would pick `at` over the warrior or barrier nearest to
+    // it: an enemy goes for the nearest of those and the character, so one busy with the army
+    // leaves the character alone.
+    std::vector<Vec3> defenders;  // live warriors and standing barriers
+    float ThreatDistance(const Vec3& at) const {
+        float d = std::numeric_limits<float>::max();
+        for (const Vec3& e : enemies) {
+            float guard = std::numeric_limits<float>::max();
+            for (const Vec3& g : defenders) guard = std::min(guard, Flat(e, g));
+            if (const float mine = Flat(e, at); mine < guard + 3.0f) d = std::min(d, mine);
+        }
         return d;
     }
 };
@@ -155,8 +172,28 @@ View Look(Scene& scene) {
             ++type;
         }
     }
+    for (SceneObject* field : scene.FindAllWithTag("Field")) {
+        if (!field->activeInHierarchy()) continue;
+        const Vec3 c = field->transform().position(), half = field->transform().lossyScale() * 0.5f;
+        v.fieldMin = c - half;
+        v.fieldMax = c + half;
+        v.hasField = true;
+        // The opening: the middle of the side nearest the sell area.
+        const Vec3 sides[4] = {{v.fieldMin.x, 0, c.z}, {v.fieldMax.x, 0, c.z}, {c.x, 0, v.fieldMin.z}, {c.x, 0, v.fieldMax.z}};
+        const Vec3 outs[4] = {{-1, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 0, 1}};
+        float best = std::numeric_limits<float>::max();
+        for (int k = 0; k < 4; ++k)
+            if (const float d = Flat(sides[k], v.sell); d < best) {
+                best = d;
+                v.gate = sides[k];
+                v.gateOut = outs[k];
+            }
+        break;
+    }
     if (Spawner* waves = Spawner::Instance.get())
         v.nextWave = (waves->wave() + 1) * static_cast<double>(waves->WaveStartDelay);
+    for (const Ref<GuardController>& w : gm->WarriorsList)
+        if (const GuardController* guard = w.get(); guard && guard->_isAlive) v.defenders.push_back(guard->transform().position());
     v.warriors = static_cast<int>(gm->WarriorsList.size());
     v.moreWarriors = gm->WarriorsList.size() + 1 < gm->_warriorsToLocate_0.size();
     if (BarrierManager* b = BarrierManager::Instance.get()) {
@@ -167,6 +204,8 @@ View Look(Scene& scene) {
         for (Transform* slot : b->transform().children())
             if (const Barrier* barrier = slot->object().Get<Barrier>(); barrier && !barrier->IsBarrierActive) unbuilt = true;
         v.moreBarriers = b->CanAddBarrier() && unbuilt;
+        for (const Ref<Barrier>& barrier : b->ActiveBarriers)
+            if (const Barrier* standing = barrier.get()) v.defenders.push_back(standing->transform().position());
     }
     return v;
 }
@@ -250,28 +289,34 @@ void Autopilot::BeforeFrame(Engine& engine) {
     const double reaction = skill_ == Skill::Novice ? 1.2 : skill_ == Skill::Good ? 0.25 : 0.1;
     if (now - decidedAt_ >= reaction) {
         goal_ = Decide(*scene, now);
-        // With money on the back, a pad walked over takes it: go round the pads not meant.
-        if (v.money > 0 && skill_ != Skill::Novice)
-            for (const View::Pad& p : v.pads) {
-                if (Flat(p.where, goal_.where) < 0.5f) continue;
-                const Vec3 to(goal_.where.x - v.me.x, 0, goal_.where.z - v.me.z);
-                const float len = glm::length(to);
-                if (len < 0.5f) continue;
-                const Vec3 dir = to / len;
-                const Vec3 off(p.where.x - v.me.x, 0, p.where.z - v.me.z);
-                const float along = glm::dot(off, dir);
-                if (along <= 0 || along >= len) continue;
-                const Vec3 side = off - dir * along;  // from the line to the pad's centre
-                if (glm::length(side) >= 2.6f) continue;
-                const Vec3 away = glm::length(side) > 0.01f ? -side / glm::length(side) : Vec3(-dir.z, 0, dir.x);
-                goal_.where = Vec3(p.where.x, 0, p.where.z) + away * 3.0f;
-                goal_.arrive = 0.6f;
-                goal_.stay = false;
-                break;
+        // Into the fenced field and out of it through its opening.
+        if (v.hasField) {
+            const auto inside = [&](const Vec3& p, float margin) {
+                return p.x > v.fieldMin.x - margin && p.x < v.fieldMax.x + margin && p.z > v.fieldMin.z - margin &&
+                       p.z < v.fieldMax.z + margin;
+            };
+            const bool goalIn = inside(goal_.where, 0), meIn = inside(v.me, 0.2f);
+            if (goalIn != meIn) {
+                // Along the opening to the goal's (or the character's) place, one step outside it.
+                const Vec3 along = goalIn ? goal_.where : v.me;
+                Vec3 gate = v.gate + v.gateOut * 1.4f;
+                if (v.gateOut.x != 0) gate.z = std::clamp(along.z, v.fieldMin.z + 1.0f, v.fieldMax.z - 1.0f);
+                else gate.x = std::clamp(along.x, v.fieldMin.x + 1.0f, v.fieldMax.x - 1.0f);
+                if (Flat(v.me, gate) > 1.2f && (goalIn ? true : Flat(v.me, gate) < Flat(v.me, goal_.where))) {
+                    goal_.where = gate;
+                    goal_.arrive = 0.6f;
+                    goal_.stay = false;
+                }
             }
+        }
         decidedAt_ = now;
         doing_ = goal_.what;
     }
+    // With money on the back, a pad walked over takes it: keep off the pads not meant.
+    avoid_.clear();
+    if (v.money > 0 && skill_ != Skill::Novice)
+        for (const View::Pad& p : v.pads)
+            if (Flat(p.where, goal_.where) > 0.5f) avoid_.push_back(p.where);
     Steer(engine, v.me, goal_, now);
 }
 
@@ -280,7 +325,9 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
     Goal g;
     g.where = v.me;
     const float reach = v.shootDistance + (skill_ == Skill::Expert ? 8.0f : skill_ == Skill::Good ? 5.0f : 0.0f);
-    const float nearest = v.EnemyDistance(v.me);
+    // An expert reads which enemies would come for the character; the others judge by distance.
+    const auto danger = [&](const Vec3& at) { return skill_ == Skill::Expert ? v.ThreatDistance(at) : v.EnemyDistance(at); };
+    const float nearest = danger(v.me);
 
     // Hurt, or with nothing left between the enemies and the character, and under fire: step to
     // the nearby spot farthest from the enemies, inside the island.
@@ -385,7 +432,7 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
             // A heap close by comes along first.
             if (v.blocks < v.capacity && v.blocks >= needed && nearest >= reach)
                 if (const Vec3* piece = v.Nearest(v.pieces, v.me); piece && Flat(*piece, v.me) < 3.0f &&
-                                                                  v.EnemyDistance(*piece) > reach) {
+                                                                  danger(*piece) > reach) {
                     g.what = "pick up";
                     g.where = *piece;
                     g.arrive = 0.3f;
@@ -416,7 +463,7 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
         const Vec3* pick = nullptr;
         bool isTree = false;
         for (const Vec3& p : v.pieces) {
-            if (v.EnemyDistance(p) < reach) continue;
+            if (danger(p) < reach) continue;
             int heap = 0;
             for (const Vec3& q : v.pieces) heap += Flat(p, q) < 1.6f;
             float seconds = Flat(p, v.me) / v.speed + handling;
@@ -428,7 +475,7 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
             }
         }
         for (const Vec3& t : v.trees) {
-            if (v.EnemyDistance(t) < reach) continue;
+            if (danger(t) < reach) continue;
             float seconds = Flat(t, v.me) / v.speed + 3 * v.chop + 3 * handling;
             if (skill_ == Skill::Expert && v.hasSell) seconds += 0.5f * Flat(t, v.sell) / v.speed;
             if (const float yield = static_cast<float>(std::min(3, room)) / seconds; yield > best) {
@@ -449,7 +496,7 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
     // A novice: a piece on the ground near by, else a tree out of the enemies' reach.
     if (v.money == 0 && skill_ == Skill::Novice) {
         const Vec3* piece = v.Nearest(v.pieces, v.me);
-        if (piece && Flat(*piece, v.me) < 5.0f && v.EnemyDistance(*piece) > reach) {
+        if (piece && Flat(*piece, v.me) < 5.0f && danger(*piece) > reach) {
             g.what = "pick up";
             g.where = *piece;
             g.arrive = 0.3f;
@@ -459,7 +506,7 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
         const Vec3* tree = nullptr;
         float best = std::numeric_limits<float>::max();
         for (const Vec3& t : v.trees) {
-            if (v.EnemyDistance(t) < reach) continue;
+            if (danger(t) < reach) continue;
             if (const float cost = Flat(t, v.me); cost < best) {
                 best = cost;
                 tree = &t;
@@ -471,7 +518,7 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
             g.arrive = 1.15f;
             return g;
         }
-        if (piece && v.EnemyDistance(*piece) > reach) {
+        if (piece && danger(*piece) > reach) {
             g.what = "pick up";
             g.where = *piece;
             g.arrive = 0.3f;
@@ -522,6 +569,18 @@ void Autopilot::Steer(Engine& engine, const Vec3& me, const Goal& goal, double n
     if (now < detourUntil_ && glm::length(dir) > 0.5f) {
         const float c = std::cos(detourTurn_), s = std::sin(detourTurn_);
         dir = Vec2(dir.x * c - dir.y * s, dir.x * s + dir.y * c);
+    }
+
+    // Slide round a pad to keep off: no step towards it while close.
+    for (const Vec3& p : avoid_) {
+        Vec2 off(p.x - me.x, p.z - me.z);
+        const float d = glm::length(off);
+        if (d > 3.3f || d < 1e-3f || glm::length(dir) < 0.5f) continue;
+        off /= d;
+        if (const float towards = glm::dot(dir, off); towards > 0) {
+            dir -= off * towards;
+            dir = glm::length(dir) > 1e-3f ? glm::normalize(dir) : Vec2(-off.y, off.x);
+        }
     }
 
     if (!held_) {

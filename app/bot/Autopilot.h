@@ -77,6 +77,9 @@ private:
     double detourUntil_ = -1;
     float detourTurn_ = 0;
 
+    // Pads to keep off this frame (money on the back would go to them).
+    std::vector<Vec3> avoid_;
+
     // A novice's wandering, and the load it sells at this trip (0: not picked yet).
     int noviceLoad_ = 0;
     double wanderUntil_ = -1;

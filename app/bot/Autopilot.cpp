@@ -416,8 +416,8 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
 
     // Pieces to sell: a full stack, enemies near, or (expert) enough for the next thing to buy.
     if (v.blocks > 0 && v.hasSell) {
-        // A full stack; a good player sells once the pieces pay for the next warrior, an expert
-        // counts the money already on the pile too.
+        // A full stack; a good player sells once the pieces pay for the next thing the pads
+        // can make, an expert counts the money already on the pile too.
         int needed = v.capacity;
         // A novice does not count: it heads for the sell area once its back looks full enough,
         // a load it picks afresh for every trip.

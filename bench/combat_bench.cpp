@@ -1,24 +1,46 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <fstream>
+#include <string>
+
 #include "game/GameRegistration.h"
 #include "game/combat/Barrier.h"
 #include "game/combat/BarrierManager.h"
+#include "game/combat/BulletController.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/GuardController.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
+#include "platform/core/SceneFile.h"
 #include "platform/navigation/NavWalkable.h"
 #include "platform/navigation/NavigationSettings.h"
 #include "platform/physics/Collider.h"
 
 namespace {
 
-// A big fight, whole frames: every enemy's checker sorts the warriors and barriers, every
-// warrior's checker sorts all the enemies, each frame anew; bullets fly and hit. Nobody dies,
-// so the load stays the same for the whole run.
+// The stock level's physics settings (which layers touch), so the fight filters as in play.
+void StockLayerMatrix(Scene& scene) {
+    std::ifstream in(std::string(BD_ASSET_DIR) + "/scenes/Level1.json");
+    const nlohmann::json level = nlohmann::json::parse(in);
+    for (const auto& o : level.at("objects"))
+        for (const auto& c : o.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "PhysicsSettings")
+                scenefile::Build(scene, nlohmann::json{{"objects", nlohmann::json::array({o})}}, "Level1");
+}
+
+// One frame of the fight, in a function of its own so that instruction counts can be taken for
+// the timed frames alone (see bench/README.md).
+[[gnu::noinline]] void FightFrame(Engine& engine) { engine.Frame(1.0f / 60); }
+
+// A big fight, whole frames: every enemy's checker picks among the warriors and barriers, every
+// warrior's checker among all the enemies, each frame anew; bullets fly and hit. Nobody dies,
+// so the load stays the same for the whole run. Arguments: enemies, warriors.
 void BattleFrame(benchmark::State& state) {
+    const int enemies = static_cast<int>(state.range(0));
+    const int warriors = static_cast<int>(state.range(1));
     RegisterPlatformComponents();
     RegisterGameComponents();
     Engine engine(BD_ASSET_DIR, Services{});
@@ -29,10 +51,11 @@ void BattleFrame(benchmark::State& state) {
     gm.enemyHPs = {1000000, 1, 1};
     gm.warriorHPs = {1000000, 1, 1};
     gm.barriersHP = 1000000;
-    game.Add<NavigationSettings>().maxAgents = 512;
+    game.Add<NavigationSettings>().maxAgents = enemies + warriors + 16;
+    StockLayerMatrix(scene);
     SceneObject& ground = scene.CreateObject("Ground");
     ground.transform().SetPosition({0, -0.5f, 0});
-    ground.transform().SetLocalScale({120, 1, 120});
+    ground.transform().SetLocalScale({200, 1, 200});
     ground.Add<BoxCollider>();
     ground.Add<NavWalkable>();
     SceneObject& fences = scene.CreateObject("Barriers");
@@ -47,26 +70,37 @@ void BattleFrame(benchmark::State& state) {
     engine.Frame(1.0f / 60);
     for (int i = 0; i < 3; ++i) BarrierManager::Instance->AddBarrier();
 
+    // Warriors hold a block behind the barriers, enemies come from a block in front of them.
     auto soldier = engine.assets().Get<Template>("SoldierBoy");
-    for (int i = 0; i < 10; ++i) {
-        const Vec3 at{-18.0f + 4.0f * static_cast<float>(i), 0, 5};
+    const int warriorRow = std::min(warriors, 20);
+    for (int i = 0; i < warriors; ++i) {
+        const float spread = warriorRow > 1 ? 40.0f / static_cast<float>(warriorRow - 1) : 0.0f;
+        const Vec3 at{-20.0f + spread * static_cast<float>(i % warriorRow), 0, 5.0f - 2.0f * static_cast<float>(i / warriorRow)};
         auto& w = *scene.Instantiate(*soldier, at, Quat{1, 0, 0, 0}).Get<GuardController>();
         w.StartMe(0, at);
         gm.WarriorsList.emplace_back(&w);
     }
     auto enemy = engine.assets().Get<Template>("Enemy");
-    const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) {
-        const Vec3 at{-40.0f + 80.0f * static_cast<float>(i % 20) / 19.0f, 0, 30.0f + 1.5f * static_cast<float>(i / 20)};
+    constexpr int kEnemyRow = 40;
+    for (int i = 0; i < enemies; ++i) {
+        const Vec3 at{-60.0f + 120.0f * static_cast<float>(i % kEnemyRow) / (kEnemyRow - 1), 0,
+                      30.0f + 2.0f * static_cast<float>(i / kEnemyRow)};
         auto& e = *scene.Instantiate(*enemy, at, Quat{1, 0, 0, 0}).Get<Enemy>();
         e.StartEnemy(0);
         gm.EnemySpawned(e);
     }
     // Into the fight: in range, shooting.
-    for (int i = 0; i < 240; ++i) engine.Frame(1.0f / 60);
-    for (auto _ : state) engine.Frame(1.0f / 60);
-    state.SetItemsProcessed(state.iterations() * (n + 10));
+    for (int i = 0; i < 300; ++i) engine.Frame(1.0f / 60);
+    for (auto _ : state) FightFrame(engine);
+    state.SetItemsProcessed(state.iterations() * (enemies + warriors));
+    state.counters["bullets"] = static_cast<double>(scene.FindAll<BulletController>().size());
 }
-BENCHMARK(BattleFrame)->Arg(50)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BattleFrame)
+    ->Args({50, 10})
+    ->Args({200, 10})
+    ->Args({400, 10})
+    ->Args({500, 100})
+    ->Args({1000, 200})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -71,4 +71,54 @@ void MovingTriggersAmongStatics(benchmark::State& state) {
 }
 BENCHMARK(MovingTriggersAmongStatics)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// One fixed physics step with N pieces dropped at one spot (static triggers nobody listens to,
+// overlapping each other and the ground) and a listening trigger walking a circle round them,
+// as the wheat field's items pile up beside the character.
+void RestingPile(benchmark::State& state) {
+    Engine engine(BD_ASSET_DIR, Services{});
+    Scene& scene = engine.NewScene("bench");
+    SceneObject& ground = scene.CreateObject("ground");
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.Add<BoxCollider>().size = {100, 1, 100};
+    const int pieces = static_cast<int>(state.range(0));
+    for (int i = 0; i < pieces; ++i) {
+        SceneObject& o = scene.CreateObject("piece");
+        o.transform().SetPosition({0.02f * static_cast<float>(i % 7), 0.1f, 0.02f * static_cast<float>(i % 5)});
+        auto& box = o.Add<BoxCollider>();
+        box.size = {0.62f, 0.25f, 0.26f};
+        box.isTrigger = true;
+    }
+    SceneObject& picker = scene.CreateObject("picker");
+    auto& sphere = picker.Add<SphereCollider>();
+    sphere.radius = 1;
+    sphere.isTrigger = true;
+    auto& walk = picker.Add<Shuttle>();
+    walk.from = {-6, 1, 3};
+    walk.to = {6, 1, 3};
+    picker.Add<Counter>();
+    const float step = engine.time().physicsStep();
+    for (int i = 0; i < 10; ++i) engine.Frame(step);
+    for (auto _ : state) engine.Frame(step);
+    state.counters["pairs"] = scene.System<PhysicsWorld>().pairCount();
+}
+BENCHMARK(RestingPile)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+
+// The physics world's own step (no component hooks) with N static colliders that nothing moves
+// or changes: what looking at them costs once they rest.
+void RestingStatics(benchmark::State& state) {
+    Engine engine(BD_ASSET_DIR, Services{});
+    Scene& scene = engine.NewScene("bench");
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        SceneObject& o = scene.CreateObject("static");
+        o.transform().SetPosition({static_cast<float>(i % 50) * 3, 0, static_cast<float>(i / 50) * 3});
+        o.Add<BoxCollider>().isTrigger = i % 2 == 0;
+    }
+    const float step = engine.time().physicsStep();
+    for (int i = 0; i < 10; ++i) engine.Frame(step);
+    PhysicsWorld& physics = scene.System<PhysicsWorld>();
+    for (auto _ : state) physics.PhysicsStep(step);
+}
+BENCHMARK(RestingStatics)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

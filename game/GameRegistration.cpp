@@ -6,4 +6,5 @@ void RegisterGameComponents() {
     RegisterEconomyComponents();
     RegisterCombatComponents();
     RegisterSceneryComponents();
+    RegisterHudComponents();
 }

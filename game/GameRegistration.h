@@ -10,3 +10,5 @@ void RegisterPlayerComponents();
 void RegisterEconomyComponents();
 void RegisterCombatComponents();
 void RegisterSceneryComponents();
+// What the player sees beyond the rules: guidance, warnings, pause, settings, summaries.
+void RegisterHudComponents();

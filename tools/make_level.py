@@ -18,6 +18,7 @@ import random
 from scenelib import (ASSETS, LAYER_COIN, LAYER_ENEMY, LAYER_ENEMY_BULLET, LAYER_PLAYER, LAYER_SENSOR, LAYER_WARRIOR,
                       LAYER_WARRIOR_BULLET, LEFT, RIGHT, SceneFile, comp, hp_bar, image, key, mesh, rect, state, stretch, text,
                       track, world_label)
+from hud import build_hud
 
 # --- Tuning ---------------------------------------------------------------------------------
 # The level's balance, in one place; docs/balance.md gives the reasons and the sweeps behind
@@ -109,17 +110,27 @@ obj("Navigation", [comp("NavigationSettings", agentRadius=0.5, agentHeight=2, ma
 obj("Sun", [comp("DirectionalLight", color=[1, 0.96, 0.86, 1], intensity=1.0, shadows=True, shadowDistance=45,
                  shadowStrength=0.5, ambient=[0.6, 0.64, 0.72, 1])], rot=(52, -32, 0))
 FOLLOW_OFFSET, FIGHT_OFFSET = (0, 19, -13.5), (0, 30, -21)
-obj("Main Camera", [comp("Camera", fieldOfView=60, nearClip=0.5, farClip=250, background=[0.56, 0.82, 0.96, 1])],
+obj("Main Camera", [comp("Camera", fieldOfView=60, nearClip=0.5, farClip=250, background=[0.56, 0.82, 0.96, 1]),
+                    comp("ViewFit", portraitFieldOfView=60, landscapeFieldOfView=44)],
     pos=FOLLOW_OFFSET, rot=(56, 0, 0))
 obj("Cameras")
 obj("Cameras/Follow", [comp("VirtualCamera", priority=10, follow="Player", offset=list(FOLLOW_OFFSET), lookAt=True,
                             blendTime=0.8)])
-obj("Cameras/Fight", [comp("VirtualCamera", priority=5, follow="Player", offset=list(FIGHT_OFFSET), lookAt=True,
+# The fight view looks ahead of the character, north, so the enemies' way in lies in view
+# below the chips rather than under them.
+obj("FightFocus", [comp("FollowAhead", offset=[0, 0, 10])], pos=(0, 0, 9.5))
+obj("Cameras/Fight", [comp("VirtualCamera", priority=5, follow="FightFocus", offset=list(FIGHT_OFFSET), lookAt=True,
                            blendTime=0.8)])
+# The opening view: the base with the nearest tree beside it, until the player first steers.
+obj("CameraFocus", pos=(0, 0, -0.5))
+obj("Cameras/Start", [comp("VirtualCamera", priority=50, follow="CameraFocus", offset=[0, 24, -6], lookAt=True,
+                           blendTime=1.2),
+                      comp("OpeningView", rig="Cameras/Start", focus="CameraFocus")])
 
 # --- Ground and scenery -----------------------------------------------------------------------
 
-obj("Water", [mesh("plane", "water", shadows=False)], pos=(0, -0.35, 0), scale=(420, 1, 420))
+obj("Water", [mesh("plane", "water", shadows=False), comp("Water", _speed=0.012)], pos=(0, -0.35, 0),
+    scale=(420, 1, 420))
 obj("Beach", [mesh("box", "beach", shadows=False)], pos=(0, -0.62, 0), scale=(ISLAND + 5, 1, ISLAND + 5))
 obj("Ground", [mesh("box", "ground", shadows=False), comp("BoxCollider"), comp("NavWalkable")],
     pos=(0, -0.5, 0), scale=(ISLAND, 1, ISLAND))
@@ -132,14 +143,21 @@ obj("Scenery")
 count = 0
 
 
+swaying = []  # (name, position, scale) of tree meshes, placed under "Woods" at the end
+
+
 def prop(kind, x, z, scale=1.0, turn=None, solid=None, parent="Scenery"):
-    """A decoration; `solid` gives it a box collider (width, height, depth) that agents walk round."""
+    """A decoration; `solid` gives it a box collider (width, height, depth) that agents walk round.
+    A tree's mesh sways apart from its collider, which stays still for the agents."""
     global count
-    comps = [mesh(kind)]
+    tree = kind.startswith("tree_")
+    comps = [] if tree else [mesh(kind)]
     if solid:
         comps += [comp("BoxCollider", size=list(solid), center=[0, solid[1] / 2, 0]), comp("NavObstacle")]
     obj(f"{parent}/{kind}{count}", comps, pos=(x, 0, z),
         rot=(0, rng.randint(0, 359) if turn is None else turn, 0), scale=scale)
+    if tree:
+        swaying.append((f"{kind}{count}", kind, (x, 0, z), scale))
     count += 1
 
 
@@ -182,7 +200,7 @@ for kind, x, z in [("barrel", -6.8, -8.6), ("barrel", -7.5, -9.0), ("crate", -6.
 # --- Managers ---------------------------------------------------------------------------------
 
 sounds = {"_mobDie": ("fail", 0.4), "_loot": ("pickup", 0.35), "_gunShot": ("coin", 0.5),
-          "_colorChange": ("pickup", 0.4), "_fail": ("fail", 0.8), "_win": ("cash", 0.8), "_wood": ("chop", 0.7),
+          "_colorChange": ("pickup", 0.4), "_fail": ("game_over", 0.8), "_win": ("cash", 0.8), "_wood": ("chop", 0.7),
           "_mapOpen": ("pickup", 0.5), "_cashOut": ("cash", 0.8), "_arrowShot": ("pickup", 0.3)}
 vibrations = {"_fail": 250, "_cashOut": 40, "_wood": 15, "_gunShot": 10}
 feedback = {k: {"sound": v, "volume": vol, "vibrationMilliseconds": vibrations.get(k, 0)}
@@ -301,7 +319,8 @@ obj("SellArea", [comp("SellArea", fillImage="SellArea/Mark/Fill"),
                  comp("BoxCollider", isTrigger=True, size=[2.8, 1.2, 2.8], center=[0, 0.6, 0]), mesh("pad_sell", shadows=False)],
     pos=(SELL[0], 0, SELL[1]), tag="SellArea")
 obj("SellArea/Landing", pos=(0, 0.35, 0.2))
-obj("SellArea/Mark", [comp("Canvas", renderMode=1, referenceWidth=240, referenceHeight=240, unitsPerPixel=0.01)],
+obj("SellArea/Mark", [comp("Canvas", renderMode=1, referenceWidth=240, referenceHeight=240, unitsPerPixel=0.01,
+                          depthTest=True)],
     pos=(0, 0.08, 0.2), rot=(90, 0, 0))
 obj("SellArea/Mark/Back", [rect((190, 190)), image((0.55, 0.35, 0.05, 0.35), sprite="disc", raycast=False)])
 obj("SellArea/Mark/Fill", [rect((190, 190)), image((1, 1, 1, 0.95), 0, 2, sprite="disc", raycast=False)])
@@ -323,8 +342,10 @@ obj("UpgradeCircle", [comp("Upgrader", upgradeCircle="UpgradeRing"),
                       mesh("upgrade_plate", shadows=False)],
     pos=(UPGRADE[0], 0, UPGRADE[1]))
 obj("UpgradeCircle/Ring", [mesh("ring", "UpgradeRing", shadows=False)], pos=(0, 0.06, 0), scale=(2.9, 1, 2.9))
-world_label(s, "UpgradeCircle/Sign", "UPGRADE", (0, 0.1, -1.85), size=48, color=(1, 0.92, 0.45, 1), width=250, height=90,
+world_label(s, "UpgradeCircle/Sign", "UPGRADE", (0, 0.1, -1.85), size=46, color=(1, 0.92, 0.45, 1), width=300, height=90,
             back=LABEL)
+# A gold coin turns over the circle: gold is spent here.
+obj("UpgradeCircle/Spinner", [mesh("coin"), comp("Rotate")], pos=(0, 1.7, 0), scale=1.3)
 
 obj("SpawnAreas", [comp("SpawnAreasParent")])
 for name, x, z in PADS:
@@ -337,13 +358,13 @@ for name, x, z in PADS:
     obj(pad + "/Soldier", [mesh("soldier")], pos=(0, 0.06, 0.35), rot=(0, 180, 0), scale=0.75, active=False)
     obj(pad + "/Fence", [mesh("fence")], pos=(0, 0.06, 0.45), scale=0.55, active=False)
     # The remaining price: the game writes the number, a "$" stands in front of it.
-    obj(pad + "/Sign", [comp("Canvas", renderMode=1, referenceWidth=240, referenceHeight=130, unitsPerPixel=0.01)],
+    obj(pad + "/Sign", [comp("Canvas", renderMode=1, referenceWidth=290, referenceHeight=140, unitsPerPixel=0.01)],
         pos=(0, 0.1, -1.55), rot=(55, 0, 0))
-    obj(pad + "/Sign/Back", [rect((240, 130)), image(LABEL, sprite="chip", raycast=False)])
-    obj(pad + "/Sign/Caption", [rect((240, 40), pos=(0, 38)), text("WARRIOR" if name == "Warriors" else "BARRIER", 30,
+    obj(pad + "/Sign/Back", [rect((290, 140)), image(LABEL, sprite="chip", raycast=False)])
+    obj(pad + "/Sign/Caption", [rect((290, 44), pos=(0, 40)), text("WARRIOR" if name == "Warriors" else "BARRIER", 34,
                                                                   (1, 0.9, 0.55, 1))])
-    obj(pad + "/Sign/Dollar", [rect((100, 80), pos=(-50, -14)), text("$", 58, (0.7, 1, 0.55, 1), align=RIGHT)])
-    obj(pad + "/Sign/Text", [rect((140, 80), pos=(70, -14)), text("0", 58, (1, 1, 1, 1), align=LEFT)])
+    obj(pad + "/Sign/Dollar", [rect((100, 80), pos=(-62, -14)), text("$", 60, (0.7, 1, 0.55, 1), align=RIGHT)])
+    obj(pad + "/Sign/Text", [rect((150, 80), pos=(63, -14)), text("0", 60, (1, 1, 1, 1), align=LEFT)])
 
 # A treasure chest that throws a burst of gold coins now and then.
 obj("CoinChest", [comp("SpawnAreaCoin", SpawnCoinPos="CoinChest/Mouth"),
@@ -351,6 +372,7 @@ obj("CoinChest", [comp("SpawnAreaCoin", SpawnCoinPos="CoinChest/Mouth"),
                   mesh("coin_chest"), comp("BoxCollider", size=[1.4, 1, 1], center=[0, 0.5, 0]), comp("NavObstacle")],
     pos=(CHEST[0], 0, CHEST[1]), rot=(0, 90, 0))
 obj("CoinChest/Mouth", pos=(0, 1.2, 0))
+obj("CoinChest/Spinner", [mesh("coin"), comp("Rotate")], pos=(0, 1.9, 0))
 
 # --- Army positions, barrier slots and the enemies' side ------------------------------------
 
@@ -393,11 +415,15 @@ for name, anchor, x, icon, value, color in [("Gold", 0, 190, "icon_coin", "0", (
     chip = f"Canvas/Hud/{name}"
     obj(chip, [rect((320, 112), anchor=(anchor, 1), pos=(x, -100)), image(DARK, sprite="chip", raycast=False)])
     obj(chip + "/Icon", [rect((92, 92), pos=(-104, 0)), image((1, 1, 1, 1), sprite=icon, raycast=False)])
-    obj(chip + "/Value", [rect((200, 100), pos=(40, 0)), text(value, 62, color)])
+    # The rules write the carried-item and coin counters into Value; the player sees Shown,
+    # which reads the character's own stacks (the gold chip's Value is the gold itself).
+    obj(chip + "/Value", [rect((200, 100), pos=(40, 0)), text(value, 62, color)], active=name == "Gold")
+    if name != "Gold":
+        obj(chip + "/Shown", [rect((200, 100), pos=(40, 0)), text("0/40" if name == "Carried" else "$0", 62, color)])
 
 # Camera controls: the wide fight view and back to the close view.
-for name, y, icon, action in [("ZoomOut", -250, "icon_zoom_out", "ActivateFightCam"),
-                              ("ZoomIn", -380, "icon_zoom_in", "ActivateMyCam")]:
+for name, y, icon, action in [("ZoomOut", -380, "icon_zoom_out", "ActivateFightCam"),
+                              ("ZoomIn", -510, "icon_zoom_in", "ActivateMyCam")]:
     b = f"Canvas/Hud/{name}"
     obj(b, [rect((112, 112), anchor=(1, 1), pos=(-84, y)), image(DARK, sprite="disc"),
             comp("Button", target="Managers/Ui", action=action)])
@@ -412,7 +438,8 @@ obj("Canvas/Stick/Knob", [rect((130, 130)), image((1, 1, 1, 0.95), sprite="stick
 # The shop: a dimmed screen, a panel with a title, five rows and a close button.
 SHOP = "Canvas/Upgrades"
 obj(SHOP, [stretch(), image((0, 0, 0, 0.55))], active=False)
-obj(SHOP + "/Panel", [rect((940, 1300), pos=(0, -30)), image((0.17, 0.2, 0.36, 0.98), sprite="panel")])
+obj(SHOP + "/Panel", [rect((940, 1300), pos=(0, -30)), image((0.17, 0.2, 0.36, 0.98), sprite="panel"),
+                      comp("ScreenFit", margin=30, top=200, bottom=140)])
 obj(SHOP + "/Panel/Title", [rect((640, 150), pos=(0, 650)), image((1, 0.72, 0.2, 1), sprite="ribbon")])
 obj(SHOP + "/Panel/Title/Text", [rect((600, 120), pos=(0, 4)), text("UPGRADES", 76, (0.35, 0.16, 0.05, 1))])
 obj(SHOP + "/Panel/Close", [rect((116, 116), pos=(430, 610)), image((0.92, 0.27, 0.25, 1), sprite="disc"),
@@ -441,19 +468,17 @@ for k, (field, label, icon, buy) in enumerate(rows):
     ui_fields["adsPriceTexts"].append(row + "/Locked/Price")
     ui_fields[f"{field}Buttons"] = [row + "/Buy", row + "/Locked"]
 
-# Game over: the screen dims red, a skull, the title and a retry button.
 END = "Canvas/GameOver"
-obj(END, [stretch(), image((0.25, 0.02, 0.04, 0.72))], active=False)
-obj(END + "/Skull", [rect((220, 220), pos=(0, 420)), image((1, 1, 1, 1), sprite="icon_skull", raycast=False)])
-obj(END + "/Title", [rect((1000, 180), pos=(0, 200)), text("GAME OVER", 120, (1, 0.4, 0.35, 1))])
-obj(END + "/Subtitle", [rect((1000, 90), pos=(0, 80)), text("Your hero has fallen", 54, (1, 0.9, 0.85, 1), bold=False)])
-obj(END + "/Retry", [rect((480, 170), pos=(0, -160)), image((1, 0.74, 0.2, 1), sprite="button"),
-                     comp("Button", target="Managers/Ui", action="Retry")])
-obj(END + "/Retry/Icon", [rect((84, 84), pos=(-140, 6)), image((0.35, 0.16, 0.05, 1), sprite="icon_retry", raycast=False)])
-obj(END + "/Retry/Label", [rect((300, 130), pos=(50, 6)), text("RETRY", 76, (0.35, 0.16, 0.05, 1))])
+build_hud(s)
 
 obj("Managers/Ui", [comp("UIManager", goldText="Canvas/Hud/Gold/Value", EndPanel=END,
                          cams=["Cameras/Follow", "Cameras/Fight"], upgradePanel=SHOP, **ui_fields)])
+
+# The swaying trees, last: the swinger's random draws come after the level's own.
+obj("Woods", [comp("TreeSwinger", swingSpeedX=1.1, swingSpeedRandomnessX=0.35, swingMaxAngleX=2.2,
+                   swingMaxAngleRandomnessX=0.8, direction=0, directionRandomness=180)])
+for name, kind, pos, scale in swaying:
+    obj(f"Woods/{name}", [mesh(kind)], pos=pos, scale=scale)
 
 print(f"wrote {s.write(OUT)} objects to {os.path.normpath(OUT)}")
 

@@ -77,21 +77,23 @@ def build_templates():
 
     t = SceneFile()
     t.obj("Chest", [comp("Tree", treeHealth=3, spawns=["Chest/Drop0", "Chest/Drop1", "Chest/Drop2"]),
-                    comp("BoxCollider", size=[0.7, 3, 0.7], center=[0, 1.5, 0]),
+                    comp("BoxCollider", size=[0.7, 3, 0.7], center=[0, 1.5, 0]), comp("CanopyFade"),
                     comp("Animator", states=[pop_in("model", 0.5, 0.15, 1.12)])], tag="Tree")
     t.obj("Chest/model", [mesh("tree_round")], rot=(0, 25, 0))
     for i, (x, z) in enumerate([(1.25, -0.35), (-1.2, -0.5), (0.2, -1.35)]):
         t.obj(f"Chest/Drop{i}", pos=(x, 0.14, z))
     write("Chest", t)
 
-    # Wheat stubble: the cut stalks stay, a new plant grows over the cycle and is cut again when
-    # the stubble's time is up (the level's growth timer equals the stubble's lifetime).
+    # Wheat stubble: the cut stalks stay, a new plant grows over the cycle, swells once when ripe
+    # and is cut again when the stubble's time is up (the level's growth timer equals the
+    # stubble's lifetime). The plant's own grow state shows only in the frame of its cut.
     GROW = 9.0
     t = SceneFile()
     t.obj("Stubble", [comp("Trunk", _time=GROW),
                       comp("Animator", states=[state("regrow", GROW, [
-                          track("plant", "localScale", key(0, [0.4, 0.05, 0.4]), key(0.6, [0.5, 0.15, 0.5]),
-                                key(GROW * 0.75, [1, 1, 1]), key(GROW, [1, 1, 1]))], default=True)])])
+                          track("plant", "localScale", key(0, [0.3, 0.03, 0.3]), key(0.6, [0.45, 0.12, 0.45]),
+                                key(GROW * 0.78, [1, 1, 1]), key(GROW * 0.86, [1.12, 1.18, 1.12]),
+                                key(GROW * 0.93, [1, 1, 1]), key(GROW, [1, 1, 1]))], default=True)])])
     t.obj("Stubble/cut", [mesh("wheat_cut")])
     t.obj("Stubble/plant", [mesh("wheat")])
     write("Stubble", t)
@@ -110,15 +112,28 @@ def build_templates():
     # The gold change popup: the game sets its text and colour, shrinks it and removes it.
     t = SceneFile()
     t.obj("PlusText", [comp("Canvas", renderMode=1, referenceWidth=260, referenceHeight=110, unitsPerPixel=0.012),
+                       comp("PopupSpread"),
                        comp("Animator", states=[state("rise", 1.0, [track("Label", "localPosition", key(0, [0, 0, 0]),
                                                                           key(1.0, [0, 90, 0]))], default=True)])])
-    t.obj("PlusText/Label", [rect((260, 110)), text("+1", 84, (1, 0.92, 0.02, 1))], rot=(50, 0, 0))
+    label = text("+1", 84, (1, 0.92, 0.02, 1))
+    label["fields"].update(outlineWidth=5, outlineColor=[0.25, 0.12, 0.02, 0.95])
+    t.obj("PlusText/Label", [rect((260, 110)), label], rot=(50, 0, 0))
     write("PlusText", t)
 
     # The level manager's coin image, made under the coin counter.
     t = SceneFile()
     t.obj("CoinImage", [rect((72, 72)), image((1, 1, 1, 1), sprite="icon_coin", raycast=False)])
     write("CoinImage", t)
+
+    # An icon that flies into a chip at the top of the screen (the game sets its picture).
+    t = SceneFile()
+    t.obj("ChipFlyer", [rect((76, 76)), image((1, 1, 1, 1), sprite="icon_coin", raycast=False)])
+    write("ChipFlyer", t)
+
+    # The frame-rate counter, made when the settings first ask for it.
+    t = SceneFile()
+    t.obj("FrameRate", [comp("FPSCounter", _fontSize=24)])
+    write("FrameRate", t)
 
     # One contributor's slot in the view kit's percent bar and pie: filled to its share.
     t = SceneFile()
@@ -131,9 +146,11 @@ def build_templates():
     # --- Effects ----------------------------------------------------------------------------------
 
 
-    def burst(name, **fields):
+    def burst(name, sound=None, **fields):
+        """A particle burst; `sound` is (name, volume, seconds before it may start again)."""
         t = SceneFile()
-        t.obj(name, [comp("ParticleBurst", **fields)])
+        cue = comp("SoundCue", sound=sound[0], volume=sound[1], minInterval=sound[2]) if sound else None
+        t.obj(name, [comp("ParticleBurst", **fields), cue])
         write(name, t)
 
 
@@ -149,11 +166,11 @@ def build_templates():
           endColor=[1, 0.8, 0.3, 0], spread=90, shape=1)
     burst("DieParticle", count=36, speed=5, lifetime=1.4, size=0.3, color=[1, 0.4, 0.3, 1], endColor=[0.4, 0.4, 0.45, 0],
           spread=110, gravity=6)
-    burst("TakeDamage_0", count=10, speed=3, lifetime=0.5, size=0.16, color=[0.4, 0.7, 1, 1], endColor=[1, 1, 1, 0],
+    burst("TakeDamage_0", ("hit", 0.5, 0.09), count=10, speed=3, lifetime=0.5, size=0.16, color=[0.4, 0.7, 1, 1], endColor=[1, 1, 1, 0],
           spread=70, shape=1)
-    burst("TakeDamage_1", count=10, speed=3, lifetime=0.5, size=0.16, color=[1, 0.35, 0.3, 1], endColor=[1, 0.9, 0.4, 0],
+    burst("TakeDamage_1", ("hit", 0.5, 0.09), count=10, speed=3, lifetime=0.5, size=0.16, color=[1, 0.35, 0.3, 1], endColor=[1, 0.9, 0.4, 0],
           spread=70, shape=1)
-    burst("ShootEffect", count=8, speed=3.5, lifetime=0.22, size=0.22, color=[1, 0.95, 0.5, 1], endColor=[1, 0.5, 0.1, 0],
+    burst("ShootEffect", ("shot", 0.35, 0.07), count=8, speed=3.5, lifetime=0.22, size=0.22, color=[1, 0.95, 0.5, 1], endColor=[1, 0.5, 0.1, 0],
           spread=40, gravity=0, drag=4, shape=1)
     burst("Confetti", count=30, speed=6, lifetime=1.2, size=0.16, color=[1, 0.85, 0.2, 1], endColor=[0.3, 0.8, 1, 0],
           spread=45, gravity=9)

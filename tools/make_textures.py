@@ -219,12 +219,42 @@ def icons():
                               (rounded_box(56, 106, 3, 8, 2), OUTLINE), (rounded_box(72, 106, 3, 8, 2), OUTLINE)])
 
 
+def guide_icons():
+    """The guide's pointing hand, the arrows at the screen's edge and on the ground, and the
+    pause screen's icons."""
+    s = 128
+    skin, skin_dark = (1, 0.86, 0.72, 1), (0.93, 0.72, 0.56, 1)
+    # A hand pointing down: a fist with the index finger out; the fingertip is the image's
+    # bottom centre.
+    def hand(g):
+        return union(rounded_box(72, 38, 30 + g, 24 + g, 16 + g), segment(60, 56, 60, 112, 10 + g),
+                     circle(80, 64, 9 + g), circle(95, 60, 9 + g), segment(46, 34, 38, 58, 8 + g))
+    save("icon_hand", s, s, [(hand(5), OUTLINE), (hand(0), skin), (segment(78, 46, 100, 46, 2), skin_dark),
+                             (rounded_box(72, 10, 30, 9, 4), OUTLINE), (rounded_box(72, 10, 26, 6, 3), (0.35, 0.6, 1, 1))])
+    # An arrow pointing up, white with a dark rim (the image's colour tints the white).
+    head = polygon([(64, 6), (118, 66), (84, 66), (84, 122), (44, 122), (44, 66), (10, 66)])
+    inner = polygon([(64, 22), (100, 58), (74, 58), (74, 112), (54, 112), (54, 58), (28, 58)])
+    save("arrow", s, s, [(head, (0.1, 0.1, 0.15, 0.9)), (inner, WHITE)])
+    # The ground arrow: a chevron, soft and wide.
+    save("ground_arrow", s, s, [(polygon([(64, 8), (124, 70), (96, 70), (64, 38), (32, 70), (4, 70)]), WHITE),
+                                (polygon([(64, 58), (124, 120), (96, 120), (64, 88), (32, 120), (4, 120)]), (1, 1, 1, 0.6))])
+    save("icon_pause", s, s, [(rounded_box(44, 64, 14, 44, 6), WHITE), (rounded_box(84, 64, 14, 44, 6), WHITE)])
+    save("icon_play", s, s, [(polygon([(34, 18), (110, 64), (34, 110)]), WHITE)])
+    teeth = union(*[rounded_box(64 + 44 * math.cos(a), 64 + 44 * math.sin(a), 11, 11, 3)
+                    for a in [i * math.pi / 4 for i in range(8)]])
+    save("icon_gear", s, s, [(minus(union(circle(64, 64, 40), teeth), circle(64, 64, 16)), WHITE)])
+    save("icon_sound", s, s, [(polygon([(14, 46), (40, 46), (70, 18), (70, 110), (40, 82), (14, 82)]), WHITE),
+                              (minus(ring(70, 64, 30, 9), polygon([(70, 64), (0, 0), (0, 128)])), WHITE),
+                              (minus(ring(70, 64, 50, 9), polygon([(70, 64), (0, 0), (0, 128)])), WHITE)])
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     tile_noise("grass", 128, (0.93, 0.96, 0.9), [(0.8, 0.9, 0.75), (1.0, 1.0, 0.92), (0.86, 0.95, 0.82)], 3)
     tile_noise("sand", 128, (0.97, 0.95, 0.9), [(0.9, 0.86, 0.78), (1.0, 0.99, 0.95)], 5)
     ui_shapes()
     icons()
+    guide_icons()
     print("wrote textures to", os.path.normpath(OUT))
 
 

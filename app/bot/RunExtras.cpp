@@ -29,7 +29,11 @@ void RunExtras::CheckOverridesApplied() const {
 }
 
 void RunExtras::BeforeFrame(InputScript& script, double frameTime) {
-    const double next = engine_.time().gameTime() + frameTime * engine_.time().timeScale();
+    // Script times are game time; while the game's clock stands still (the pause screen) they
+    // run on at the frame rate, as a player's finger does.
+    const double scale = engine_.time().timeScale();
+    if (scale <= 0) stoppedTime_ += frameTime;
+    const double next = engine_.time().gameTime() + frameTime * scale + stoppedTime_;
     script.Feed(engine_.input(), next);
     if (bot_) bot_->BeforeFrame(engine_);
     // Stamped as a script would be fed: due by the end of the frame that takes it.

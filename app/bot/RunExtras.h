@@ -40,4 +40,5 @@ private:
     std::unique_ptr<Timeline> timeline_;
     std::unique_ptr<EventLog> events_;
     std::unique_ptr<InputRecorder> recorder_;
+    double stoppedTime_ = 0;  // frames stepped while the game's clock stood still
 };

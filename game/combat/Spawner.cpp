@@ -6,9 +6,11 @@
 #include "game/Instance.h"
 #include "game/combat/Enemy.h"
 #include "game/flow/GameManager.h"
+#include "platform/base/Numbers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 
 void Spawner::OnCreate() { ClaimInstance(Instance, *this); }
@@ -22,11 +24,15 @@ void Spawner::OnFirstFrame() {
     SpawningMobRoutine = StartRoutine(SpawnMobRoutine());
 }
 
-void Spawner::StopSpawning() { StopRoutine(SpawningMobRoutine); }
+void Spawner::StopSpawning() {
+    StopRoutine(SpawningMobRoutine);
+    _nextWaveAt = -1;
+}
 
 Routine Spawner::SpawnMobRoutine() {
+    _nextWaveAt = time().gameTime() + WaveStartDelay;
     co_await Seconds(WaveStartDelay);
-    ++currentWave;
+    currentWave = numbers::SaturatingAdd(currentWave, 1);
     const int before = spawned;
     SpawnMob();
     engine().events().Tell("wave_started",
@@ -59,7 +65,7 @@ void Spawner::SpawnMob() {
         Enemy* unit = made.Get<Enemy>();
         if (!unit) continue;
         unit->StartEnemy(0);
-        ++spawned;
+        spawned = numbers::SaturatingAdd(spawned, 1);
         if (GameManager::Instance) GameManager::Instance->EnemySpawned(*unit);
     }
 }
@@ -72,4 +78,5 @@ void Spawner::HideChildMeshes() {
 void Spawner::Fields(FieldVisitor& f) {
     BD_FIELDS(f, IsCertainMobCount, beginMobSpawnCount, maxMobCount, MobSpawnWaveCount,
               IncreaseMobSpawnAfterReachWave, WaveStartDelay, enemy, currentWave);
+    f.AtLeast("WaveStartDelay", WaveStartDelay, kMinRepeatPeriod);
 }

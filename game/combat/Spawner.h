@@ -23,6 +23,8 @@ public:
     int spawnedCount() const { return spawned; }
     // Waves started so far.
     int wave() const { return currentWave; }
+    // The game time the next wave is due (negative while none waits).
+    double nextWaveTime() const { return _nextWaveAt; }
 
     void Fields(FieldVisitor& f) override;
 
@@ -37,4 +39,5 @@ private:
     int currentWave = 0;
     RoutineHandle SpawningMobRoutine;
     int spawned = 0;
+    double _nextWaveAt = -1;
 };

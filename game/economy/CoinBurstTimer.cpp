@@ -1,10 +1,12 @@
 #include "game/economy/CoinBurstTimer.h"
 
 #include "game/economy/SpawnAreaCoin.h"
+#include "game/flow/GameManager.h"
 #include "platform/core/Object.h"
 
 void CoinBurstTimer::Fields(FieldVisitor& f) {
     BD_FIELDS(f, spawner, firstDelay, interval);
+    f.AtLeast("interval", interval, kMinRepeatPeriod);
 }
 
 void CoinBurstTimer::OnFirstFrame() {
@@ -14,7 +16,8 @@ void CoinBurstTimer::OnFirstFrame() {
 
 Routine CoinBurstTimer::Bursts() {
     co_await Seconds(firstDelay);
-    while (spawner) {
+    // A fallen character is given no more gold; coins already flying still land.
+    while (spawner && !(GameManager::Instance && GameManager::Instance->IsGameEndedForever)) {
         spawner->SpawnCoin();
         co_await Seconds(interval);
     }

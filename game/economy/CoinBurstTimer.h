@@ -4,7 +4,7 @@
 class SpawnAreaCoin;
 
 // Starts a coin burst `firstDelay` seconds after its first frame and then every `interval`
-// seconds, on `spawner` (or the spawner on its own object).
+// seconds, on `spawner` (or the spawner on its own object), until the game is over.
 class CoinBurstTimer final : public Component {
 public:
     Ref<SpawnAreaCoin> spawner;

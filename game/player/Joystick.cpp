@@ -1,5 +1,7 @@
 #include "game/player/Joystick.h"
 
+#include <cmath>
+
 #include "game/Instance.h"
 #include "game/player/UIManager.h"
 #include "platform/core/Engine.h"
@@ -69,13 +71,16 @@ void Joystick::OnFrame() {
         k->transform().SetPosition(Vec3(p.x, p.y, 0));
         const Vec3 centre = c->transform().position();
         Vec3 d = k->transform().position() - centre;
-        const float r = c->sizeDelta.x * range;
+        // The ring's size is in layout units; the pointer moves in screen pixels.
+        const float r = c->sizeDelta.x * range * std::abs(c->transform().lossyScale().x);
         if (glm::dot(d, d) > r * r) d = glm::length(d) > 0 ? glm::normalize(d) * r : Vec3(0);
         k->transform().SetPosition(centre + d);
         const Vec3 v = k->transform().position() - centre;
         const float len = glm::length(v);
         direction = len > 1e-05f ? Vec2(v.x / len, v.y / len) : Vec2(0, 0);
-    } else if (in.pointerUp()) {
+    }
+    // A press and release within one frame shows the stick and hides it again.
+    if (in.pointerUp() && !in.pointerHeld()) {
         ShowHide(false);
         direction = Vec2(0, 0);
     }

@@ -31,7 +31,7 @@ bool SdlVibration::Allow(uint32_t now, uint32_t& last, bool& any, uint32_t minIn
 }
 
 void SdlVibration::Vibrate(int milliseconds) {
-    if (!haptic_ || milliseconds <= 0) return;
+    if (!haptic_ || milliseconds <= 0 || !enabled()) return;
     if (!Allow(SDL_GetTicks(), last_, any_, minInterval_)) return;
     SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(haptic_), 0.6f, static_cast<Uint32>(std::min(milliseconds, 1000)));
 }

@@ -78,6 +78,9 @@ public:
     virtual void OnTriggerStay(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnCollisionEnter(Collider& /*other*/) {}
+    // Which contact hooks the component's class overrides (contact:: bits), so that physics
+    // builds no pair that nobody hears.
+    unsigned contactHooks() const { return contactHooks_; }
     // Application pause (true) and resume (false), and quit.
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
@@ -121,6 +124,7 @@ private:
     bool destroyPending_ = false;
     bool removing_ = false;  // torn down: leaves the scene at the end of this flush
     mutable const std::string* typeName_ = nullptr;
+    unsigned contactHooks_ = ~0u;  // all for a component made other than by MakeComponent
 };
 
 namespace hookcheck {
@@ -146,11 +150,35 @@ constexpr uint8_t OverriddenFrameHooks() {
                                 (hookcheck::InheritsImmediateDraw<T> ? 0 : kImmediateDrawHook));
 }
 
-// A new component of type T that knows which frame hooks it has.
+namespace contact {
+inline constexpr unsigned kTriggerHooks = 1u << 0;    // enter, stay, exit
+inline constexpr unsigned kCollisionHooks = 1u << 1;  // collision enter
+
+// The contact hooks T overrides: a hook it inherits from Component unchanged has Component's
+// member type. One it hides from view counts as overridden.
+template <class T>
+constexpr unsigned HooksOf() {
+    using Hook = void (Component::*)(Collider&);
+    unsigned bits = 0;
+    if constexpr (!requires { &T::OnTriggerEnter; &T::OnTriggerStay; &T::OnTriggerExit; })
+        bits |= kTriggerHooks;
+    else if (!std::is_same_v<decltype(&T::OnTriggerEnter), Hook> || !std::is_same_v<decltype(&T::OnTriggerStay), Hook> ||
+             !std::is_same_v<decltype(&T::OnTriggerExit), Hook>)
+        bits |= kTriggerHooks;
+    if constexpr (!requires { &T::OnCollisionEnter; })
+        bits |= kCollisionHooks;
+    else if (!std::is_same_v<decltype(&T::OnCollisionEnter), Hook>)
+        bits |= kCollisionHooks;
+    return bits;
+}
+}  // namespace contact
+
+// A new component of type T that knows which frame and contact hooks it has.
 template <class T, class... Args>
 std::unique_ptr<T> MakeComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     c->frameHooks_ = OverriddenFrameHooks<T>();
+    c->contactHooks_ = contact::HooksOf<T>();
     return c;
 }
 

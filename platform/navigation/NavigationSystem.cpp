@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/base/Log.h"
+#include "platform/base/Profiler.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavObstacle.h"
 #include "platform/navigation/NavWalkable.h"
@@ -85,6 +86,7 @@ void NavigationSystem::Place(NavAgent& agent) {
 }
 
 void NavigationSystem::FrameStep(float dt) {
+    profiler::Scope scope("navigation");
     EnsureBuilt();
     std::erase_if(agents_, [](const Ref<NavAgent>& r) { return !r.alive(); });
     if (!world_.built()) return;

@@ -18,6 +18,15 @@ namespace {
 constexpr float kSearchHalfExtents[3] = {2.0f, 2.0f, 2.0f};
 constexpr int kMaxGridCells = 2048;  // per side of the single tile
 constexpr unsigned short kWalkFlag = 1;
+// Neighbours within this many radii are seen: agents to steer round and keep apart from, walls
+// to keep clear of. Walks measured on a crowded map (bench/navigation_bench.cpp) wobble and turn
+// from frame to frame as little at eight as at the library example's twelve, for a third less;
+// at six they turn more.
+constexpr float kSeenRadii = 8.0f;
+// A destination that moved no further than this from the one last planned for (a walking
+// target renewed every frame) slides the end of the path instead of planning it again; a walk
+// measured chasing a moving point looks the same and costs a quarter less.
+constexpr float kSlideDistance = 1.0f;
 
 // Sends Recast's warnings and errors to our log.
 class BuildContext final : public rcContext {
@@ -92,6 +101,29 @@ float Distance(const float* a, const float* b) {
     return std::sqrt(rcVdistSqr(a, b));
 }
 
+dtCrowdAgentParams ToDetour(const NavAgentParams& p, bool heading) {
+    // Bounded as the build's settings are: the crowd turns ranges into grid cells as ints.
+    dtCrowdAgentParams d{};
+    auto bounded = [](float v, float lo, float hi) { return !(v >= lo) ? lo : v > hi ? hi : v; };
+    d.radius = bounded(p.radius, 0.0f, NavBuildSettings::kMaxLength);
+    d.height = bounded(p.height, 0.01f, NavBuildSettings::kMaxLength);
+    d.maxAcceleration = bounded(p.acceleration, 0.0f, 1e4f);
+    d.maxSpeed = bounded(p.speed, 0.0f, 1e3f);
+    d.collisionQueryRange = std::max(d.radius, 0.1f) * kSeenRadii;
+    d.pathOptimizationRange = std::max(d.radius, 0.1f) * 30.0f;
+    d.separationWeight = 2.0f;
+    // Topology optimisation is left out: on a static mesh the visibility pass does the useful
+    // part, and it keeps agents off one of the corridor merges this library version leaves
+    // unchecked.
+    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_SEPARATION;
+    // Avoidance picks the best way towards a destination; without one, or held at speed 0, it
+    // would only find that standing still is best.
+    if (heading && d.maxSpeed > 0) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    d.obstacleAvoidanceType = 0;
+    d.queryFilterType = 0;
+    return d;
+}
+
 }  // namespace
 
 void NavGeometry::AddQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
@@ -112,7 +144,9 @@ struct NavigationWorld::Impl {
     struct Slot {
         bool hasTarget = false;
         bool pathReady = false;
-        Vec3 target{0};
+        Vec3 target{0};   // as last asked for
+        Vec3 planned{0};  // as last planned for
+        NavAgentParams params;
     };
 
     NavMeshPtr mesh;
@@ -134,6 +168,12 @@ struct NavigationWorld::Impl {
                        ag->corridor.getFirstPoly() != 0
                    ? ag
                    : nullptr;
+    }
+    // Hands the agent's settings to the crowd, avoidance only while it heads somewhere.
+    void Apply(int agent) {
+        const Slot& slot = slots[static_cast<size_t>(agent)];
+        const dtCrowdAgentParams d = ToDetour(slot.params, slot.hasTarget);
+        crowd->updateAgentParameters(agent, &d);
     }
     dtPolyRef Nearest(const Vec3& p, float* out) const {
         dtPolyRef ref = 0;
@@ -158,9 +198,22 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
     impl_->mesh.reset();
     impl_->slots.clear();
     impl_->polygons = 0;
-    if (!(s.cellSize > 0 && s.cellHeight > 0 && s.agentHeight > 0 && s.agentRadius >= 0 && s.maxClimb >= 0 &&
-          s.maxAgents > 0)) {
-        logging::Error("navigation: cell sizes, agent height and max agents must be positive, radius and climb not negative");
+    if (!(s.cellSize >= s.kMinCell && s.cellSize <= s.kMaxCell && s.cellHeight >= s.kMinCell &&
+          s.cellHeight <= s.kMaxCell && s.agentHeight > 0 && s.agentHeight <= s.kMaxLength && s.agentRadius >= 0 &&
+          s.agentRadius <= s.kMaxLength && s.maxClimb >= 0 && s.maxClimb <= s.kMaxLength && s.maxAgents > 0 &&
+          s.maxAgents <= s.kMaxAgents)) {
+        logging::Error("navigation: cell sizes must be from 0.001 to 100, agent height above 0, radius and climb from 0, "
+                       "all three at most 100, and max agents from 1 to " + std::to_string(s.kMaxAgents));
+        return false;
+    }
+    // In voxels, as Recast counts them: a span's height field has 13 bits, and erosion keeps
+    // twice the radius in a byte. Counted in double so no float turns into an int out of range.
+    const double heightVoxels = std::ceil(double(s.agentHeight) / s.cellHeight);
+    const double climbVoxels = std::floor(double(s.maxClimb) / s.cellHeight);
+    const double radiusVoxels = std::ceil(double(s.agentRadius) / s.cellSize);
+    if (heightVoxels > RC_SPAN_MAX_HEIGHT || climbVoxels > RC_SPAN_MAX_HEIGHT || radiusVoxels > 127) {
+        logging::Error("navigation: the agent is too large for the cells (at most 127 cells of radius and " +
+                       std::to_string(RC_SPAN_MAX_HEIGHT) + " cell heights of height or climb); raise the cell size");
         return false;
     }
     const int nv = static_cast<int>(geometry.vertices.size());
@@ -181,9 +234,9 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = 45.0f;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.maxClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.walkableHeight = static_cast<int>(heightVoxels);
+    cfg.walkableClimb = static_cast<int>(climbVoxels);
+    cfg.walkableRadius = static_cast<int>(radiusVoxels);
     cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
@@ -192,6 +245,11 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(cfg.bmin[i]) || !std::isfinite(cfg.bmax[i]) || !std::isfinite(cfg.bmax[i] - cfg.bmin[i])) {
+            logging::Error("navigation: the walkable area reaches beyond any finite size");
+            return false;
+        }
     // Voxel tops round up: with the lowest floor just under a cell boundary, agents on it stand
     // on it rather than up to a cell above.
     cfg.bmin[1] -= 0.99f * cfg.ch;
@@ -203,6 +261,12 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
         return false;
     }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    // A walkable surface flattened to a line (a scale of 0) makes a grid no cell wide, which
+    // Recast would index outside of.
+    if (cfg.width < 1 || cfg.height < 1) {
+        logging::Warning("navigation: the walkable area is less than one cell across (a walkable object of scale 0?)");
+        return false;
+    }
 
     BuildContext ctx;
     HeightfieldPtr solid(rcAllocHeightfield());
@@ -279,10 +343,12 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
         logging::Error("navigation: could not set up the query or the crowd");
         return false;
     }
+    // Velocities tried when steering round others: 5 directions on 2 rings around the wanted
+    // velocity, refined once. A second refinement doubles the cost and measured no smoother.
     dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
     avoid.adaptiveDivs = 5;
     avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 2;
+    avoid.adaptiveDepth = 1;
     crowd->setObstacleAvoidanceParams(0, &avoid);
 
     impl_->mesh = std::move(mesh);
@@ -300,31 +366,11 @@ bool NavigationWorld::NearestPoint(const Vec3& p, Vec3& out) const {
     return true;
 }
 
-namespace {
-dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
-    dtCrowdAgentParams d{};
-    d.radius = std::max(p.radius, 0.0f);
-    d.height = std::max(p.height, 0.01f);
-    d.maxAcceleration = std::max(p.acceleration, 0.0f);
-    d.maxSpeed = std::max(p.speed, 0.0f);
-    d.collisionQueryRange = std::max(d.radius, 0.1f) * 12.0f;
-    d.pathOptimizationRange = std::max(d.radius, 0.1f) * 30.0f;
-    d.separationWeight = 2.0f;
-    // Topology optimisation is left out: on a static mesh the visibility pass does the useful
-    // part, and it keeps agents off one of the corridor merges this library version leaves
-    // unchecked.
-    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    d.obstacleAvoidanceType = 0;
-    d.queryFilterType = 0;
-    return d;
-}
-}  // namespace
-
 int NavigationWorld::AddAgent(const Vec3& position, const NavAgentParams& params) {
     if (!impl_->crowd) return -1;
     float p[3];
     if (!impl_->Nearest(position, p)) return -1;
-    const dtCrowdAgentParams d = ToDetour(params);
+    const dtCrowdAgentParams d = ToDetour(params, false);
     const int id = impl_->crowd->addAgent(p, &d);
     if (id < 0) return -1;
     if (!impl_->Walking(id)) {
@@ -332,6 +378,7 @@ int NavigationWorld::AddAgent(const Vec3& position, const NavAgentParams& params
         return -1;
     }
     impl_->slots[static_cast<size_t>(id)] = {};
+    impl_->slots[static_cast<size_t>(id)].params = params;
     return id;
 }
 
@@ -343,22 +390,34 @@ void NavigationWorld::RemoveAgent(int agent) {
 
 void NavigationWorld::SetParams(int agent, const NavAgentParams& params) {
     if (!impl_->Agent(agent)) return;
-    const dtCrowdAgentParams d = ToDetour(params);
-    impl_->crowd->updateAgentParameters(agent, &d);
+    impl_->slots[static_cast<size_t>(agent)].params = params;
+    impl_->Apply(agent);
 }
 
 bool NavigationWorld::SetDestination(int agent, const Vec3& target) {
     if (!impl_->Walking(agent)) return false;
     Impl::Slot& slot = impl_->slots[static_cast<size_t>(agent)];
-    const dtCrowdAgent* ag = impl_->crowd->getAgent(agent);
+    dtCrowdAgent* ag = impl_->crowd->getEditableAgent(agent);
     // The same destination again (a target renewed every frame) keeps the path it has.
     if (slot.hasTarget && target == slot.target && ag->targetState != DT_CROWDAGENT_TARGET_FAILED) return true;
-    slot.target = target;
-    slot.pathReady = false;
     float p[3];
     const dtPolyRef ref = impl_->Nearest(target, p);
+    // A small move of the destination slides the path's end along the mesh, as long as that
+    // reaches the polygon the new destination lies on.
+    if (ref && slot.pathReady && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+        glm::distance(target, slot.planned) <= kSlideDistance &&
+        ag->corridor.moveTargetPosition(p, impl_->query.get(), &impl_->filter) && ag->corridor.getLastPoly() == ref) {
+        ag->targetRef = ref;
+        rcVcopy(ag->targetPos, ag->corridor.getTarget());
+        slot.target = target;
+        return true;
+    }
+    const bool had = slot.hasTarget;
+    slot.target = slot.planned = target;
+    slot.pathReady = false;
     slot.hasTarget = ref != 0 && impl_->crowd->requestMoveTarget(agent, ref, p);
     if (!slot.hasTarget) impl_->crowd->resetMoveTarget(agent);
+    if (slot.hasTarget != had) impl_->Apply(agent);
     return slot.hasTarget;
 }
 

@@ -21,6 +21,10 @@ class PhysicsBody;
 // to both sides at the next step. A destroyed collider reports nothing more: its pairs end
 // without exit, and contacts of the step not yet delivered when a callback destroyed it are
 // dropped. Colliders of one body never touch each other.
+// Only pairs that somebody needs are looked at: a pair with a trigger when a component on either
+// side overrides a trigger hook; a solid pair when one side is a dynamic body (it is pushed), or
+// else when a component on either side overrides collision enter. Pieces resting in a pile that
+// nobody listens to cost nothing until a listener comes near.
 class Collider : public Component {
 public:
     enum class Shape { Box, Sphere, Capsule, Mesh };

@@ -46,7 +46,7 @@ public:
     void OnActivityChanged() override;
 
 private:
-    friend class PhysicsWorld;
+    friend class PhysicsMirror;
     Vec3 velocity_{0};
     Vec3 angularVelocity_{0};
     bool velocityDirty_ = true;  // a velocity from scene data goes in with the body

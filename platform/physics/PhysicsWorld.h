@@ -8,9 +8,10 @@ class PhysicsBody;
 class PhysicsSettings;
 
 // The scene's physics simulation, reached through scene.System<PhysicsWorld>(). Colliders,
-// bodies and settings join it when created and leave when destroyed; everything else it reads
-// from them at each physics step: activity, layers, shapes, settings, transforms moved by code
-// and velocities set by code. A step then advances the simulation once, writes bodies' motion
+// bodies and settings join it when created and leave when destroyed; everything else it checks
+// at each physics step (activity, layers, shapes, listeners, settings, transforms moved by code
+// and velocities set by code) and brings into the simulation only what changed, so resting
+// colliders cost a glance each. A step then advances the simulation once, writes bodies' motion
 // back to their transforms and delivers contacts (see Collider for what is reported when).
 class PhysicsWorld final : public SceneSystem {
 public:
@@ -20,9 +21,13 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void PhysicsStep(float dt) override;
+    void ComponentDestroyed(Component& c) override;
 
     // Whether colliders on these two layers touch, by the scene's settings as of the last step.
     bool LayersCollide(int a, int b) const;
+    // Pairs of colliders the simulation examines, as of the last step: those whose boxes
+    // overlap and that somebody needs (see Collider).
+    int pairCount() const;
 
     // Called by the physics components.
     void Add(Collider& c);

@@ -4,10 +4,14 @@
 
 #include "platform/render/Texture.h"
 
-void UiDrawList::Add(const std::shared_ptr<Texture>& texture, bool world, const UiVertex* v, size_t count) {
+void UiDrawList::Add(const std::shared_ptr<Texture>& texture, bool world, const UiVertex* v, size_t count,
+                     bool depthTest) {
     if (count == 0) return;
+    depthTest = depthTest && world;
     size_t slot = 0;
-    UiBatch* b = batches.empty() || batches.back().world != world ? nullptr : &batches.back();
+    UiBatch* b = batches.empty() || batches.back().world != world || batches.back().depthTest != depthTest
+                     ? nullptr
+                     : &batches.back();
     if (b) {
         slot = static_cast<size_t>(std::find(b->textures.begin(), b->textures.end(), texture) - b->textures.begin());
         if (slot == b->textures.size()) {
@@ -16,7 +20,7 @@ void UiDrawList::Add(const std::shared_ptr<Texture>& texture, bool world, const 
         }
     }
     if (!b) {
-        batches.push_back({{texture}, world, {}});
+        batches.push_back({{texture}, world, depthTest, {}});
         b = &batches.back();
         slot = 0;
     }

@@ -124,6 +124,9 @@ int UiRenderer::Impl::Draw(const UiDrawList& list, GlProgram& program, const Mat
         offset += b.vertices.size();
         if ((b.world && !world) || b.vertices.empty()) continue;
         glUniformMatrix4fv(matrix, 1, GL_FALSE, glm::value_ptr(b.world ? *world : screen));
+        // Tested against the frame's depth, never written: marks on the ground stay under units.
+        if (b.depthTest) glEnable(GL_DEPTH_TEST);
+        else glDisable(GL_DEPTH_TEST);
         // Unused samplers get the first texture too: a unit may still hold the shadow map,
         // which a plain sampler must not see.
         for (size_t i = 0; i < UiBatch::kTextures; ++i) {
@@ -151,6 +154,8 @@ int UiRenderer::Draw(const UiDrawList& list, Assets& assets, int width, int heig
 
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -158,7 +163,9 @@ int UiRenderer::Draw(const UiDrawList& list, Assets& assets, int width, int heig
     const int calls = impl_->Draw(list, *program, screen, world);
     impl_->DropDeadTextures();
 
+    glDepthMask(GL_TRUE);
     if (depth) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
     if (cull) glEnable(GL_CULL_FACE);
     if (!blend) glDisable(GL_BLEND);
     return calls;

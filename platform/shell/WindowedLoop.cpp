@@ -50,6 +50,10 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     Control control(*window, options.fullscreen);
     engine.time().SetVsyncCount(options.vsync ? 1 : 0);
     int swapInterval = -2;
+    // Unfocused, the game is told and goes on drawing (it shows its pause screen); hidden or
+    // in the background, nothing is stepped or drawn.
+    bool unfocused = false;
+    bool hidden = false;
     bool paused = false;
     bool running = true;
     Uint64 last = SDL_GetPerformanceCounter();
@@ -57,10 +61,19 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     // Real time not yet stepped; the first pass steps at once, so nothing is drawn unstepped.
     double owed = step;
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    const auto setPaused = [&](bool p) {
+    const auto update = [&] {
+        const bool p = unfocused || hidden;
         if (p == paused) return;
         paused = p;
         engine.Pause(p);
+    };
+    const auto setHidden = [&](bool h) {
+        hidden = h;
+        update();
+    };
+    const auto setUnfocused = [&](bool u) {
+        unfocused = u;
+        update();
     };
     while (running) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -74,22 +87,26 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
                     running = false;
                     break;
                 case SDL_APP_WILLENTERBACKGROUND:
-                    setPaused(true);
+                    setHidden(true);
                     break;
                 case SDL_APP_DIDENTERFOREGROUND:
-                    setPaused(false);
+                    setHidden(false);
                     break;
                 case SDL_WINDOWEVENT:
                     switch (event.window.event) {
                         case SDL_WINDOWEVENT_FOCUS_LOST:
-                        case SDL_WINDOWEVENT_MINIMIZED:
-                        case SDL_WINDOWEVENT_HIDDEN:
-                            setPaused(true);
+                            setUnfocused(true);
                             break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            setUnfocused(false);
+                            break;
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                        case SDL_WINDOWEVENT_HIDDEN:
+                            setHidden(true);
+                            break;
                         case SDL_WINDOWEVENT_RESTORED:
                         case SDL_WINDOWEVENT_SHOWN:
-                            setPaused(false);
+                            setHidden(false);
                             break;
                         case SDL_WINDOWEVENT_CLOSE:
                             running = false;
@@ -114,7 +131,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
         // A stall (a dragged window, a debugger) is dropped, not caught up.
         const double elapsed = std::min(0.1, static_cast<double>(now - last) / ticksPerSecond);
         last = now;
-        if (paused) {
+        if (hidden) {
             SDL_Delay(50);
             continue;
         }

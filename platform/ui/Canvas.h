@@ -22,6 +22,8 @@ public:
     float unitsPerPixel = 0.01f;
     // Overlay canvases draw in ascending order (ties in creation order), over world ones.
     int sortOrder = 0;
+    // World canvases: hidden where nearer 3D content stands in front (ground marks under units).
+    bool depthTest = false;
 
     // Screen pixels per canvas pixel for an overlay canvas on `screen` (1 for world canvases).
     float ScaleFactor(const Screen& screen) const;
@@ -36,6 +38,6 @@ public:
     void OnCreate() override;
     void Fields(FieldVisitor& f) override {
         BD_FIELDS(f, renderMode, referenceWidth, referenceHeight, matchWidthOrHeight, unitsPerPixel,
-                  sortOrder);
+                  sortOrder, depthTest);
     }
 };

@@ -17,6 +17,9 @@ public:
     bool bold = false;
     bool wrap = false;
     float lineSpacing = 1;
+    // A rim of this width (canvas pixels) drawn round every glyph; 0 draws none.
+    float outlineWidth = 0;
+    Color outlineColor{0, 0, 0, 1};
 
     // Width of the widest line in canvas pixels, without wrapping.
     float preferredWidth() const;
@@ -24,6 +27,6 @@ public:
     float preferredHeight();
 
     void Fields(FieldVisitor& f) override {
-        BD_FIELDS(f, text, color, fontSize, alignment, bold, wrap, lineSpacing);
+        BD_FIELDS(f, text, color, fontSize, alignment, bold, wrap, lineSpacing, outlineWidth, outlineColor);
     }
 };

@@ -31,7 +31,7 @@ Font* BundledFont(Engine& engine, bool bold) {
 }
 
 void EmitGlyphs(UiDrawList& out, bool world, const Mat4& m, const Font::Atlas& atlas,
-                const std::vector<PlacedGlyph>& glyphs, const Color& color) {
+                const std::vector<PlacedGlyph>& glyphs, const Color& color, bool depthTest = false) {
     std::vector<UiVertex> v;
     v.reserve(glyphs.size() * 6);
     auto at = [&](float x, float y, float u, float w) { v.push_back({Vec3(m * Vec4(x, y, 0, 1)), {u, w}, color}); };
@@ -44,7 +44,7 @@ void EmitGlyphs(UiDrawList& out, bool world, const Mat4& m, const Font::Atlas& a
         at(g.max.x, g.max.y, g.uvMax.x, g.uvMin.y);
         at(g.min.x, g.max.y, g.uvMin.x, g.uvMin.y);
     }
-    if (!v.empty()) out.Add(atlas.texture, world, v.data(), v.size());
+    if (!v.empty()) out.Add(atlas.texture, world, v.data(), v.size(), depthTest);
 }
 
 // A few bake sizes for world text, whose size on screen changes with every camera move.
@@ -61,6 +61,7 @@ public:
 
     void DrawCanvas(Canvas& canvas) {
         world_ = canvas.renderMode == Canvas::RenderMode::World;
+        depthTest_ = world_ && canvas.depthTest;
         const Mat4 c = canvas.transform().localToWorld();
         // World canvases: one canvas pixel is unitsPerPixel world units in the canvas's frame.
         toOutput_ = world_ ? c * glm::scale(Mat4(1.0f), Vec3(canvas.unitsPerPixel)) * glm::inverse(c) : Mat4(1.0f);
@@ -103,7 +104,7 @@ private:
             const Vec2 n = (p - uvRect.min) / uvRect.size;
             v.push_back({Vec3(m * Vec4(p, 0, 1)), {n.x, 1 - n.y}, color});  // texture rows run top down
         }
-        out_.Add(tex, world_, v.data(), v.size());
+        out_.Add(tex, world_, v.data(), v.size(), depthTest_);
     }
 
     void DrawImage(const Image& image, const Vec2& pivot, const Mat4& m, UiRect r, float alpha) {
@@ -177,13 +178,25 @@ private:
         const Font::Atlas* atlas = nullptr;
         const auto glyphs = LayoutText(*font, text.text, r.min, r.size, o,
                                        world_ ? WorldBakeSize(pixels) : static_cast<int>(std::lround(pixels)), atlas);
-        EmitGlyphs(out_, world_, m, *atlas, glyphs, color);
+        if (text.outlineWidth > 0) {
+            Color rim = text.outlineColor;
+            rim.a *= alpha;
+            // Eight shifted copies under the glyphs make the rim.
+            const float w = text.outlineWidth;
+            for (int i = 0; i < 8; ++i) {
+                const float a = static_cast<float>(i) * math::kPi / 4;
+                const Mat4 shifted = m * glm::translate(Mat4(1.0f), Vec3(std::cos(a) * w, std::sin(a) * w, 0));
+                EmitGlyphs(out_, world_, shifted, *atlas, glyphs, rim, depthTest_);
+            }
+        }
+        EmitGlyphs(out_, world_, m, *atlas, glyphs, color, depthTest_);
     }
 
     Engine& engine_;
     UiDrawList& out_;
     const Camera* camera_;
     bool world_ = false;
+    bool depthTest_ = false;
     float worldToPixels_ = 1;
     Mat4 toOutput_{1.0f};
 };

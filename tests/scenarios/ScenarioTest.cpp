@@ -30,16 +30,21 @@ struct Outcome {
 // Plays the stock level with tests/scenarios/SCRIPT.json (no input for an empty name) for
 // `seconds` of game time on seed 1, on the window's default screen, for which the scripts'
 // pointer positions are laid out.
-Outcome Play(const std::string& script, double seconds) {
+// With `data` the run keeps its store there (a later run may read it); otherwise it gets a fresh
+// folder of its own. `script` may also be a path to a script file.
+Outcome Play(const std::string& script, double seconds, const fs::path& data = {}) {
     std::ostringstream name;
-    name << "scenario_" << (script.empty() ? "idle" : script) << "_" << std::lround(seconds * 1000);
+    name << "scenario_" << (script.empty() ? "idle" : fs::path(script).stem().string()) << "_" << std::lround(seconds * 1000);
     const fs::path dir = TempPath(name.str());
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ostringstream args;
     args << "--headless --quiet --seed 1 --width 540 --height 960 --seconds " << seconds;
-    if (!script.empty()) args << " --input " << BD_TEST_SCENARIOS << "/" << script << ".json";
-    args << " --dump " << (dir / "dump.json") << " --report " << (dir / "report.json") << " --data-dir " << (dir / "data");
+    if (!script.empty())
+        args << " --input " << (script.find('/') != std::string::npos ? script
+                                                                       : std::string(BD_TEST_SCENARIOS) + "/" + script + ".json");
+    args << " --dump " << (dir / "dump.json") << " --report " << (dir / "report.json") << " --data-dir "
+         << (data.empty() ? dir / "data" : data);
     int status = 0;
     const std::string out = RunApp(args.str(), status);
     EXPECT_EQ(status, 0) << out;
@@ -214,6 +219,9 @@ TEST(Scenario, TheEconomyLoopTurnsWoodIntoMoneyAndGoldIntoAnUpgrade) {
     EXPECT_EQ(carried.report["gold"], begin + caught(8.0));
     std::snprintf(counter, sizeof counter, "%02d/%d", health, capacity);
     EXPECT_EQ(TextOf(carried.dump, "Canvas/Hud/Carried/Value"), counter);
+    // What the player sees: the wood against the capacity, no money.
+    EXPECT_EQ(TextOf(carried.dump, "Canvas/Hud/Carried/Shown"), std::to_string(health) + "/" + std::to_string(capacity));
+    EXPECT_EQ(TextOf(carried.dump, "Canvas/Hud/Coins/Shown"), "$0");
 
     // Each piece that reached the sell area is one money piece of 25 dollars on the pile.
     EXPECT_EQ(sold.report["carried pieces"], 0);
@@ -226,6 +234,10 @@ TEST(Scenario, TheEconomyLoopTurnsWoodIntoMoneyAndGoldIntoAnUpgrade) {
     EXPECT_EQ(taken.report["money pile"], 0);
     EXPECT_EQ(taken.report["money pile ($)"], 0);
     EXPECT_EQ(TextOf(taken.dump, "Canvas/Hud/Carried/Value"), counter);
+    // The chips tell wood from money: none of the first on the back, the pile's dollars on it.
+    EXPECT_EQ(TextOf(taken.dump, "Canvas/Hud/Carried/Shown"), "0/" + std::to_string(capacity));
+    EXPECT_EQ(TextOf(taken.dump, "Canvas/Hud/Coins/Shown"), "$" + std::to_string(25 * health));
+    EXPECT_EQ(TextOf(taken.dump, "Canvas/Hud/Gold/Value"), std::to_string(taken.report["gold"].get<int>()));
 
     // One speed level bought at its level-0 price; the other rows untouched. Nothing was spent
     // on a pad, so no warrior or barrier, and the felled tree has been replanted.
@@ -245,6 +257,8 @@ TEST(Scenario, TheEconomyLoopTurnsWoodIntoMoneyAndGoldIntoAnUpgrade) {
     EXPECT_EQ(end.report["trees"], tuning["ChestSpawnCount"]);
     EXPECT_EQ(end.report["warriors"], 0);
     EXPECT_EQ(end.report["barriers"], 0);
+    EXPECT_EQ(TextOf(end.dump, "Canvas/Hud/Coins/Shown"), "$" + std::to_string(25 * health));
+    EXPECT_EQ(TextOf(end.dump, "Canvas/Hud/Carried/Shown"), "0/" + std::to_string(capacity));
 }
 
 // The waves of the stock level, as its spawner's own fields and spawn points make them.
@@ -286,6 +300,16 @@ TEST(Scenario, WavesComeOnTheirPeriodAndTheIdleCharacterFallsToTheFirst) {
     EXPECT_EQ(before.report["game over"], false);
     EXPECT_EQ(first.report["enemies alive"], waves.Size(1));
     EXPECT_EQ(first.report["game over"], false);
+    // Half a second before, the countdown says so; half a second after, the banner is up and
+    // the countdown moves on to the next wave.
+    EXPECT_EQ(TextOf(before.dump, "Canvas/Hud/Wave/Text"), "Wave 1 in 0:01");
+    EXPECT_TRUE((*Object(first.dump, "Canvas/Banner"))["active"].get<bool>());
+    EXPECT_EQ(TextOf(first.dump, "Canvas/Banner/Text"), "Enemies incoming!");
+    char next[32];
+    std::snprintf(next, sizeof next, "Wave 2 in %d:%02d", static_cast<int>(waves.delay - 0.5 + 0.999) / 60,
+                  static_cast<int>(waves.delay - 0.5 + 0.999) % 60);
+    EXPECT_EQ(TextOf(first.dump, "Canvas/Hud/Wave/Text"), next);
+    EXPECT_FALSE((*Object(over.dump, "Canvas/Banner"))["active"].get<bool>());
 
     // Nobody fights back: the whole first wave still stands, and the character is dead.
     EXPECT_EQ(over.report["enemies alive"], waves.Size(1));
@@ -308,6 +332,109 @@ TEST(Scenario, WavesComeOnTheirPeriodAndTheIdleCharacterFallsToTheFirst) {
 
     // The end of the game does not stop the waves.
     EXPECT_EQ(second.report["enemies alive"], waves.Size(1) + waves.Size(2));
+
+    // The game-over card tells the run: one wave, nobody killed or made, and a time that lies
+    // between the first wave and the look at the card; it is the best time so far.
+    const json summary = Fields(over.dump, "GameOverSummary");
+    const double survived = summary["_survived"];
+    EXPECT_GT(survived, waves.delay);
+    EXPECT_LT(survived, 2 * waves.delay - 0.5);
+    const std::string card = "Canvas/GameOver/Card";
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%d:%02d", static_cast<int>(survived) / 60, static_cast<int>(survived) % 60);
+    EXPECT_EQ(TextOf(over.dump, card + "/Time/Value"), clock);
+    EXPECT_EQ(TextOf(over.dump, card + "/Waves/Value"), "1");
+    EXPECT_EQ(TextOf(over.dump, card + "/Kills/Value"), "0");
+    EXPECT_EQ(TextOf(over.dump, card + "/Warriors/Value"), "0");
+    EXPECT_EQ(TextOf(over.dump, card + "/Best/Value"), clock);
+    // A fallen character gets no more gold: bursts stop, and the gold stays where it was.
+    const Outcome later = Play("", 2 * waves.delay + Fields(over.dump, "CoinBurstTimer")["interval"].get<double>());
+    EXPECT_EQ(later.report["gold"], over.report["gold"]);
+}
+
+// The guide leads a first game one step at a time, in order: the tree, its pieces, the sell
+// area, the money pile, the warrior pad, the upgrade circle. Finished, it stays away for good.
+TEST(Scenario, TheGuideAdvancesStepByStepAsTheFirstGameIsPlayedAndThenStaysAway) {
+    const fs::path data = TempPath("guide_data");
+    fs::remove_all(data);
+    std::vector<int> steps;
+    for (double t : {1.0, 5.0, 13.0, 17.0, 19.0, 25.0}) {
+        // Every sample starts from a fresh store: the guide shows from its first step.
+        fs::remove_all(data);
+        steps.push_back(Fields(Play("first_game", t, data).dump, "Guide")["_step"]);
+    }
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+
+    fs::remove_all(data);
+    const Outcome done = Play("first_game", 30.0, data);
+    EXPECT_EQ(Fields(done.dump, "Guide")["_step"], 6);
+    EXPECT_FALSE((*Object(done.dump, "Canvas/Guide/Hand"))["active"].get<bool>());
+    EXPECT_FALSE((*Object(done.dump, "GuideArrow"))["active"].get<bool>());
+
+    // The next start of the program: no hint, no hand, no arrow, even before the first drag.
+    const Outcome again = Play("", 2.0, data);
+    EXPECT_EQ(Fields(again.dump, "Guide")["_step"], 6);
+    for (const char* path : {"Canvas/Guide/DragHint", "Canvas/Guide/Hand", "Canvas/Guide/Edge", "GuideArrow"})
+        EXPECT_FALSE((*Object(again.dump, path))["active"].get<bool>()) << path;
+    fs::remove_all(data);
+}
+
+// Where an overlay element stands on the 540 x 960 screen (its world position is in pixels).
+std::pair<int, int> ScreenSpot(const json& dump, const std::string& path) {
+    const json* o = Object(dump, path);
+    if (!o) {
+        ADD_FAILURE() << "no " << path;
+        return {0, 0};
+    }
+    return {static_cast<int>(std::lround((*o)["position"][0].get<double>())),
+            static_cast<int>(std::lround((*o)["position"][1].get<double>()))};
+}
+
+// Writes a script: Esc at 0.5 s, then a tap on each spot a quarter second apart.
+std::string TapScript(const std::string& name, const std::vector<std::pair<int, int>>& taps) {
+    const fs::path file = TempPath(name + ".json");
+    std::ofstream out(file);
+    out << "[{\"time\": 0.5, \"key\": \"escape\", \"down\": true}, {\"time\": 0.55, \"key\": \"escape\", \"down\": false}";
+    double t = 0.8;
+    for (auto [x, y] : taps) {
+        out << ", {\"time\": " << t << ", \"mouse\": \"down\", \"x\": " << x << ", \"y\": " << y << "}";
+        out << ", {\"time\": " << t + 0.05 << ", \"mouse\": \"up\", \"x\": " << x << ", \"y\": " << y << "}";
+        t += 0.25;
+    }
+    out << "]\n";
+    return file.string();
+}
+
+// Settings made on the pause screen are kept in the data folder: the next start of the program
+// applies them at once, and the level's start (which clears the game's progress) leaves them.
+TEST(Scenario, SettingsMadeOnThePauseScreenSurviveARestartOfTheProgram) {
+    const fs::path data = TempPath("settings_data");
+    fs::remove_all(data);
+    // Where the buttons are: the pause card, then the settings card.
+    const std::string card = "Canvas/Settings/Card";
+    const Outcome paused = Play(TapScript("settings_look0", {}), 1.0, data);
+    EXPECT_TRUE((*Object(paused.dump, "Canvas/Pause"))["active"].get<bool>());
+    EXPECT_NEAR(paused.dump["time"].get<double>(), 0.5, 0.05);  // the clock stood still from the Esc on
+    const auto open = ScreenSpot(paused.dump, "Canvas/Pause/Card/Settings");
+    const Outcome shown = Play(TapScript("settings_look1", {open}), 1.5, data);
+    ASSERT_TRUE((*Object(shown.dump, "Canvas/Settings"))["active"].get<bool>());
+    const std::vector<std::pair<int, int>> taps{open, ScreenSpot(shown.dump, card + "/Shadows/Switch"),
+                                                ScreenSpot(shown.dump, card + "/Volume/Down"),
+                                                ScreenSpot(shown.dump, card + "/Volume/Down"),
+                                                ScreenSpot(shown.dump, card + "/FrameRate/Switch")};
+    const Outcome changed = Play(TapScript("settings_change", taps), 3.0, data);
+    EXPECT_EQ(TextOf(changed.dump, card + "/Shadows/Switch/Text"), "OFF");
+    EXPECT_EQ(TextOf(changed.dump, card + "/Volume/Bar/Text"), "80%");
+    EXPECT_EQ(Fields(changed.dump, "DirectionalLight")["shadows"], false);
+
+    // A new start of the program, left alone for a while.
+    const Outcome restarted = Play("", 2.0, data);
+    EXPECT_EQ(Fields(restarted.dump, "DirectionalLight")["shadows"], false);
+    EXPECT_EQ(TextOf(restarted.dump, card + "/Shadows/Switch/Text"), "OFF");
+    EXPECT_EQ(TextOf(restarted.dump, card + "/Volume/Bar/Text"), "80%");
+    EXPECT_EQ(TextOf(restarted.dump, card + "/FrameRate/Switch/Text"), "ON");
+    EXPECT_TRUE(Object(restarted.dump, "FrameRate") != nullptr) << "the frame-rate counter is shown";
+    fs::remove_all(data);
 }
 
 TEST(Scenario, AWarriorBoughtOnThePadTakesItsPostAndFightsTheFirstWave) {

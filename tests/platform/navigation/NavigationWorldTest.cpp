@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -53,6 +54,50 @@ TEST(NavigationWorld, AgentGoesRoundAWallAndItsRemainingDistanceFallsToZero) {
     EXPECT_NEAR(w.position(a).z, 0, 0.1f);
     EXPECT_GT(travelled, planned - 0.5f);  // it did not walk through the wall
     EXPECT_FALSE(w.partial(a));
+}
+
+TEST(NavigationWorld, ADestinationRenewedAsItMovesIsFollowedToWhereItStops) {
+    struct Case {
+        const char* name;
+        Vec3 from, to;    // the destination moves from one to the other, a little each frame
+        float minTravel;  // the agent's walk is at least this long
+        float near;       // how close it comes to rest; avoidance keeps it about its radius off a wall
+    };
+    const Case cases[] = {
+        {"along open floor", {-4, 0, -6}, {-4, 0, 4}, 11, 0.15f},
+        // Into the wall's clearance and on past its middle, in steps far shorter than a unit: the
+        // nearest walkable point jumps to the far side, and the path goes round the wall's end.
+        {"across the wall", {-1.3f, 0, 0}, {0.6f, 0, 0}, 2.5f + 2 * 6, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavGeometry g = Floor(10);
+        g.obstacles.push_back(Wall());
+        NavigationWorld w;
+        ASSERT_TRUE(w.Build(g, {}));
+        const int a = w.AddAgent({-4, 0, 0}, {});
+        ASSERT_GE(a, 0);
+        ASSERT_TRUE(w.SetDestination(a, c.from));
+        w.Update(1.0f / 60);
+        float travelled = 0;
+        int unplanned = 0;  // frames in which the agent had no path to its latest destination
+        const int frames = 60 * 10;
+        for (int frame = 0; frame < frames; ++frame) {
+            const float k = std::min(1.0f, static_cast<float>(frame) / (60 * 5));  // 5 seconds on the move
+            ASSERT_TRUE(w.SetDestination(a, c.from + (c.to - c.from) * k));
+            unplanned += std::isinf(w.remainingDistance(a));
+            const Vec3 before = w.position(a);
+            w.Update(1.0f / 60);
+            travelled += glm::length(w.position(a) - before);
+        }
+        Vec3 end;
+        ASSERT_TRUE(w.NearestPoint(c.to, end));
+        EXPECT_LT(glm::distance(w.position(a), end), c.near);
+        EXPECT_LT(w.remainingDistance(a), c.near);
+        EXPECT_GT(travelled, c.minTravel);
+        // Small moves keep the path it has; it is planned again only now and then.
+        EXPECT_LT(unplanned, frames / 10);
+    }
 }
 
 TEST(NavigationWorld, RotatedObstacleIsCarvedAlongItsFootprint) {

@@ -95,5 +95,20 @@ TEST_F(LayerScene, MatrixChangesTakeEffectAtTheNextStep) {
     EXPECT_EQ(Timeline("zone15", "b15"), "enter b15@3");
 }
 
+TEST_F(LayerScene, ALayerThatTouchesNoLayerSitsOutUntilItMayTouchAgain) {
+    Step(1);
+    const int before = physics->pairCount();
+    for (int layer = 0; layer < 32; ++layer) settings->SetLayersCollide(15, layer, false);
+    Step(1);
+    // zone15 and b15 leave the simulation, and with them the pair of zone15 and b0.
+    EXPECT_EQ(physics->pairCount(), before - 1);
+    EXPECT_EQ(Timeline("zone15", "b0"), "enter b0@1 exit b0@2");
+    EXPECT_EQ(Timeline("b15"), "");
+    settings->SetLayersCollide(15, 0, true);
+    Step(1);
+    EXPECT_EQ(Timeline("zone15", "b0"), "enter b0@1 exit b0@2 enter b0@3");
+    EXPECT_EQ(Timeline("zone15", "b15"), "");
+}
+
 }  // namespace
 }  // namespace physics_test

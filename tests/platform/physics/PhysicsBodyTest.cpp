@@ -145,6 +145,36 @@ TEST_F(BodyTest, AKinematicBodyMovedByCodePushesADynamicOne) {
     EXPECT_EQ(Count("pusher", "collide", "crate"), Count("crate", "collide", "pusher"));
 }
 
+TEST_F(BodyTest, AKinematicBodyReadsBackTheVelocityOfItsMovesByCode) {
+    // Whatever colliders it has: a solid one, only a trigger (a bullet), none at all.
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> addShape;
+    };
+    const Case cases[] = {
+        {"solid", [](SceneObject& o) { o.Add<SphereCollider>(); }},
+        {"trigger", [](SceneObject& o) { o.Add<SphereCollider>().isTrigger = true; }},
+        {"bare", [](SceneObject&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.engine().NewScene(c.name);
+        SceneObject& o = world.Create("mover");
+        c.addShape(o);
+        auto& body = o.Add<PhysicsBody>();
+        body.isKinematic = true;
+        auto& mover = o.Add<Mover>();
+        mover.velocity = {3, 0, -1};
+        Step(5);
+        EXPECT_NEAR(body.velocity().x, 3.0f, 1e-3f);
+        EXPECT_NEAR(body.velocity().z, -1.0f, 1e-3f);
+        mover.velocity = Vec3(0);
+        Step(1);
+        EXPECT_NEAR(glm::length(body.velocity()), 0.0f, 1e-4f);
+        EXPECT_NEAR(o.transform().position().x, 0.3f, 1e-4f);
+    }
+}
+
 TEST_F(BodyTest, AColliderOnAChildMovesWithItsBody) {
     Ground();
     SceneObject& root = world.Create("root");

@@ -149,6 +149,28 @@ TEST(Text, LabelsDrawInTheirRectangleWithTheirColour) {
     EXPECT_EQ(ui.Draw().triangleCount(), 0u);
 }
 
+// An outline is the glyphs again in the rim's colour, under them and reaching `outlineWidth`
+// past them on every side.
+TEST(Text, AnOutlineDrawsTheRimUnderTheGlyphsAndOnlyThatWide) {
+    UiTestScene ui(800, 600);
+    Text& label = ui.Element("Gain", nullptr, {200, 60}).object().Add<Text>();
+    label.text = "+1";
+    label.fontSize = 40;
+    label.alignment = Text::Align::MiddleCenter;
+    label.color = {1, 1, 0, 1};
+    const UiRect plain = DrawnBounds(ui.Draw());
+    const size_t glyphs = ui.Draw().triangleCount();
+    label.outlineWidth = 3;
+    label.outlineColor = {0, 0, 0, 1};
+    const UiDrawList list = ui.Draw();
+    EXPECT_EQ(list.triangleCount(), 9 * glyphs);
+    EXPECT_EQ(list.batches.front().vertices.front().color, (Color{0, 0, 0, 1}));
+    EXPECT_EQ(list.batches.back().vertices.back().color, (Color{1, 1, 0, 1}));
+    const UiRect rim = DrawnBounds(list);
+    EXPECT_NEAR(rim.min.x, plain.min.x - 3, 0.01f);
+    EXPECT_NEAR(rim.max().y, plain.max().y + 3, 0.01f);
+}
+
 TEST(Text, ImmediateLabelsAreMeasuredFromTheTopLeft) {
     UiTestScene ui(800, 600);
     UiDrawList list;

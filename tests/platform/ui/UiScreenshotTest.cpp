@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/shell/RenderSurface.h"
 #include "tests/platform/ui/UiTestScene.h"
 #include "tests/support/NeedsGl.h"
@@ -119,6 +121,37 @@ TEST(UiScreenshot, WorldCanvasBarShowsOverTheScene) {
     EXPECT_TRUE(f.is(160, 120, 0, 255, 0));       // centred in front of the camera
     EXPECT_TRUE(f.is(160, 200, 20, 40, 60));      // a thin bar: background above it
     EXPECT_TRUE(f.is(5, 120, 20, 40, 60));        // and beside it
+}
+
+// A mark on the ground that tests depth hides where a nearer mesh stands in front of it; an
+// ordinary world canvas (a hit-point bar) stays over everything.
+TEST(UiScreenshot, ADepthTestedWorldCanvasHidesBehindANearerMesh) {
+    for (bool tested : {false, true}) {
+        SCOPED_TRACE(tested);
+        ShotScene s;
+        Transform& cam = s.world.scene().Find("Camera")->transform();
+        cam.SetPosition({0, 0, -5});
+        cam.LookAt(Vec3(0, 0, 0));
+        SceneObject& mark = s.world.Create("Mark");
+        Canvas& c = mark.Add<Canvas>();
+        c.renderMode = Canvas::RenderMode::World;
+        c.referenceWidth = 200;
+        c.referenceHeight = 50;
+        c.unitsPerPixel = 0.01f;
+        c.depthTest = tested;
+        mark.Add<Image>().color = {0, 1, 0, 1};
+        MeshRenderer& box = s.world.Create("Box").Add<MeshRenderer>();
+        box.mesh = AssetRef<Mesh>(s.world.engine().assets().Get<Mesh>("box"));
+        auto red = std::make_shared<Material>();
+        red->shader = "unlit";
+        red->color = {1, 0, 0, 1};
+        box.SetSharedMaterial(AssetRef<Material>(red));
+        box.transform().SetPosition({0, 0, -2});
+        box.transform().SetLocalScale(Vec3(0.3f));
+        SHOOT_OR_SKIP(f, s, tested ? "mark_tested" : "mark_over");
+        EXPECT_TRUE(tested ? f.is(160, 120, 255, 0, 0) : f.is(160, 120, 0, 255, 0));
+        EXPECT_TRUE(f.is(130, 120, 0, 255, 0));  // beside the box the mark shows either way
+    }
 }
 
 TEST(UiScreenshot, EachImageOfAManyTextureBatchShowsItsOwnSprite) {

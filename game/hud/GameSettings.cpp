@@ -1,0 +1,120 @@
+#include "game/hud/GameSettings.h"
+
+#include <algorithm>
+
+#include "game/flow/FPSCounter.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Engine.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/services/Vibration.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace {
+constexpr const char* kVolume = "settings_volume";
+constexpr const char* kMute = "settings_mute";
+constexpr const char* kVibration = "settings_vibration";
+constexpr const char* kFrameRate = "settings_show_frame_rate";
+constexpr const char* kFocus = "settings_pause_on_focus_loss";
+constexpr const char* kShadows = "settings_shadows";
+constexpr int kVolumeStep = 10;
+
+int Read(KeyValueStore& store, const char* key, int fallback) { return store.Has(key) ? store.Get(key) : fallback; }
+
+void SetOnOff(Text* t, bool on) {
+    if (!t) return;
+    t->text = on ? "ON" : "OFF";
+    t->color = on ? Color{0.55f, 1, 0.45f, 1} : Color{0.68f, 0.7f, 0.8f, 1};
+}
+}  // namespace
+
+GameSettings::Values GameSettings::Load(KeyValueStore& store) {
+    Values v;
+    v.volume = std::clamp(Read(store, kVolume, v.volume), 0, 100);
+    v.mute = Read(store, kMute, v.mute) != 0;
+    v.vibration = Read(store, kVibration, v.vibration) != 0;
+    v.showFrameRate = Read(store, kFrameRate, v.showFrameRate) != 0;
+    v.pauseOnFocusLoss = Read(store, kFocus, v.pauseOnFocusLoss) != 0;
+    v.shadows = Read(store, kShadows, v.shadows) != 0;
+    return v;
+}
+
+void GameSettings::Save(KeyValueStore& store, const Values& v) {
+    store.Set(kVolume, v.volume);
+    store.Set(kMute, v.mute);
+    store.Set(kVibration, v.vibration);
+    store.Set(kFrameRate, v.showFrameRate);
+    store.Set(kFocus, v.pauseOnFocusLoss);
+    store.Set(kShadows, v.shadows);
+}
+
+void GameSettings::Fields(FieldVisitor& f) {
+    BD_FIELDS(f, volumeText, volumeBar, muteText, vibrationText, frameRateText, focusText, shadowsText, frameRate);
+}
+
+void GameSettings::OnCreate() {
+    if (Instance && Instance.get() != this) {
+        Destroy(object());
+        return;
+    }
+    Instance = this;
+    _values = Load(engine().store());
+    Apply(true);
+}
+
+void GameSettings::Change(const Values& v) {
+    _values = v;
+    Save(engine().store(), _values);
+    Apply(false);
+}
+
+void GameSettings::Apply(bool fromStore) {
+    AudioOutput& audio = engine().audio();
+    std::vector<FPSCounter*> counters = scene().FindAll<FPSCounter>(true);
+    // A mute or a counter asked for on the command line holds for the run without being stored:
+    // the stored settings only add to it.
+    audio.SetVolume(static_cast<float>(_values.volume) / 100.0f);
+    if (!fromStore || _values.mute) audio.SetMuted(_values.mute);
+    _seenMuted = audio.muted();
+    engine().vibration().SetEnabled(_values.vibration);
+    for (DirectionalLight* light : scene().FindAll<DirectionalLight>(true)) light->shadows = _values.shadows;
+
+    if (counters.empty() && _values.showFrameRate && frameRate) Instantiate(*frameRate);
+    if (!fromStore || _values.showFrameRate)
+        for (FPSCounter* c : counters) c->object().SetActive(_values.showFrameRate);
+    Refresh();
+}
+
+void GameSettings::OnFrame() {
+    // The M key mutes the sound directly: the setting follows it.
+    if (engine().audio().muted() != _seenMuted) {
+        Values v = _values;
+        v.mute = engine().audio().muted();
+        Change(v);
+    }
+}
+
+void GameSettings::Refresh() {
+    if (Text* t = volumeText.get()) t->text = std::to_string(_values.volume) + "%";
+    if (Image* bar = volumeBar.get()) bar->fillAmount = static_cast<float>(_values.volume) / 100.0f;
+    SetOnOff(muteText.get(), _values.mute);
+    SetOnOff(vibrationText.get(), _values.vibration);
+    SetOnOff(frameRateText.get(), _values.showFrameRate);
+    SetOnOff(focusText.get(), _values.pauseOnFocusLoss);
+    SetOnOff(shadowsText.get(), _values.shadows);
+}
+
+bool GameSettings::Invoke(const std::string& action, const std::string&) {
+    Values v = _values;
+    if (action == "VolumeUp") v.volume = std::min(100, v.volume + kVolumeStep);
+    else if (action == "VolumeDown") v.volume = std::max(0, v.volume - kVolumeStep);
+    else if (action == "ToggleMute") v.mute = !v.mute;
+    else if (action == "ToggleVibration") v.vibration = !v.vibration;
+    else if (action == "ToggleFrameRate") v.showFrameRate = !v.showFrameRate;
+    else if (action == "TogglePauseOnFocusLoss") v.pauseOnFocusLoss = !v.pauseOnFocusLoss;
+    else if (action == "ToggleShadows") v.shadows = !v.shadows;
+    else return false;
+    Change(v);
+    return true;
+}

@@ -1,0 +1,84 @@
+#include "game/hud/PauseMenu.h"
+
+#include "game/flow/GameManager.h"
+#include "game/hud/GameSettings.h"
+#include "game/player/UIManager.h"
+#include "platform/core/Engine.h"
+
+void PauseMenu::Fields(FieldVisitor& f) { BD_FIELDS(f, overlay, settingsPanel, pauseButton, _paused, _settings); }
+
+void PauseMenu::OnCreate() {
+    _paused = _settings = false;
+    Show();
+}
+
+void PauseMenu::Pause() {
+    _byFocus = false;
+    if (_paused) return;
+    // The end of the game has its own screen.
+    if (GameManager::Instance && GameManager::Instance->IsGameEndedForever) return;
+    _paused = true;
+    _settings = false;
+    _timeScale = time().timeScale();
+    engine().time().SetTimeScale(0);
+    Show();
+}
+
+void PauseMenu::Resume() {
+    _byFocus = false;
+    if (!_paused) return;
+    _paused = _settings = false;
+    engine().time().SetTimeScale(_timeScale > 0 ? _timeScale : 1);
+    Show();
+}
+
+void PauseMenu::Show() {
+    if (SceneObject* o = overlay.get()) o->SetActive(_paused && !_settings);
+    if (SceneObject* s = settingsPanel.get()) s->SetActive(_paused && _settings);
+    const bool over = GameManager::Instance && GameManager::Instance->IsGameEndedForever;
+    if (SceneObject* b = pauseButton.get()) b->SetActive(!_paused && !over);
+}
+
+void PauseMenu::OnFrame() {
+    if (engine().input().keyDown("escape")) {
+        if (_settings) {
+            _settings = false;
+            Show();
+        } else if (_paused) {
+            Resume();
+        } else {
+            Pause();
+        }
+    }
+    const bool over = GameManager::Instance && GameManager::Instance->IsGameEndedForever;
+    if (SceneObject* b = pauseButton.get(); b && b->activeSelf() == over) Show();
+}
+
+void PauseMenu::OnApplicationPause(bool paused) {
+    const GameSettings* settings = GameSettings::Instance.get();
+    if (paused && !_paused && (!settings || settings->values().pauseOnFocusLoss)) {
+        Pause();
+        _byFocus = _paused;
+    } else if (!paused && _byFocus) {
+        // Back in focus, the game goes on as it was left; a pause the player chose stays.
+        Resume();
+    }
+}
+
+bool PauseMenu::Invoke(const std::string& action, const std::string&) {
+    if (action == "Pause") Pause();
+    else if (action == "Resume") Resume();
+    else if (action == "Retry") {
+        Resume();
+        if (UIManager::Instance) UIManager::Instance->Retry();
+    } else if (action == "OpenSettings") {
+        _settings = true;
+        Show();
+    } else if (action == "CloseSettings") {
+        _settings = false;
+        Show();
+    } else {
+        return false;
+    }
+    return true;
+}

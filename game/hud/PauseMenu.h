@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/core/Object.h"
+
+// Stops the game under an overlay with Resume, Retry and Settings: from the pause button, the
+// Esc key, or the window losing focus (when the settings say so; focus back goes on). The
+// game's clock stands still while it shows.
+class PauseMenu final : public Component {
+public:
+    Ref<SceneObject> overlay;
+    Ref<SceneObject> settingsPanel;
+    Ref<SceneObject> pauseButton;
+
+    bool paused() const { return _paused; }
+    void Pause();
+    void Resume();
+
+    // Buttons: "Pause", "Resume", "Retry", "OpenSettings", "CloseSettings".
+    bool Invoke(const std::string& action, const std::string& argument) override;
+    void Fields(FieldVisitor& f) override;
+
+private:
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnApplicationPause(bool paused) override;
+    void Show();
+
+    bool _paused = false;
+    bool _settings = false;
+    bool _byFocus = false;  // the pause came with the loss of focus, not from the player
+    float _timeScale = 1;
+};

@@ -1,0 +1,89 @@
+#pragma once
+#include "platform/core/Object.h"
+#include "platform/render/VirtualCamera.h"
+
+// A tree that stands between the camera and the character fades, so a chop stays in view.
+class CanopyFade final : public Component {
+public:
+    float radius = 1.7f;        // of the canopy, round a point `height` above the tree's foot
+    float height = 2.2f;
+    float fadedAlpha = 0.3f;
+    float speed = 6;            // alpha per second
+
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, radius, height, fadedAlpha, speed, _alpha); }
+
+private:
+    void OnFrame() override;
+    float _alpha = 1;
+};
+
+// Moves a gold popup a little aside from the last one, so quick gains do not pile up in one place.
+class PopupSpread final : public Component {
+public:
+    float width = 0.6f;  // world units either side
+
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, width); }
+
+private:
+    void OnFirstFrame() override;
+};
+
+// Scales an overlay panel down until it fits its parent, less `margin` at the sides and
+// `top` and `bottom` (the chips above), and centres it in what is left.
+class ScreenFit final : public Component {
+public:
+    float margin = 40;
+    float top = 0;
+    float bottom = 0;
+
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, margin, top, bottom); }
+
+private:
+    void OnCreate() override { Fit(); }
+    void OnFrame() override { Fit(); }
+    void Fit();
+};
+
+// Gives the main camera a narrower view on a wide screen, so the world keeps its size next to
+// the interface whichever way the screen is held.
+class ViewFit final : public Component {
+public:
+    float portraitFieldOfView = 60;
+    float landscapeFieldOfView = 44;
+
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, portraitFieldOfView, landscapeFieldOfView); }
+
+private:
+    void OnCreate() override { Fit(); }
+    void OnFrame() override { Fit(); }
+    void Fit();
+};
+
+// Keeps its object at the character's position plus a fixed offset in world axes: a point for a
+// camera rig to look at ahead of the character (the fight view frames where enemies come from).
+class FollowAhead final : public Component {
+public:
+    Vec3 offset{0, 0, 0};
+
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, offset); }
+
+private:
+    void OnFrame() override;
+};
+
+// The first view of a level: the base with the nearest tree beside it. The rig looks at the
+// character from far enough to hold that tree too, until the player first steers or presses;
+// then the character's own rig takes over.
+class OpeningView final : public Component {
+public:
+    Ref<VirtualCamera> rig;
+    Ref<Transform> focus;  // what the rig follows; the scene gives the rig the highest priority
+    float margin = 2;      // world units kept round the tree
+
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, rig, focus, margin, _done); }
+
+private:
+    void OnFrame() override;
+    bool _placed = false;
+    bool _done = false;
+};

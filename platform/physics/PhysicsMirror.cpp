@@ -1,0 +1,520 @@
+#include "platform/physics/PhysicsMirror.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsSettings.h"
+
+namespace {
+
+// Broadphase groups. Every object gets an explicit group and mask: the library's defaults keep
+// static and kinematic objects apart, which would hide triggers from them.
+constexpr int kDynamic = 1;
+constexpr int kKinematic = 2;
+constexpr int kStatic = 4;
+constexpr int kTrigger = 8;
+constexpr int kEverything = kDynamic | kKinematic | kStatic | kTrigger;
+
+constexpr float kMinMass = 1e-4f;
+
+// Per-step damping factor that matches "shrinks by 1 / (1 + drag * dt)" at the fixed step.
+float Damping(float drag, float dt) {
+    if (drag <= 0 || dt <= 0) return 0;
+    return std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
+}
+
+BodySettings ReadSettings(const PhysicsBody& b) {
+    return {b.mass, b.useGravity, b.isKinematic, b.constraints, b.drag, b.angularDrag};
+}
+
+}  // namespace
+
+bool PairNeeded(const SimObject& a, const SimObject& b) {
+    if (a.trigger || b.trigger) return (a.hears | b.hears) & contact::kTriggerHooks;
+    if (a.dynamic || b.dynamic) return true;
+    return (a.hears | b.hears) & contact::kCollisionHooks;
+}
+
+bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    const auto* sa = static_cast<const SimObject*>(static_cast<const btCollisionObject*>(a->m_clientObject)->getUserPointer());
+    const auto* sb = static_cast<const SimObject*>(static_cast<const btCollisionObject*>(b->m_clientObject)->getUserPointer());
+    if (!sa || !sb) return false;
+    if (sa->owner && sa->owner == sb->owner) return false;
+    return ((matrix_[static_cast<size_t>(sa->layer)] >> sb->layer) & 1u) && PairNeeded(*sa, *sb);
+}
+
+
+PhysicsMirror::PhysicsMirror() {
+    matrix.fill(~0u);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);  // static objects are refreshed when code moves them
+}
+
+PhysicsMirror::~PhysicsMirror() {
+    for (auto& e : colliders_)
+        if (e->placement == Placement::Standalone) world.removeCollisionObject(e->object.get());
+    for (auto& b : bodies_)
+        if (b->simulated) world.removeRigidBody(b->rigid.get());
+}
+
+bool PhysicsMirror::LayersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (matrix[static_cast<size_t>(a)] >> b) & 1u;
+}
+
+ColliderEntry* PhysicsMirror::Resolve(const btCollisionObject* o, int index) const {
+    auto* s = static_cast<SimObject*>(o->getUserPointer());
+    if (!s) return nullptr;
+    if (!s->isBody) return static_cast<ColliderEntry*>(s);
+    const auto& parts = static_cast<BodyEntry*>(s)->parts;
+    if (index >= 0 && static_cast<size_t>(index) < parts.size()) return parts[static_cast<size_t>(index)];
+    return parts.size() == 1 ? parts[0] : nullptr;
+}
+
+// --- Placement of colliders ---
+
+BodyEntry* PhysicsMirror::NearestBody(const SceneObject& o) const {
+    for (const SceneObject* x = &o; x;) {
+        if (PhysicsBody* b = x->Get<PhysicsBody>()) {
+            auto it = bodyIndex_.find(b);
+            if (it != bodyIndex_.end() && it->second->live) return it->second;
+        }
+        const Transform* p = x->transform().parent();
+        x = p ? &p->object() : nullptr;
+    }
+    return nullptr;
+}
+
+template <class F>
+void PhysicsMirror::ForCollidersUnder(const SceneObject& o, F&& f) {
+    for (const auto& c : o.components())
+        if (auto* collider = dynamic_cast<Collider*>(c.get()))
+            if (auto it = colliderIndex_.find(collider); it != colliderIndex_.end()) f(*it->second);
+    for (const Transform* child : o.transform().children()) ForCollidersUnder(child->object(), f);
+}
+
+namespace {
+unsigned HooksOn(const SceneObject& o) {
+    unsigned h = 0;
+    for (const auto& c : o.components()) h |= c->contactHooks();
+    return h;
+}
+}  // namespace
+
+// Contacts go to the collider's object, and to its body's object when that is another.
+unsigned PhysicsMirror::Hears(ColliderEntry& e) const {
+    const SceneObject& own = e.collider->object();
+    const SceneObject* body = e.owner && &e.owner->body->object() != &own ? &e.owner->body->object() : nullptr;
+    const size_t bodyCount = body ? body->components().size() : 0;
+    if (e.hooksDirty || own.components().size() != e.ownCount || bodyCount != e.bodyCount) {
+        e.hears = HooksOn(own) | (body ? HooksOn(*body) : 0);
+        e.ownCount = own.components().size();
+        e.bodyCount = bodyCount;
+        e.hooksDirty = false;
+    }
+    return e.hears;
+}
+
+void PhysicsMirror::ComponentGone(const Component& c) {
+    if (c.contactHooks() == 0 || !c.attached()) return;
+    ForCollidersUnder(c.object(), [](ColliderEntry& e) { e.hooksDirty = true; });
+}
+
+void PhysicsMirror::SetOwner(ColliderEntry& e, BodyEntry* b) {
+    if (e.owner) std::erase(e.owner->owned, &e);
+    e.owner = b;
+    if (b) b->owned.push_back(&e);
+}
+
+void PhysicsMirror::AddStandalone(ColliderEntry& e) {
+    e.object = std::make_unique<btCollisionObject>();
+    e.object->setCollisionShape(e.shape.shape.get());
+    e.object->setUserPointer(static_cast<SimObject*>(&e));
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    e.object->setCollisionFlags(flags);
+    // Not updated by the library each step; moved and refreshed here when code moves it.
+    e.object->forceActivationState(ISLAND_SLEEPING);
+    e.object->setWorldTransform(e.pose);
+    const int group = e.trigger ? kTrigger : kStatic;
+    const int mask = e.trigger ? kEverything : kDynamic | kKinematic | kTrigger;
+    world.addCollisionObject(e.object.get(), group, mask);
+    e.placement = Placement::Standalone;
+}
+
+void PhysicsMirror::TakeOut(ColliderEntry& e) {
+    if (e.placement == Placement::Standalone) {
+        world.removeCollisionObject(e.object.get());
+        e.object.reset();
+    } else if (e.placement == Placement::Part) {
+        auto& parts = e.owner->parts;
+        parts.erase(std::remove(parts.begin(), parts.end(), &e), parts.end());
+        e.owner->partsDirty = true;
+        e.child = -1;
+    }
+    e.placement = Placement::None;
+}
+
+btTransform PhysicsMirror::RelativePose(const ColliderEntry& e, const BodyEntry& b) const {
+    if (&e.collider->object() == &b.body->object()) return e.shape.offset;
+    return WorldPose(b.body->transform()).inverse() * WorldPose(e.collider->transform()) * e.shape.offset;
+}
+
+void PhysicsMirror::SyncCollider(ColliderEntry& e) {
+    e.sweep = false;
+    Collider& c = *e.collider;
+    if (e.activityDirty) {
+        e.live = c.isLive();
+        e.activityDirty = false;
+    }
+    if (!e.live) {
+        TakeOut(e);
+        return;
+    }
+    // A trigger on a layer that touches no layer could never pair: keeping it out of the
+    // broadphase spares every move of it a search of the tree (a unit's wide sensing sphere,
+    // say). It is looked at afresh once it may touch something.
+    const int layer = c.object().layer();
+    if (c.isTrigger && matrix[static_cast<size_t>(layer)] == 0) {
+        TakeOut(e);
+        e.ownerDirty = true;
+        return;
+    }
+    Transform& t = c.transform();
+    const uint64_t version = t.version();
+    const bool moved = version != e.seenVersion;
+    if (moved) e.scale = glm::abs(t.lossyScale());
+
+    // Which body it belongs to changes only when bodies above it come, go or change their
+    // activity, or when the hierarchy moves.
+    if (e.ownerDirty || (moved && (e.hadParent || t.parent())) || c.isTrigger != e.trigger ||
+        e.placement == Placement::None) {
+        BodyEntry* b = NearestBody(c.object());
+        if (b != e.owner || c.isTrigger != e.trigger) {
+            TakeOut(e);
+            SetOwner(e, b);
+            e.trigger = c.isTrigger;
+            e.hooksDirty = true;
+        }
+        e.ownerDirty = false;
+        e.hadParent = t.parent() != nullptr;
+    }
+    const bool asPart = e.owner && !e.trigger;
+
+    const bool convex = asPart || e.trigger;
+    if (!e.shape.built || !e.shape.key.Describes(c, e.scale, convex)) {
+        TakeOut(e);
+        e.shape.Build(ShapeKeyOf(c, e.scale, convex), c, retired_);
+    }
+    e.seenVersion = version;
+    if (!e.shape.shape) return;
+
+    const unsigned heard = e.hears;
+    if (Hears(e) != heard || layer != e.layer) {
+        e.layer = layer;
+        if (e.placement == Placement::Standalone) TakeOut(e);  // its pairs are made again
+    }
+
+    if (asPart) {
+        if (e.placement == Placement::None) {
+            e.owner->parts.push_back(&e);
+            e.owner->partsDirty = true;
+            e.placement = Placement::Part;
+            e.relative = RelativePose(e, *e.owner);
+        } else if (moved) {
+            const btTransform rel = RelativePose(e, *e.owner);
+            if (!(rel == e.relative)) {
+                e.relative = rel;
+                if (!e.owner->partsDirty) e.owner->compound->updateChildTransform(e.child, rel, true);
+            }
+        }
+        return;
+    }
+
+    if (matrix[static_cast<size_t>(layer)] == 0) return TakeOut(e);  // as for triggers above
+
+    if (e.placement == Placement::None) {
+        e.pose = WorldPose(t) * e.shape.offset;
+        AddStandalone(e);
+    } else if (moved) {
+        MoveStandalone(e, t);
+    } else if (e.sweptBox) {
+        world.updateSingleAabb(e.object.get());  // back to its own size once it stops
+        e.sweptBox = false;
+    }
+}
+
+void PhysicsMirror::MoveStandalone(ColliderEntry& e, const Transform& t) {
+    e.prevPose = e.pose;
+    e.pose = WorldPose(t) * e.shape.offset;
+    e.object->setWorldTransform(e.pose);
+    // Moving less than its own smallest size, successive places overlap and nothing across its
+    // path can slip between them.
+    const btCollisionShape& shape = *e.shape.shape;
+    e.sweep = shape.isConvex() && (e.pose.getOrigin() - e.prevPose.getOrigin()).length() > 2 * e.shape.minHalf;
+    if (e.sweep) {
+        // The broadphase box spans the whole move, so pairs along the way are found with
+        // everything else; the contact pass sweeps the shape against just those.
+        btVector3 lo, hi, lo2, hi2;
+        shape.getAabb(e.pose, lo, hi);
+        shape.getAabb(e.prevPose, lo2, hi2);
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+        const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        broadphase.setAabb(e.object->getBroadphaseHandle(), lo - margin, hi + margin, &dispatcher);
+    } else {
+        world.updateSingleAabb(e.object.get());
+    }
+    e.sweptBox = e.sweep;
+}
+
+// --- Bodies ---
+
+void PhysicsMirror::RemoveFromWorld(BodyEntry& b) {
+    if (b.simulated) world.removeRigidBody(b.rigid.get());
+    b.inWorld = b.simulated = false;
+}
+
+void PhysicsMirror::RebuildCompound(BodyEntry& b) {
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.parts.size()));
+    for (size_t i = 0; i < b.parts.size(); ++i) {
+        ColliderEntry* p = b.parts[i];
+        p->child = static_cast<int>(i);
+        p->relative = RelativePose(*p, b);
+        compound->addChildShape(p->relative, p->shape.shape.get());
+    }
+    if (b.compound) retired_.shapes.push_back(std::move(b.compound));
+    b.compound = std::move(compound);
+    if (!b.rigid) {
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, b.compound.get());
+        b.rigid = std::make_unique<btRigidBody>(info);
+        b.rigid->setUserPointer(static_cast<SimObject*>(&b));
+    } else {
+        b.rigid->setCollisionShape(b.compound.get());
+    }
+    b.partsDirty = false;
+    b.settingsApplied = false;  // inertia and sweep radius follow the shapes
+}
+
+void PhysicsMirror::Apply(BodyEntry& b, const BodySettings& s) {
+    btRigidBody& r = *b.rigid;
+    const int c = s.constraints;
+    if (s.kinematic) {
+        r.setMassProps(0, btVector3(0, 0, 0));
+    } else {
+        // The solver weighs contacts by mass alone, not by the frozen axes: a body frozen in
+        // place must weigh infinitely much, or what lands on it sinks in.
+        const float m = std::max(s.mass, kMinMass);
+        btVector3 inertia(0, 0, 0);
+        if (b.compound->getNumChildShapes() > 0 && (c & PhysicsBody::FreezeRotation) != PhysicsBody::FreezeRotation)
+            b.compound->calculateLocalInertia(m, inertia);
+        const bool pinned = (c & PhysicsBody::FreezePosition) == PhysicsBody::FreezePosition;
+        r.setMassProps(pinned ? 0 : m, inertia);
+    }
+    // Mass props mark a massless body static; a kinematic one must stay kinematic.
+    int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (s.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    r.setCollisionFlags(flags);
+    r.updateInertiaTensor();
+    r.setFlags(s.gravity ? r.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : r.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    r.setGravity(s.gravity && !s.kinematic ? world.getGravity() : btVector3(0, 0, 0));
+    r.setLinearFactor(btVector3(c & PhysicsBody::FreezePositionX ? 0 : 1, c & PhysicsBody::FreezePositionY ? 0 : 1,
+                                c & PhysicsBody::FreezePositionZ ? 0 : 1));
+    r.setAngularFactor(btVector3(c & PhysicsBody::FreezeRotationX ? 0 : 1, c & PhysicsBody::FreezeRotationY ? 0 : 1,
+                                 c & PhysicsBody::FreezeRotationZ ? 0 : 1));
+    r.setDamping(Damping(s.drag, stepLength_), Damping(s.angularDrag, stepLength_));
+    // Bodies never sleep: a sleeping pair would stop being examined and look like an exit.
+    r.forceActivationState(DISABLE_DEACTIVATION);
+    float smallest = BT_LARGE_FLOAT;
+    for (const ColliderEntry* p : b.parts) smallest = std::min(smallest, p->shape.minHalf);
+    if (b.parts.empty() || s.kinematic) {
+        r.setCcdMotionThreshold(0);
+    } else {
+        r.setCcdMotionThreshold(smallest);
+        r.setCcdSweptSphereRadius(smallest * 0.8f);
+    }
+    b.applied = s;
+    b.settingsApplied = true;
+}
+
+void PhysicsMirror::SyncBody(BodyEntry& b) {
+    PhysicsBody& pb = *b.body;
+    const BodySettings s = ReadSettings(pb);
+    const int layer = pb.object().layer();
+    unsigned hears = 0;
+    for (const ColliderEntry* p : b.parts) hears |= p->hears;
+    const bool rebuild = b.partsDirty || !b.rigid;
+    if (rebuild || !b.settingsApplied || !(s == b.applied) || layer != b.layer || hears != b.hears) RemoveFromWorld(b);
+    if (rebuild) RebuildCompound(b);
+    Transform& t = pb.transform();
+    const uint64_t version = t.version();
+    btRigidBody& r = *b.rigid;
+    if (!b.inWorld) {
+        Apply(b, s);
+        b.layer = layer;
+        b.hears = hears;
+        b.dynamic = !s.kinematic;
+        const btTransform pose = WorldPose(t);
+        r.setWorldTransform(pose);
+        r.setInterpolationWorldTransform(pose);
+        b.lastPose = pose;
+        // A kinematic body without colliders of its own has nothing to touch or push: it stays
+        // out of the library's world, which spares its broadphase box a search every step.
+        b.simulated = !(s.kinematic && b.parts.empty());
+        if (b.simulated) {
+            const int group = s.kinematic ? kKinematic : kDynamic;
+            world.addRigidBody(&r, b.parts.empty() ? 0 : group, b.parts.empty() ? 0 : kEverything);
+        }
+        b.inWorld = true;
+    } else if (version != b.seenVersion) {
+        // Moved by code: kinematic bodies carry what they touch, dynamic ones teleport.
+        const btTransform pose = WorldPose(t);
+        r.setWorldTransform(pose);
+        if (!s.kinematic) r.setInterpolationWorldTransform(pose);
+        b.lastPose = pose;
+    }
+    b.seenVersion = version;
+    if (pb.velocityDirty_) {
+        if (!s.kinematic) {
+            r.setLinearVelocity(Bt(pb.velocity_) * r.getLinearFactor());
+            r.setAngularVelocity(Bt(pb.angularVelocity_) * r.getAngularFactor());
+        }
+        pb.velocityDirty_ = false;
+    }
+}
+
+void PhysicsMirror::Advance(float dt) {
+    world.stepSimulation(dt, 0);
+    // What the world does for its kinematic bodies: their velocity is their move by code.
+    for (auto& b : bodies_)
+        if (b->inWorld && !b->simulated) b->rigid->saveKinematicState(dt);
+}
+
+void PhysicsMirror::WriteBack() {
+    for (auto& be : bodies_) {
+        BodyEntry& b = *be;
+        if (!b.inWorld) continue;
+        PhysicsBody& pb = *b.body;
+        const btRigidBody& r = *b.rigid;
+        pb.velocity_ = FromBt(r.getLinearVelocity());
+        pb.angularVelocity_ = FromBt(r.getAngularVelocity());
+        if (b.applied.kinematic) continue;
+        const btTransform& w = r.getWorldTransform();
+        Transform& t = pb.transform();
+        if (!(w == b.lastPose)) {
+            t.SetPosition(FromBt(w.getOrigin()));
+            t.SetRotation(FromBt(w.getRotation()));
+            b.lastPose = w;
+        }
+        b.seenVersion = t.version();
+    }
+}
+
+// --- The step ---
+
+void PhysicsMirror::UpdateMatrix(bool& refilter) {
+    LayerMatrix m;
+    m.fill(~0u);
+    for (const PhysicsSettings* s : settings_) {
+        if (!s->isLive()) continue;
+        for (const auto& pair : s->ignoredLayerPairs) {
+            if (pair.size() != 2 || pair[0] < 0 || pair[0] > 31 || pair[1] < 0 || pair[1] > 31) continue;
+            m[static_cast<size_t>(pair[0])] &= ~(1u << pair[1]);
+            m[static_cast<size_t>(pair[1])] &= ~(1u << pair[0]);
+        }
+    }
+    if (m != matrix) {
+        matrix = m;
+        refilter = true;
+    }
+}
+
+void PhysicsMirror::Sync(float dt) {
+    stepLength_ = dt;
+    bool refilter = false;
+    UpdateMatrix(refilter);
+    if (refilter) {
+        for (auto& e : colliders_)
+            if (e->placement == Placement::Standalone) TakeOut(*e);
+        for (auto& b : bodies_) RemoveFromWorld(*b);
+    }
+    for (auto& b : bodies_) {
+        if (b->activityDirty) {
+            const bool live = b->body->isLive();
+            if (live != b->live) ForCollidersUnder(b->body->object(), [](ColliderEntry& e) { e.ownerDirty = true; });
+            b->live = live;
+            b->activityDirty = false;
+        }
+        if (!b->live) RemoveFromWorld(*b);
+    }
+    for (auto& e : colliders_) SyncCollider(*e);
+    for (auto& b : bodies_)
+        if (b->live) SyncBody(*b);
+    retired_.Clear();
+}
+
+// --- Membership ---
+
+void PhysicsMirror::Add(Collider& c) {
+    if (colliderIndex_.count(&c)) return;
+    auto e = std::make_unique<ColliderEntry>();
+    e->collider = &c;
+    colliderIndex_[&c] = e.get();
+    colliders_.push_back(std::move(e));
+}
+
+void PhysicsMirror::Remove(Collider& c) {
+    auto it = colliderIndex_.find(&c);
+    if (it == colliderIndex_.end()) return;
+    ColliderEntry* e = it->second;
+    TakeOut(*e);
+    SetOwner(*e, nullptr);
+    e->shape.Retire(retired_);
+    colliderIndex_.erase(it);
+    colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(), [e](const auto& p) { return p.get() == e; }));
+}
+
+void PhysicsMirror::ActivityChanged(Collider& c) {
+    if (auto it = colliderIndex_.find(&c); it != colliderIndex_.end()) it->second->activityDirty = true;
+}
+
+void PhysicsMirror::Add(PhysicsBody& b) {
+    if (bodyIndex_.count(&b)) return;
+    auto e = std::make_unique<BodyEntry>();
+    e->body = &b;
+    e->isBody = true;
+    e->owner = e.get();
+    bodyIndex_[&b] = e.get();
+    bodies_.push_back(std::move(e));
+}
+
+void PhysicsMirror::Remove(PhysicsBody& b) {
+    auto it = bodyIndex_.find(&b);
+    if (it == bodyIndex_.end()) return;
+    BodyEntry* e = it->second;
+    RemoveFromWorld(*e);
+    // Its colliders become static (or join a body further up) at the next step.
+    for (ColliderEntry* c : std::vector<ColliderEntry*>(e->owned)) {
+        TakeOut(*c);
+        SetOwner(*c, nullptr);
+    }
+    if (e->compound) retired_.shapes.push_back(std::move(e->compound));
+    bodyIndex_.erase(it);
+    bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [e](const auto& p) { return p.get() == e; }));
+}
+
+void PhysicsMirror::ActivityChanged(PhysicsBody& b) {
+    if (auto it = bodyIndex_.find(&b); it != bodyIndex_.end()) it->second->activityDirty = true;
+}
+
+void PhysicsMirror::Add(PhysicsSettings& s) {
+    if (std::find(settings_.begin(), settings_.end(), &s) == settings_.end()) settings_.push_back(&s);
+}
+
+void PhysicsMirror::Remove(PhysicsSettings& s) {
+    settings_.erase(std::remove(settings_.begin(), settings_.end(), &s), settings_.end());
+}

@@ -1,0 +1,178 @@
+#pragma once
+// The scene's colliders, bodies and layer settings mirrored into the library's world. Private to
+// platform/physics: it carries Bullet.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics/PhysicsShapes.h"
+
+class PhysicsBody;
+class PhysicsSettings;
+
+using LayerMatrix = std::array<uint32_t, 32>;
+
+inline btTransform WorldPose(const Transform& t) { return btTransform(Bt(t.rotation()), Bt(t.position())); }
+
+struct BodyEntry;
+
+// What a library object's user pointer leads to, with what the broadphase filter asks of it.
+struct SimObject {
+    BodyEntry* owner = nullptr;  // the body these parts belong to; one body never touches itself
+    int layer = 0;
+    bool isBody = false;
+    bool trigger = false;  // a trigger collider (a body never is one)
+    bool dynamic = false;  // a body the solver moves
+    unsigned hears = 0;    // contact hooks of the components its contacts go to
+};
+
+enum class Placement { None, Standalone, Part };
+
+// A collider as the library sees it: its own object (static, or a trigger), or a part of its
+// body's compound shape. What every step looks at comes first.
+struct ColliderEntry : SimObject {
+    Collider* collider = nullptr;
+    bool live = false;
+    bool activityDirty = true;
+    bool ownerDirty = true;  // a body above it came, went, or changed its activity
+    bool hooksDirty = true;
+    bool hadParent = false;
+    bool sweep = false;     // moved further than its size this step: test the path, not the end
+    bool sweptBox = false;  // its broadphase box spans last step's path
+    Placement placement = Placement::None;
+    uint64_t seenVersion = 0;
+    // What its contacts' listeners were worked out from: the number of components on its object
+    // and its body's (a component joining adds one; one leaving is told, see ComponentGone).
+    size_t ownCount = 0, bodyCount = 0;
+    Vec3 scale{1};
+    ColliderShape shape;
+
+    std::unique_ptr<btCollisionObject> object;  // when standalone
+    int child = -1;                             // index in the owner's compound when a part
+    btTransform relative = btTransform::getIdentity();
+    btTransform pose = btTransform::getIdentity();
+    btTransform prevPose = btTransform::getIdentity();
+};
+
+struct BodySettings {
+    float mass = 1;
+    bool gravity = true;
+    bool kinematic = false;
+    int constraints = 0;
+    float drag = 0, angularDrag = 0;
+    bool operator==(const BodySettings&) const = default;
+};
+
+struct BodyEntry : SimObject {
+    PhysicsBody* body = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    std::vector<ColliderEntry*> parts;
+    std::vector<ColliderEntry*> owned;  // every collider it is the body of, parts and triggers
+    bool partsDirty = true;
+    bool live = false;
+    bool activityDirty = true;
+    bool inWorld = false;    // placed: up to date with its component
+    bool simulated = false;  // in the library's world
+    BodySettings applied;
+    bool settingsApplied = false;
+    uint64_t seenVersion = 0;  // transform version after our own write-back
+    btTransform lastPose = btTransform::getIdentity();
+};
+
+// Whether anyone needs the library to examine a pair, decided once when the broadphase makes it
+// (a change of what decides re-adds the object, so its pairs are made again):
+// - a pair with a trigger pushes nothing: only a component on either side that hears trigger
+//   contacts needs it;
+// - a solid pair with a dynamic body is needed by the solver, heard or not;
+// - a solid pair of kinematic and static colliders pushes nothing: only a component that hears
+//   collision enter needs it (two static colliders never pair).
+// Resting items piled up therefore cost nothing until something that listens comes near.
+bool PairNeeded(const SimObject& a, const SimObject& b);
+
+// Pairs are filtered once, when the broadphase makes them, by layers and by need; a change of
+// layer or matrix re-adds the objects concerned so their pairs are made again.
+class LayerFilter final : public btOverlapFilterCallback {
+public:
+    explicit LayerFilter(const LayerMatrix& m) : matrix_(m) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+private:
+    const LayerMatrix& matrix_;
+};
+
+// Examines every broadphase pair, whatever the activity of its objects: static triggers must
+// see static colliders, and the filtering already happened when the pair was made.
+class ContactDispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return a->checkCollideWith(b) && b->checkCollideWith(a);
+    }
+};
+
+// Reads the components at each step (Sync), lets the library advance, and writes bodies'
+// motion back (WriteBack).
+class PhysicsMirror {
+public:
+    PhysicsMirror();
+    ~PhysicsMirror();
+    PhysicsMirror(const PhysicsMirror&) = delete;
+    PhysicsMirror& operator=(const PhysicsMirror&) = delete;
+
+    // Brings the world up to date with the components, for a step of `dt`.
+    void Sync(float dt);
+    void Advance(float dt);
+    void WriteBack();
+
+    // The collider a library object and its part index stand for, or null.
+    ColliderEntry* Resolve(const btCollisionObject* o, int index) const;
+    bool LayersCollide(int a, int b) const;
+
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void ActivityChanged(Collider& c);
+    void Add(PhysicsBody& b);
+    void Remove(PhysicsBody& b);
+    void ActivityChanged(PhysicsBody& b);
+    void Add(PhysicsSettings& s);
+    void Remove(PhysicsSettings& s);
+    // A component is about to be destroyed: colliders it listened for look again.
+    void ComponentGone(const Component& c);
+
+    LayerMatrix matrix{};
+    LayerFilter filter{matrix};
+    btDefaultCollisionConfiguration config;
+    ContactDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+private:
+    BodyEntry* NearestBody(const SceneObject& o) const;
+    static void SetOwner(ColliderEntry& e, BodyEntry* b);
+    template <class F>
+    void ForCollidersUnder(const SceneObject& o, F&& f);
+    unsigned Hears(ColliderEntry& e) const;
+    void AddStandalone(ColliderEntry& e);
+    void TakeOut(ColliderEntry& e);
+    btTransform RelativePose(const ColliderEntry& e, const BodyEntry& b) const;
+    void SyncCollider(ColliderEntry& e);
+    void MoveStandalone(ColliderEntry& e, const Transform& t);
+    void RemoveFromWorld(BodyEntry& b);
+    void RebuildCompound(BodyEntry& b);
+    void Apply(BodyEntry& b, const BodySettings& s);
+    void SyncBody(BodyEntry& b);
+    void UpdateMatrix(bool& refilter);
+
+    std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // creation order
+    std::unordered_map<const Collider*, ColliderEntry*> colliderIndex_;
+    std::vector<std::unique_ptr<BodyEntry>> bodies_;
+    std::unordered_map<const PhysicsBody*, BodyEntry*> bodyIndex_;
+    std::vector<PhysicsSettings*> settings_;
+    float stepLength_ = 0.02f;
+    RetiredShapes retired_;
+};

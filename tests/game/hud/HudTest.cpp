@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "game/combat/Spawner.h"
+#include "game/flow/GameManager.h"
+#include "game/hud/GameSettings.h"
+#include "game/hud/PauseMenu.h"
+#include "game/hud/SoundCue.h"
+#include "game/player/Player.h"
+#include "game/player/UIManager.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+// The stock level on a screen of the given size.
+class Level : public ::testing::Test {
+protected:
+    void Open(int width = 540, int height = 960) {
+        world.engine().screen() = {width, height};
+        world.LoadScene("Level1");
+        world.Step();
+    }
+    SceneObject& Find(const std::string& path) {
+        SceneObject* o = world.scene().FindByPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    void Mouse(InputEvent::Kind kind, Vec2 p) { world.engine().input().Queue({kind, p, 0, {}}); }
+    void Key(const char* key) {
+        world.engine().input().Queue({InputEvent::Kind::KeyDown, {0, 0}, 0, key});
+        world.Step();
+        world.engine().input().Queue({InputEvent::Kind::KeyUp, {0, 0}, 0, key});
+        world.Step();
+    }
+    SilentAudio& audio() { return static_cast<SilentAudio&>(world.engine().audio()); }
+    TestWorld world;
+};
+
+// The knob's farthest place is the rim of the ring as drawn, whatever the screen's size and
+// the interface's scale; a click within one frame leaves no stick behind.
+TEST_F(Level, TheKnobStaysOnTheDrawnRingAtEveryScreenSize) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1280, 720}, std::pair{2560, 1440}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Open(w, h);
+        Transform& ring = Find("Canvas/Stick/Ring").transform();
+        const float drawn = ring.object().Get<RectTransform>()->sizeDelta.x * 0.5f * std::abs(ring.lossyScale().x);
+        const Vec2 press(w * 0.5f, h * 0.5f);
+        Mouse(InputEvent::Kind::MouseDown, press);
+        world.Step();
+        for (Vec2 to : {press + Vec2(3 * drawn, 0), press + Vec2(-drawn, 2 * drawn), press + Vec2(drawn * 0.5f, 0)}) {
+            Mouse(InputEvent::Kind::MouseMove, to);
+            world.Step();
+            const Vec3 knob = Find("Canvas/Stick/Knob").transform().position() - ring.position();
+            const float wanted = std::min(drawn, glm::length(to - press));
+            EXPECT_NEAR(glm::length(Vec2(knob)), wanted, 0.5f);
+        }
+        Mouse(InputEvent::Kind::MouseUp, press);
+        world.Step();
+    }
+}
+
+TEST_F(Level, AClickWithinOneFrameLeavesNoStickOnScreen) {
+    Open();
+    const Vec2 at(270, 480);
+    Mouse(InputEvent::Kind::MouseDown, at);
+    Mouse(InputEvent::Kind::MouseUp, at);
+    world.Step();
+    EXPECT_FALSE(Find("Canvas/Stick/Ring").activeSelf());
+    EXPECT_FALSE(Find("Canvas/Stick/Knob").activeSelf());
+    world.Step(5);
+    EXPECT_FALSE(Find("Canvas/Stick/Ring").activeSelf());
+    // A finger's tap within one frame too.
+    world.engine().input().Queue({InputEvent::Kind::TouchBegan, at, 1, {}});
+    world.engine().input().Queue({InputEvent::Kind::TouchEnded, at, 1, {}});
+    world.Step();
+    EXPECT_FALSE(Find("Canvas/Stick/Ring").activeSelf());
+}
+
+// Settings take effect at once and are kept in the store under keys the start of a level
+// leaves alone, so a retry (a new level) finds them.
+TEST_F(Level, SettingsApplyAtOnceAndSurviveARetry) {
+    Open();
+    GameSettings& settings = *GameSettings::Instance;
+    for (const char* action : {"ToggleShadows", "VolumeDown", "VolumeDown", "VolumeDown", "ToggleVibration",
+                               "ToggleMute", "TogglePauseOnFocusLoss"})
+        ASSERT_TRUE(settings.Invoke(action, ""));
+    const auto applied = [&] {
+        EXPECT_FALSE(world.scene().FindFirst<DirectionalLight>()->shadows);
+        EXPECT_FLOAT_EQ(world.engine().audio().volume(), 0.7f);
+        EXPECT_TRUE(world.engine().audio().muted());
+        const int before = world.vibration().count;
+        world.engine().vibration().Vibrate(20);
+        EXPECT_EQ(world.vibration().count, before);
+        EXPECT_EQ(Find("Canvas/Settings/Card/Shadows/Switch/Text").Get<Text>()->text, "OFF");
+        EXPECT_EQ(Find("Canvas/Settings/Card/Volume/Bar/Text").Get<Text>()->text, "70%");
+    };
+    applied();
+
+    UIManager::Instance->Retry();
+    world.Step(2);
+    ASSERT_NE(GameSettings::Instance.get(), &settings);
+    applied();
+    const GameSettings::Values kept = GameSettings::Instance->values();
+    EXPECT_EQ(kept.volume, 70);
+    EXPECT_FALSE(kept.pauseOnFocusLoss);
+    EXPECT_FALSE(kept.vibration);
+
+    // The volume stays within 0..100.
+    for (int i = 0; i < 12; ++i) GameSettings::Instance->Invoke("VolumeDown", "");
+    EXPECT_EQ(GameSettings::Instance->values().volume, 0);
+    for (int i = 0; i < 12; ++i) GameSettings::Instance->Invoke("VolumeUp", "");
+    EXPECT_EQ(GameSettings::Instance->values().volume, 100);
+}
+
+// The M key mutes the sound behind the settings' back: they follow it.
+TEST_F(Level, TheMuteKeyIsKeptAsASetting) {
+    Open();
+    world.engine().audio().SetMuted(true);
+    world.Step();
+    EXPECT_TRUE(GameSettings::Instance->values().mute);
+    EXPECT_TRUE(GameSettings::Load(world.store()).mute);
+}
+
+TEST_F(Level, EscPausesTheGameUnderItsOverlayAndResumesIt) {
+    Open();
+    PauseMenu& menu = *world.scene().FindFirst<PauseMenu>();
+    Key("escape");
+    EXPECT_TRUE(menu.paused());
+    EXPECT_TRUE(Find("Canvas/Pause").activeSelf());
+    EXPECT_FALSE(Find("Canvas/Hud/Pause").activeSelf());
+    const double stopped = world.now();
+    world.Step(30);
+    EXPECT_EQ(world.now(), stopped);
+    // Settings open over the pause; Esc goes back to the pause, then back to the game.
+    menu.Invoke("OpenSettings", "");
+    world.Step();
+    EXPECT_TRUE(Find("Canvas/Settings").activeSelf());
+    EXPECT_FALSE(Find("Canvas/Pause").activeSelf());
+    Key("escape");
+    EXPECT_TRUE(Find("Canvas/Pause").activeSelf());
+    Key("escape");
+    EXPECT_FALSE(menu.paused());
+    EXPECT_FALSE(Find("Canvas/Pause").activeSelf());
+    world.Step();
+    EXPECT_GT(world.now(), stopped);
+}
+
+// Losing focus pauses as the settings say, and focus back goes on; the end of the game has a
+// screen of its own.
+TEST_F(Level, FocusLossPausesOnlyWhenTheSettingsSaySo) {
+    struct Case {
+        bool setting;
+        bool over;
+        bool paused;
+    };
+    for (const Case c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.setting) + " " + std::to_string(c.over));
+        Open();
+        GameSettings::Values v = GameSettings::Instance->values();
+        v.pauseOnFocusLoss = c.setting;
+        GameSettings::Instance->Change(v);
+        if (c.over) GameManager::Instance->GameOver();
+        world.engine().Pause(true);
+        world.Step();
+        EXPECT_EQ(world.scene().FindFirst<PauseMenu>()->paused(), c.paused);
+        EXPECT_EQ(Find("Canvas/Pause").activeSelf(), c.paused);
+        EXPECT_EQ(world.engine().time().timeScale(), c.paused ? 0.0f : 1.0f);
+        world.engine().Pause(false);
+        world.Step();
+        EXPECT_FALSE(world.scene().FindFirst<PauseMenu>()->paused());
+        EXPECT_EQ(world.engine().time().timeScale(), 1.0f);
+    }
+    // A pause the player chose outlasts a loss of focus and its return.
+    Open();
+    PauseMenu& menu = *world.scene().FindFirst<PauseMenu>();
+    menu.Pause();
+    world.engine().Pause(true);
+    world.engine().Pause(false);
+    world.Step();
+    EXPECT_TRUE(menu.paused());
+}
+
+// A wave is seen coming: its banner and sound, and arrows at the screen's edge towards the
+// enemies out of view, each on the border of the area the arrows keep to.
+TEST_F(Level, AWaveStartsWithABannerASoundAndArrowsTowardsEnemiesOutOfView) {
+    Open();
+    const double delay = Spawner::Instance->WaveStartDelay;
+    world.StepSeconds(delay - 10);
+    EXPECT_EQ(Find("Canvas/Hud/Wave/Text").Get<Text>()->text, "Wave 1 in 0:10");
+    EXPECT_FALSE(Find("Canvas/Banner").activeSelf());
+    world.StepSeconds(10.2);
+    EXPECT_TRUE(Find("Canvas/Banner").activeSelf());
+    EXPECT_EQ(Find("Canvas/Banner/Text").Get<Text>()->text, "Enemies incoming!");
+    int shown = 0;
+    const Screen screen = world.engine().screen();
+    for (int i = 0; i < 6; ++i) {
+        SceneObject& arrow = Find("Canvas/EnemyArrows/Arrow" + std::to_string(i));
+        if (!arrow.activeSelf()) continue;
+        ++shown;
+        const Vec3 p = arrow.transform().position();
+        EXPECT_GE(p.x, 0);
+        EXPECT_LE(p.x, screen.width);
+        EXPECT_GE(p.y, 0);
+        EXPECT_LT(p.y, screen.height);
+    }
+    // The enemies come out far to the north of the character standing in its base.
+    EXPECT_GT(shown, 0);
+    EXPECT_LE(shown, static_cast<int>(GameManager::Instance->EnemiesList.size()));
+    world.StepSeconds(3);
+    EXPECT_FALSE(Find("Canvas/Banner").activeSelf());
+}
+
+// The game-over card keeps the best time in the store: a longer run replaces it and says so, a
+// shorter one leaves it and shows it.
+TEST_F(Level, TheBestTimeIsKeptAndOnlyALongerRunReplacesIt) {
+    struct Case {
+        int best;  // seconds stored before the run
+        bool beaten;
+    };
+    for (const Case c : {Case{500, false}, Case{10, true}}) {
+        SCOPED_TRACE(c.best);
+        world.store().Set("best_time_survived", c.best);
+        Open();
+        world.StepSeconds(Spawner::Instance->WaveStartDelay + 15);
+        ASSERT_TRUE(GameManager::Instance->IsGameEndedForever);
+        const int stored = world.store().Get("best_time_survived");
+        EXPECT_EQ(stored > c.best, c.beaten);
+        EXPECT_EQ(Find("Canvas/GameOver/Card/Best/New").activeSelf(), c.beaten);
+        char clock[16];
+        std::snprintf(clock, sizeof clock, "%d:%02d", stored / 60, stored % 60);
+        EXPECT_EQ(Find("Canvas/GameOver/Card/Best/Value").Get<Text>()->text, clock);
+        // The progress keys go with the next level; this one stays.
+        UIManager::Instance->Retry();
+        world.Step(2);
+        EXPECT_EQ(world.store().Get("best_time_survived"), stored);
+    }
+}
+
+// Sounds from many sources at once start once: a big fight does not roar.
+TEST(CueLimiter, StartsASoundAgainOnlyAfterItsInterval) {
+    TestWorld world;
+    world.Step();
+    CueLimiter& cues = world.scene().System<CueLimiter>();
+    auto& audio = static_cast<SilentAudio&>(world.engine().audio());
+    const int before = audio.played;
+    EXPECT_TRUE(cues.Play("shot", 1, 0.1f));
+    EXPECT_FALSE(cues.Play("shot", 1, 0.1f));
+    EXPECT_TRUE(cues.Play("hit", 1, 0.1f));  // another sound has its own clock
+    world.StepSeconds(0.05);
+    EXPECT_FALSE(cues.Play("shot", 1, 0.1f));
+    world.StepSeconds(0.06);
+    EXPECT_TRUE(cues.Play("shot", 1, 0.1f));
+    EXPECT_EQ(audio.played - before, 3);
+
+    // The shot effect carries its cue: three shots in one frame are heard once.
+    const auto flash = world.scene().engine().assets().Get<Template>("ShootEffect");
+    world.StepSeconds(1);
+    const int heard = audio.played;
+    for (int i = 0; i < 3; ++i) world.scene().Instantiate(*flash);
+    world.Step();
+    EXPECT_EQ(audio.played - heard, 1);
+    EXPECT_EQ(audio.last, "shot");
+}
+
+}  // namespace

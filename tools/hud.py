@@ -1,0 +1,171 @@
+"""The stock level's interface beyond the rules' own panels: the wave countdown and banner, the
+arrows at the screen's edge, the guide, the pause screen, the settings and the game-over card.
+make_level.py calls build_hud(scene) after the shop; the managers that drive it come last.
+"""
+from scenelib import LEFT, RIGHT, comp, image, key, rect, state, stretch, text, track
+
+DARK = (0.06, 0.08, 0.16, 0.62)
+CARD = (0.17, 0.2, 0.36, 0.98)
+INK = (0.35, 0.16, 0.05, 1)
+GOLD = (1, 0.74, 0.2, 1)
+ARROWS = 6  # enemies out of view that get an arrow of their own
+
+
+def outlined(value, size, color=(1, 1, 1, 1), align=4, bold=True, width=4, rim=(0.05, 0.05, 0.1, 0.9)):
+    t = text(value, size, color, align=align, bold=bold)
+    t["fields"].update(outlineWidth=width, outlineColor=list(rim))
+    return t
+
+
+def button(s, path, size, pos, target, action, color, label=None, icon=None, label_size=64, active=None, anchor=(0.5, 0.5)):
+    s.obj(path, [rect(size, anchor=anchor, pos=pos), image(color, sprite="button"),
+                 comp("Button", target=target, action=action)], active=active)
+    if icon:
+        x = -size[0] / 2 + 80 if label else 0
+        s.obj(path + "/Icon", [rect((76, 76), pos=(x, 6)), image(INK if label else (1, 1, 1, 1), sprite=icon, raycast=False)])
+    if label:
+        s.obj(path + "/Label", [rect((size[0] - 60, size[1] - 20), pos=(40 if icon else 0, 6)), text(label, label_size, INK)])
+
+
+def backdrop(s, path, color):
+    """A dimmed screen that takes every press, so nothing under it (the stick) sees one."""
+    s.obj(path, [stretch(), image(color), comp("Button")], active=False)
+
+
+def card(s, path, size, top=170, bottom=40):
+    s.obj(path, [rect(size), image(CARD, sprite="panel"), comp("ScreenFit", margin=30, top=top, bottom=bottom)])
+
+
+def title(s, path, value, y, width=620):
+    s.obj(path, [rect((width, 150), pos=(0, y)), image(GOLD, sprite="ribbon", raycast=False)])
+    s.obj(path + "/Text", [rect((width - 40, 120), pos=(0, 4)), text(value, 72, INK)])
+
+
+def build_hud(s):
+    obj = s.obj
+
+    # --- Head-up display additions ------------------------------------------------------------
+    # The next wave: a chip under the counters.
+    obj("Canvas/Hud/Wave", [rect((440, 84), anchor=(0.5, 1), pos=(0, -210)), image(DARK, sprite="chip", raycast=False)])
+    obj("Canvas/Hud/Wave/Icon", [rect((60, 60), pos=(-175, 0)), image((1, 0.5, 0.45, 1), sprite="icon_sword", raycast=False)])
+    obj("Canvas/Hud/Wave/Text", [rect((360, 80), pos=(30, 0)), text("Wave 1 in 1:00", 44)])
+    obj("Canvas/Hud/Pause", [rect((112, 112), anchor=(1, 1), pos=(-84, -250)), image(DARK, sprite="disc"),
+                             comp("Button", target="Managers/Pause", action="Pause")])
+    obj("Canvas/Hud/Pause/Icon", [rect((64, 64)), image((1, 1, 1, 1), sprite="icon_pause", raycast=False)])
+
+    # A wave starts: a banner across the lower screen, clear of the character and of the arrows.
+    obj("Canvas/Banner", [rect((860, 170), anchor=(0.5, 0.3))], active=False)
+    obj("Canvas/Banner/Back", [rect((860, 170)), image((0.75, 0.12, 0.12, 0.92), sprite="ribbon", raycast=False)])
+    obj("Canvas/Banner/Text", [rect((700, 140), pos=(0, 6)), outlined("Enemies incoming!", 70, (1, 0.95, 0.85, 1), width=5)])
+
+    # Enemies out of view: red arrows at the edge of the screen.
+    obj("Canvas/EnemyArrows", [stretch()])
+    for i in range(ARROWS):
+        obj(f"Canvas/EnemyArrows/Arrow{i}", [rect((96, 96)), image((1, 0.32, 0.28, 1), sprite="arrow", raycast=False)],
+            active=False)
+
+    # The guide: a hand over the next place, a yellow arrow at the edge when it is out of view,
+    # and a hint until the first drag (the hand shows the swipe).
+    obj("Canvas/Guide", [stretch()])
+    obj("Canvas/Guide/Hand", [rect((150, 150), pivot=(0.47, 0.02)), image((1, 1, 1, 1), sprite="icon_hand", raycast=False)],
+        active=False)
+    obj("Canvas/Guide/Edge", [rect((120, 120)), image((1, 0.85, 0.2, 1), sprite="arrow", raycast=False)], active=False)
+    obj("Canvas/Guide/DragHint", [rect((900, 300), anchor=(0.5, 0.2))])
+    obj("Canvas/Guide/DragHint/Text", [rect((900, 100), pos=(0, -90)), outlined("Drag anywhere to move", 60)])
+    swipe = 1.4
+    obj("Canvas/Guide/DragHint/Hand", [rect((140, 140), pos=(0, 40)), image((1, 1, 1, 1), sprite="icon_hand", raycast=False),
+                                       comp("Animator", states=[state("swipe", swipe, [
+                                           track("", "localPosition", key(0, [-10, -10, 0]), key(swipe * 0.6, [120, 90, 0]),
+                                                 key(swipe, [-10, -10, 0]))], loop=True, default=True)])])
+
+    # --- Game over: a card with the run's figures -----------------------------------------------
+    end = "Canvas/GameOver"
+    obj(end, [stretch(), image((0.25, 0.02, 0.04, 0.72))], active=False)
+    c = end + "/Card"
+    card(s, c, (860, 1240))
+    obj(c + "/Skull", [rect((150, 150), pos=(0, 520)), image((1, 1, 1, 1), sprite="icon_skull", raycast=False)])
+    obj(c + "/Title", [rect((820, 130), pos=(0, 385)), outlined("GAME OVER", 104, (1, 0.42, 0.36, 1), width=5)])
+    obj(c + "/Subtitle", [rect((820, 70), pos=(0, 300)), text("Your hero has fallen", 48, (1, 0.9, 0.85, 1), bold=False)])
+    rows = [("Time", "Time survived", "0:00"), ("Waves", "Waves", "0"), ("Kills", "Enemies killed", "0"),
+            ("Warriors", "Warriors made", "0"), ("Best", "Best time", "0:00")]
+    for k, (name, label, value) in enumerate(rows):
+        r = f"{c}/{name}"
+        obj(r, [rect((740, 96), pos=(0, 190 - k * 108)), image((1, 1, 1, 0.08 if name != "Best" else 0.16), sprite="row",
+                                                                  raycast=False)])
+        obj(r + "/Label", [rect((460, 80), pos=(-120, 0)), text(label, 46, (0.8, 0.88, 1, 1), align=LEFT, bold=False)])
+        obj(r + "/Value", [rect((240, 80), pos=(230, 0)), text(value, 54, (1, 1, 1, 1) if name != "Best" else GOLD,
+                                                              align=RIGHT)])
+    obj(f"{c}/Best/New", [rect((210, 60), pos=(90, 46)), image((0.3, 0.82, 0.35, 1), sprite="chip", raycast=False)],
+        active=False)
+    obj(f"{c}/Best/New/Text", [rect((200, 56)), text("NEW BEST!", 34)])
+    obj(c + "/Retry", [rect((480, 160), pos=(0, -465)), image(GOLD, sprite="button"),
+                       comp("Button", target="Managers/Ui", action="Retry")])
+    obj(c + "/Retry/Icon", [rect((80, 80), pos=(-140, 6)), image(INK, sprite="icon_retry", raycast=False)])
+    obj(c + "/Retry/Label", [rect((300, 120), pos=(50, 6)), text("RETRY", 72, INK)])
+
+    # --- Pause ------------------------------------------------------------------------------------
+    pause = "Canvas/Pause"
+    backdrop(s, pause, (0.03, 0.05, 0.12, 0.7))
+    c = pause + "/Card"
+    card(s, c, (760, 900), top=40)
+    title(s, c + "/Title", "PAUSED", 400)
+    for k, (name, label, icon, action) in enumerate([("Resume", "RESUME", "icon_play", "Resume"),
+                                                     ("Retry", "RETRY", "icon_retry", "Retry"),
+                                                     ("Settings", "SETTINGS", "icon_gear", "OpenSettings")]):
+        button(s, f"{c}/{name}", (560, 150), (0, 170 - k * 200), "Managers/Pause", action,
+               GOLD if name == "Resume" else (0.85, 0.88, 0.96, 1), label, icon, 60)
+
+    # --- Settings -----------------------------------------------------------------------------------
+    settings = "Canvas/Settings"
+    backdrop(s, settings, (0.03, 0.05, 0.12, 0.7))
+    c = settings + "/Card"
+    card(s, c, (900, 1320), top=40)
+    title(s, c + "/Title", "SETTINGS", 610)
+    row_y = lambda k: 420 - k * 150
+    obj(f"{c}/Volume", [rect((820, 130), pos=(0, row_y(0))), image((1, 1, 1, 0.08), sprite="row", raycast=False)])
+    obj(f"{c}/Volume/Label", [rect((330, 80), pos=(-225, 0)), text("Volume", 48, align=LEFT)])
+    button(s, f"{c}/Volume/Down", (100, 100), (40, 0), "Managers/Settings", "VolumeDown", (0.85, 0.88, 0.96, 1), "-", None, 64)
+    obj(f"{c}/Volume/Bar", [rect((180, 34), pos=(200, 0)), image((0, 0, 0, 0.35), sprite="chip", raycast=False)])
+    obj(f"{c}/Volume/Bar/Fill", [rect((180, 34)), image((0.45, 0.85, 1, 1), fill=1, method=1, raycast=False)])
+    obj(f"{c}/Volume/Bar/Text", [rect((180, 60), pos=(0, 40)), text("100%", 32)])
+    button(s, f"{c}/Volume/Up", (100, 100), (360, 0), "Managers/Settings", "VolumeUp", (0.85, 0.88, 0.96, 1), "+", None, 64)
+    toggles = [("Mute", "Mute", "ToggleMute"), ("Vibration", "Vibration", "ToggleVibration"),
+               ("FrameRate", "Show frame rate", "ToggleFrameRate"), ("Focus", "Pause when unfocused", "TogglePauseOnFocusLoss"),
+               ("Shadows", "Shadows", "ToggleShadows")]
+    for k, (name, label, action) in enumerate(toggles, start=1):
+        r = f"{c}/{name}"
+        obj(r, [rect((820, 130), pos=(0, row_y(k))), image((1, 1, 1, 0.08), sprite="row", raycast=False)])
+        obj(r + "/Label", [rect((520, 80), pos=(-135, 0)), text(label, 42, align=LEFT)])
+        obj(r + "/Switch", [rect((190, 96), pos=(290, 0)), image((0.12, 0.14, 0.26, 1), sprite="button"),
+                            comp("Button", target="Managers/Settings", action=action)])
+        obj(r + "/Switch/Text", [rect((180, 80), pos=(0, 4)), text("ON", 50)])
+    button(s, c + "/Back", (420, 140), (0, -560), "Managers/Pause", "CloseSettings", GOLD, "BACK", None, 64)
+
+    # --- The ground arrow of the guide: flat at the character's feet ------------------------------
+    obj("GuideArrow", active=False)
+    obj("GuideArrow/Mark", [comp("Canvas", renderMode=1, referenceWidth=160, referenceHeight=160, unitsPerPixel=0.01,
+                                 depthTest=True)], rot=(90, 0, 0))
+    obj("GuideArrow/Mark/Image", [rect((160, 160)), image((1, 0.88, 0.25, 0.9), sprite="ground_arrow", raycast=False)])
+
+    # --- What drives all of it -----------------------------------------------------------------------
+    obj("Managers/Hud", [comp("HudCounters", woodText="Canvas/Hud/Carried/Shown", moneyText="Canvas/Hud/Coins/Shown",
+                              goldText="Canvas/Hud/Gold/Value", woodChip="Canvas/Hud/Carried", moneyChip="Canvas/Hud/Coins",
+                              goldChip="Canvas/Hud/Gold", gameData="GameData", flyer="ChipFlyer", coinIcon="icon_coin",
+                              cashIcon="icon_cash"),
+                         comp("WaveAlert", countdownText="Canvas/Hud/Wave/Text", countdownChip="Canvas/Hud/Wave",
+                              banner="Canvas/Banner", bannerText="Canvas/Banner/Text",
+                              arrows=[f"Canvas/EnemyArrows/Arrow{i}" for i in range(ARROWS)])])
+    obj("Managers/Guide", [comp("Guide", hand="Canvas/Guide/Hand", edgeArrow="Canvas/Guide/Edge", groundArrow="GuideArrow",
+                                dragHint="Canvas/Guide/DragHint")])
+    obj("Managers/Settings", [comp("GameSettings", volumeText="Canvas/Settings/Card/Volume/Bar/Text",
+                                   volumeBar="Canvas/Settings/Card/Volume/Bar/Fill",
+                                   muteText="Canvas/Settings/Card/Mute/Switch/Text",
+                                   vibrationText="Canvas/Settings/Card/Vibration/Switch/Text",
+                                   frameRateText="Canvas/Settings/Card/FrameRate/Switch/Text",
+                                   focusText="Canvas/Settings/Card/Focus/Switch/Text",
+                                   shadowsText="Canvas/Settings/Card/Shadows/Switch/Text", frameRate="FrameRate")])
+    obj("Managers/Pause", [comp("PauseMenu", overlay=pause, settingsPanel=settings, pauseButton="Canvas/Hud/Pause")])
+    c = end + "/Card"
+    obj("Managers/Summary", [comp("GameOverSummary", timeText=c + "/Time/Value", wavesText=c + "/Waves/Value",
+                                  killsText=c + "/Kills/Value", warriorsText=c + "/Warriors/Value",
+                                  bestText=c + "/Best/Value", newBest=c + "/Best/New")])

@@ -1,32 +1,30 @@
 #include "app/InputScript.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Numbers.h"
 #include "platform/core/Assets.h"
+#include "platform/core/JsonText.h"
+#include "platform/shell/SdlInput.h"
 
 using nlohmann::json;
 
-InputScript InputScript::Load(const std::string& path) {
-    std::string text;
-    try {
-        text = ReadTextFile(path);
-    } catch (const AssetError& e) {
-        throw std::runtime_error(e.what());
-    }
-    return Parse(text, path);
-}
+namespace {
+// Far beyond any screen, and small enough that the stick's arithmetic stays finite.
+constexpr double kMaxCoordinate = 1e6;
+}  // namespace
+
+InputScript InputScript::Load(const std::string& path) { return Parse(ReadTextFile(path), path); }
 
 InputScript InputScript::Parse(const std::string& text, const std::string& source) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw std::runtime_error(source + ": not valid JSON (" + e.what() + ")");
-    }
+    const json doc = jsontext::Parse(text, source);
     if (!doc.is_array()) throw std::runtime_error(source + ": expected an array of events");
     InputScript script;
     double previous = 0;
@@ -36,15 +34,34 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
             throw std::runtime_error(source + ": event " + std::to_string(i) + ": " + what);
         };
         if (!e.is_object()) fail("expected an object");
+        const int kinds = static_cast<int>(e.contains("mouse")) + e.contains("touch") + e.contains("key");
+        if (kinds != 1) fail(kinds == 0 ? "needs one of \"mouse\", \"touch\" or \"key\"" : "has more than one of \"mouse\", \"touch\" and \"key\"");
+        // A misspelt field would otherwise be dropped without a word.
+        static const std::set<std::string> mouseFields{"time", "mouse", "x", "y"};
+        static const std::set<std::string> touchFields{"time", "touch", "id", "x", "y"};
+        static const std::set<std::string> keyFields{"time", "key", "down"};
+        const auto& allowed = e.contains("mouse") ? mouseFields : e.contains("touch") ? touchFields : keyFields;
+        for (const auto& field : e.items())
+            if (!allowed.count(field.key()))
+                fail("unknown field \"" + numbers::Shorten(field.key()) + "\" for this kind of event");
+
         if (!e.contains("time") || !e["time"].is_number()) fail("needs a \"time\" in seconds");
         const double t = e["time"].get<double>();
-        if (!std::isfinite(t) || t < 0) fail("\"time\" must be a number >= 0");
-        if (t < previous) fail("events must come in time order");
+        if (std::string wrong = numbers::CheckReal(t, 0, DBL_MAX); !wrong.empty())
+            fail("\"time\" must be a number >= 0: " + wrong);
+        if (t < previous)
+            fail("events must come in time order (time " + numbers::Show(t) + " comes after " + numbers::Show(previous) + ")");
         previous = t;
+        auto coordinate = [&](const char* axis) {
+            const json& v = e[axis];
+            if (!v.is_number()) fail(std::string("needs a number \"") + axis + "\"");
+            if (std::string wrong = numbers::CheckReal(v.get<double>(), -kMaxCoordinate, kMaxCoordinate); !wrong.empty())
+                fail(std::string("\"") + axis + "\": " + wrong);
+            return static_cast<float>(v.get<double>());
+        };
         auto position = [&]() -> Vec2 {
-            if (!e.contains("x") || !e.contains("y") || !e["x"].is_number() || !e["y"].is_number())
-                fail("needs numbers \"x\" and \"y\"");
-            return {e["x"].get<float>(), e["y"].get<float>()};
+            if (!e.contains("x") || !e.contains("y")) fail("needs numbers \"x\" and \"y\"");
+            return {coordinate("x"), coordinate("y")};
         };
         InputEvent ev{};
         if (e.contains("mouse")) {
@@ -53,7 +70,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
             if (m == "down") ev.kind = InputEvent::Kind::MouseDown;
             else if (m == "move") ev.kind = InputEvent::Kind::MouseMove;
             else if (m == "up") ev.kind = InputEvent::Kind::MouseUp;
-            else fail("\"mouse\" must be \"down\", \"move\" or \"up\", not \"" + m + "\"");
+            else fail("\"mouse\" must be \"down\", \"move\" or \"up\", not \"" + numbers::Shorten(m) + "\"");
             ev.position = position();
         } else if (e.contains("touch")) {
             if (!e["touch"].is_string()) fail("\"touch\" must be a phase name");
@@ -63,17 +80,22 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
             else if (p == "stationary") ev.kind = InputEvent::Kind::TouchStationary;
             else if (p == "ended") ev.kind = InputEvent::Kind::TouchEnded;
             else if (p == "canceled") ev.kind = InputEvent::Kind::TouchCanceled;
-            else fail("\"touch\" must be began, moved, stationary, ended or canceled, not \"" + p + "\"");
-            if (!e.contains("id") || !e["id"].is_number_integer()) fail("a touch needs an integer \"id\"");
-            ev.fingerId = e["id"].get<int>();
+            else fail("\"touch\" must be began, moved, stationary, ended or canceled, not \"" + numbers::Shorten(p) + "\"");
+            const json& id = e.contains("id") ? e["id"] : json();
+            if (!id.is_number()) fail("a touch needs an integer \"id\"");
+            long long finger = 0;
+            if (std::string wrong = jsontext::ReadWhole(id, INT_MIN, INT_MAX, finger); !wrong.empty())
+                fail("a touch needs an integer \"id\": " + wrong);
+            ev.fingerId = static_cast<int>(finger);
             ev.position = position();
-        } else if (e.contains("key")) {
+        } else {
             if (!e["key"].is_string() || e["key"].get<std::string>().empty()) fail("\"key\" must be a key name");
             if (!e.contains("down") || !e["down"].is_boolean()) fail("a key event needs \"down\": true or false");
             ev.kind = e["down"].get<bool>() ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
-            ev.key = e["key"].get<std::string>();
-        } else {
-            fail("needs one of \"mouse\", \"touch\" or \"key\"");
+            ev.key = KnownKeyName(e["key"].get<std::string>());
+            if (ev.key.empty())
+                fail("no key is named \"" + numbers::Shorten(e["key"].get<std::string>()) +
+                     "\" (names as the window gives them: \"w\", \"left\", \"space\", \"return\", \"f11\", ...)");
         }
         script.events_.push_back({t, ev});
     }

@@ -1,19 +1,21 @@
 #include "app/Options.h"
 
-#include <charconv>
+#include <cfloat>
+#include <climits>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
+#include "platform/base/Numbers.h"
+
 namespace {
-template <class T>
-bool ParseNumber(const std::string& s, T& out) {
-    const char* b = s.data();
-    const char* e = b + s.size();
-    auto r = std::from_chars(b, e, out);
-    return r.ec == std::errc() && r.ptr == e;
-}
+// A frame shorter than this is 0 once it is a float: game time would stand still.
+constexpr double kMinFrameTime = 1e-6;
 }  // namespace
+
+long Options::headlessFrames() const {
+    if (frames) return *frames;
+    return static_cast<long>(std::ceil(seconds.value_or(10.0) / frameTime - 1e-9));
+}
 
 const char* UsageText() {
     return "usage: basedefence [options]\n"
@@ -83,7 +85,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--set") {
             if (!value(v)) return std::nullopt;
             if (v.find('=') == std::string::npos || v.find('.') == std::string::npos || v.find('.') > v.find('=')) {
-                error = "--set takes Component.field=value or path:Component.field=value, not '" + v + "'";
+                error = "--set takes Component.field=value or path:Component.field=value, not '" + numbers::Shorten(v) + "'";
                 return std::nullopt;
             }
             o.sets.push_back(v);
@@ -93,38 +95,38 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
                 o.bot = args[++i];
                 if (o.bot != "novice" && o.bot != "good" && o.bot != "expert") {
-                    error = "--bot takes novice, good or expert, not '" + o.bot + "'";
+                    error = "--bot takes novice, good or expert, not '" + numbers::Shorten(o.bot) + "'";
                     return std::nullopt;
                 }
             }
         }
         else if (a == "--seconds") {
-            double s;
+            double s = 0;
             if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0) { error = "--seconds takes a number of seconds >= 0, not '" + v + "'"; return std::nullopt; }
+            if (auto wrong = numbers::ParseReal(v, 0, DBL_MAX, s); !wrong.empty()) { error = "--seconds takes a number of seconds >= 0: " + wrong; return std::nullopt; }
             o.seconds = s;
         } else if (a == "--frames") {
-            long n;
+            long long n = 0;
             if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, n) || n < 0) { error = "--frames takes a whole number >= 0, not '" + v + "'"; return std::nullopt; }
-            o.frames = n;
+            if (auto wrong = numbers::ParseWhole(v, 0, LONG_MAX, n); !wrong.empty()) { error = "--frames takes a whole number >= 0: " + wrong; return std::nullopt; }
+            o.frames = static_cast<long>(n);
         } else if (a == "--frame-time") {
-            double s;
+            double s = 0;
             if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, s) || !std::isfinite(s) || s <= 0 || s > 1) { error = "--frame-time takes seconds in (0, 1], not '" + v + "'"; return std::nullopt; }
+            if (auto wrong = numbers::ParseReal(v, kMinFrameTime, 1, s); !wrong.empty()) { error = "--frame-time takes seconds in (0, 1]: " + wrong; return std::nullopt; }
             o.frameTime = s;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, o.seed)) { error = "--seed takes a whole number >= 0, not '" + v + "'"; return std::nullopt; }
+            if (auto wrong = numbers::ParseUnsigned(v, o.seed); !wrong.empty()) { error = "--seed takes a whole number >= 0: " + wrong; return std::nullopt; }
             o.seedGiven = true;
         } else if (a == "--width" || a == "--height") {
-            int n;
+            long long n = 0;
             if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, n) || n < 16 || n > 16384) { error = a + " takes pixels from 16 to 16384, not '" + v + "'"; return std::nullopt; }
-            (a == "--width" ? o.width : o.height) = n;
+            if (auto wrong = numbers::ParseWhole(v, 16, 16384, n); !wrong.empty()) { error = a + " takes pixels from 16 to 16384: " + wrong; return std::nullopt; }
+            (a == "--width" ? o.width : o.height) = static_cast<int>(n);
             o.sizeGiven = true;
         } else {
-            error = "unknown option '" + a + "' (try --help)";
+            error = "unknown option '" + numbers::Shorten(a) + "' (try --help)";
             return std::nullopt;
         }
     }
@@ -134,6 +136,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     }
     if (!o.commitLog.empty() && o.dataDir.empty() && (o.headless || !o.screenshotFile.empty())) {
         error = "--commit-log needs --data-dir here: without it this run keeps no store file";
+        return std::nullopt;
+    }
+    // Checked here so a run never counts frames past what a long holds (and never runs none).
+    if (!o.frames && std::ceil(o.seconds.value_or(10.0) / o.frameTime) >= static_cast<double>(LONG_MAX)) {
+        error = "--seconds " + numbers::Show(o.seconds.value_or(10.0)) + " at --frame-time " + numbers::Show(o.frameTime) +
+                " makes more frames than a run can count; give fewer seconds or --frames";
         return std::nullopt;
     }
     if (!o.screenshotFile.empty() && o.headless) {

@@ -37,6 +37,9 @@ struct Options {
     std::string recordFile;           // --record FILE
     std::vector<std::string> sets;    // --set [PATH:]Component.field=value, in order
     bool stopOnGameOver = false;      // --stop-on-game-over
+
+    // Frames of a headless run: --frames, or --seconds (default 10) in whole frames.
+    long headlessFrames() const;
 };
 
 // Parses argv; on a bad option or value returns nullopt and sets `error` to one line.

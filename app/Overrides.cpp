@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/base/Log.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -102,8 +103,10 @@ Overrides::Overrides(const std::vector<std::string>& entries, Assets& assets) : 
         if (value.is_discarded()) value = valueText;  // a bare word is a string
         e.fields = value;
         for (size_t i = names.size(); i-- > 1;) e.fields = json{{names[i], e.fields}};
-        // A value the field refuses stops here, with the scene file's own message.
+        // A value the field refuses stops here, with the scene file's own message. Warnings wait
+        // for the real components: the probe's other fields are only defaults.
         try {
+            logging::Capture probeWarnings;
             scenefile::ReadRecord(e.fields, where, assets_, [&](FieldVisitor& v) { probe->Fields(v); });
         } catch (const AssetError& err) {
             throw OverrideError(err.what());

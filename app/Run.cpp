@@ -220,9 +220,7 @@ int Run(const Options& options) {
     }
 
     // Headless: frames of exactly frameTime of game time, as fast as the machine goes.
-    const long frames = options.frames ? *options.frames
-                                       : static_cast<long>(std::ceil((options.seconds ? *options.seconds : 10.0) /
-                                                                     options.frameTime - 1e-9));
+    const long frames = options.headlessFrames();
     for (long i = 0; i < frames && !extras->done(); ++i) {
         StepFixed(engine, script, *extras, options.frameTime);
         profiler::EndFrame();

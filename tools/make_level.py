@@ -20,6 +20,33 @@ from scenelib import (ASSETS, LAYER_COIN, LAYER_ENEMY, LAYER_ENEMY_BULLET, LAYER
                       track, world_label)
 from hud import build_hud
 
+# --- Tuning ---------------------------------------------------------------------------------
+# The level's balance, in one place; docs/balance.md gives the reasons and the sweeps behind
+# each value. Everything else in this file is layout. Try a value without regenerating with
+# `basedefence --set Component.field=VALUE`, and measure it with tools/sweep.
+
+# Fields of the level's GameManager that differ from the component's defaults.
+GAME = dict(
+    ChestSpawnCount=8,  # trees standing at once
+)
+# The wave spawner on EnemySpawns. Waves grow: wave k brings k // 2 + 1 enemies (one, then two,
+# two, three, three, ...) until half the spawn points are taken.
+WAVES = dict(
+    WaveStartDelay=40,  # seconds before the first wave and between two waves
+    IsCertainMobCount=False,
+    beginMobSpawnCount=0,
+    MobSpawnWaveCount=2,  # waves per step of growth
+    IncreaseMobSpawnAfterReachWave=1,  # enemies added per step
+)
+# Where the waves come out (x, z): inside the warriors' firing range, so an enemy shooting at a
+# barrier can be shot back. A wave takes at most half of them, rounded up: seven enemies.
+ENEMY_SPAWNS = ([(x, 21) for x in (-9, -4.5, 0, 4.5, 9)] + [(x, 22.5) for x in (-6.75, 6.75)] +
+                [(x, 24) for x in (-9, -4.5, 0, 4.5, 9)] + [(x, 25.5) for x in (-6.75, 6.75)])
+# Rows of army positions, eight a row (up to three); one always stays free.
+ARMY_ROWS = 2
+# The coin chest's bursts.
+COIN_BURSTS = dict(firstDelay=4, interval=20)
+
 OUT = os.path.join(ASSETS, "scenes", "Level1.json")
 START = os.path.join(ASSETS, "scenes", "Start.json")
 GROW = 9.0  # wheat cycle in seconds; the "Stubble" template lives exactly as long
@@ -43,7 +70,9 @@ ARMY_Z, FENCE_Z = 7.6, 10.6
 FIELD_CENTER, FIELD_SIZE = (14.5, -1.5), (8, 6.5)
 TREE_SPOTS = [(-10.5, 6.5), (-13.5, 9), (-16.5, 6), (-11.5, 12), (-15, 13.5), (-18.5, 10.5), (-20.5, 15),
               (-12.5, 17), (-17, 18.5), (-21.5, 6.5), (-9, 15.5), (-20, 20.5)]
-ENEMY_SPAWNS = [(-12, 30), (-6, 32), (0, 30), (6, 32), (12, 30), (-9, 36), (-3, 37), (3, 36), (9, 37), (0, 40)]
+# The enemies' way in, kept clear of scenery (the spawn points lie in the clear strip in
+# front of the barriers, see clear_of_play).
+ENEMY_WAY_IN = [(-12, 30), (-6, 32), (0, 30), (6, 32), (12, 30), (-9, 36), (-3, 37), (3, 36), (9, 37), (0, 40)]
 PATHS = [((-16.5, 2.6), (15, 2.4)), ((9.6, -1.5), (2.2, 3))]  # centre, size
 
 
@@ -59,7 +88,7 @@ def clear_of_play(x, z, margin=1.5):
         return False
     if any(math.hypot(x - tx, z - tz) < 2.4 + margin for tx, tz in TREE_SPOTS):
         return False
-    if any(math.hypot(x - ex, z - ez) < 2 + margin for ex, ez in ENEMY_SPAWNS):
+    if any(math.hypot(x - ex, z - ez) < 2 + margin for ex, ez in ENEMY_WAY_IN):
         return False
     if any(in_rect(x, z, c, size, margin * 0.5) for c, size in PATHS):
         return False
@@ -178,8 +207,7 @@ feedback = {k: {"sound": v, "volume": vol, "vibrationMilliseconds": vibrations.g
             for k, (v, vol) in sounds.items()}
 
 obj("Managers")
-obj("Managers/Game", [comp("GameManager", chestsParent="TreeSpots", armyTargetPosParent="ArmyPositions",
-                           ChestSpawnCount=8)])
+obj("Managers/Game", [comp("GameManager", chestsParent="TreeSpots", armyTargetPosParent="ArmyPositions", **GAME)])
 obj("Managers/Progress", [comp("PlayerDatabase")])
 obj("Managers/Feedback", [comp("FeedbackManager", **feedback)])
 obj("Managers/Level", [comp("LevelManager", _gameData="GameData", _coinsTMP="Canvas/Hud/Coins/Value",
@@ -340,7 +368,7 @@ for name, x, z in PADS:
 
 # A treasure chest that throws a burst of gold coins now and then.
 obj("CoinChest", [comp("SpawnAreaCoin", SpawnCoinPos="CoinChest/Mouth"),
-                  comp("CoinBurstTimer", spawner="CoinChest", firstDelay=4, interval=20),
+                  comp("CoinBurstTimer", spawner="CoinChest", **COIN_BURSTS),
                   mesh("coin_chest"), comp("BoxCollider", size=[1.4, 1, 1], center=[0, 0.5, 0]), comp("NavObstacle")],
     pos=(CHEST[0], 0, CHEST[1]), rot=(0, 90, 0))
 obj("CoinChest/Mouth", pos=(0, 1.2, 0))
@@ -348,10 +376,16 @@ obj("CoinChest/Spinner", [mesh("coin"), comp("Rotate")], pos=(0, 1.9, 0))
 
 # --- Army positions, barrier slots and the enemies' side ------------------------------------
 
+# Rows of eight: the first at ARMY_Z, the second two steps behind it, the third one step
+# behind the barriers; each further row is set off by half a place. One position always stays
+# free, and positions are never handed back: once all are used, every new warrior goes to the
+# first one.
+ARMY_ROW_Z = [0, -2, 2]
 obj("ArmyPositions")
-for i in range(8):
-    x = -7 + i * 2
-    obj(f"ArmyPositions/Slot{i}", pos=(x, 0, ARMY_Z))
+for i in range(8 * ARMY_ROWS):
+    row, col = divmod(i, 8)
+    x, z = -7 + col * 2 + (row % 2), ARMY_Z + ARMY_ROW_Z[row]
+    obj(f"ArmyPositions/Slot{i}", pos=(x, 0, z))
     obj(f"ArmyPositions/Slot{i}/Marker", [mesh("ring", "mark", shadows=False)], pos=(0, 0.03, 0), scale=(1.1, 1, 1.1))
 
 # Barrier slots, built in child order: the middle first, then outwards.
@@ -363,9 +397,9 @@ for i, x in enumerate([0, -3.1, 3.1, -6.2, 6.2]):
     hp_bar(s, b + "/HpBar", (0, 1.9, 0), width=140, height=18, color=(1, 0.75, 0.2, 1), active=False)
 
 # Where the waves come out. Each point's own marker is hidden at start; the portal under it stays.
-# Waves come every 60 s, the first included: time for a newcomer to follow the guide through the
-# loop to a first warrior, and for two or three trees and a barrier more.
-obj("EnemySpawns", [comp("Spawner", WaveStartDelay=60)])
+obj("EnemySpawns", [comp("Spawner", **WAVES)])
+# Scenery keeps clear of the strip before the barriers, not of these points themselves.
+assert all(-11 < x < 11 and FENCE_Z < z < 28 for x, z in ENEMY_SPAWNS), "a spawn point outside the clear strip"
 for i, (x, z) in enumerate(ENEMY_SPAWNS):
     obj(f"EnemySpawns/Point{i}", [mesh("ring", "mark", shadows=False)], pos=(x, 0, z))
     obj(f"EnemySpawns/Point{i}/Portal", [mesh("portal", "white", shadows=False)])

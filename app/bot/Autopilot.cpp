@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "game/combat/Barrier.h"
 #include "game/combat/BarrierManager.h"
 #include "game/combat/Enemy.h"
+#include "game/combat/GuardController.h"
 #include "game/combat/Spawner.h"
 #include "game/economy/CollectArea.h"
 #include "game/economy/SellArea.h"
@@ -48,6 +50,8 @@ struct View {
     int hp = 0, maxHp = 1;
     int blocks = 0, money = 0, capacity = 1;
     int gold = 0;
+    float speed = 7;    // the character's walking speed
+    float chop = 1.25f; // one chop cycle
     std::vector<Vec3> trees, pieces, enemies;
     Vec3 sell{0}, collect{0}, upgrade{0};
     bool hasSell = false, hasCollect = false, hasUpgrade = false;
@@ -63,6 +67,9 @@ struct View {
     float shootDistance = 20;
     double nextWave = 1e9;  // game time the next wave is due, as its steady beat shows
     bool shopOpen = false, over = false;
+    // The fenced field, open on the side that faces the sell area.
+    bool hasField = false;
+    Vec3 fieldMin{0}, fieldMax{0}, gate{0}, gateOut{0};  // gateOut: outwards through the opening
     // Cheapest upgrade that gold buys now, by row; -1 when none.
     std::vector<int> affordableLevels;  // per row: the row's level when affordable, else -1
 
@@ -79,6 +86,19 @@ struct View {
     float EnemyDistance(const Vec3& at) const {
         float d = std::numeric_limits<float>::max();
         for (const Vec3& e : enemies) d = std::min(d, Flat(e, at));
+        return d;
+    }
+    // Distance to the nearest enemy that would pick `at` over the warrior or barrier nearest to
+    // it: an enemy goes for the nearest of those and the character, so one busy with the army
+    // leaves the character alone.
+    std::vector<Vec3> defenders;  // live warriors and standing barriers
+    float ThreatDistance(const Vec3& at) const {
+        float d = std::numeric_limits<float>::max();
+        for (const Vec3& e : enemies) {
+            float guard = std::numeric_limits<float>::max();
+            for (const Vec3& g : defenders) guard = std::min(guard, Flat(e, g));
+            if (const float mine = Flat(e, at); mine < guard + 3.0f) d = std::min(d, mine);
+        }
         return d;
     }
 };
@@ -98,6 +118,9 @@ View Look(Scene& scene) {
     v.maxHp = std::max(1, at(gm->_playerHP, db->GetHealtLevel()));
     v.capacity = gm->IsVideoPlayerCapacity ? gm->_videoPlayerCapacity : at(gm->_playerCapacity, db->GetCapacityLevel());
     v.capacity = std::max(1, v.capacity);
+    v.speed = gm->IsVideoPlayerSpeed ? gm->_videoPlayerSpeed : at(gm->playerSpeed, db->GetSpeedLevel());
+    v.speed = std::max(1.0f, v.speed);
+    v.chop = std::max(0.1f, gm->chopDur);
     v.blocks = static_cast<int>(player->_stackedBlocks.size());
     v.money = static_cast<int>(player->_stackedMoneys.size());
     v.over = gm->IsGameEndedForever || !player->IsAlive;
@@ -149,13 +172,40 @@ View Look(Scene& scene) {
             ++type;
         }
     }
+    for (SceneObject* field : scene.FindAllWithTag("Field")) {
+        if (!field->activeInHierarchy()) continue;
+        const Vec3 c = field->transform().position(), half = field->transform().lossyScale() * 0.5f;
+        v.fieldMin = c - half;
+        v.fieldMax = c + half;
+        v.hasField = true;
+        // The opening: the middle of the side nearest the sell area.
+        const Vec3 sides[4] = {{v.fieldMin.x, 0, c.z}, {v.fieldMax.x, 0, c.z}, {c.x, 0, v.fieldMin.z}, {c.x, 0, v.fieldMax.z}};
+        const Vec3 outs[4] = {{-1, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 0, 1}};
+        float best = std::numeric_limits<float>::max();
+        for (int k = 0; k < 4; ++k)
+            if (const float d = Flat(sides[k], v.sell); d < best) {
+                best = d;
+                v.gate = sides[k];
+                v.gateOut = outs[k];
+            }
+        break;
+    }
     if (Spawner* waves = Spawner::Instance.get())
         v.nextWave = (waves->wave() + 1) * static_cast<double>(waves->WaveStartDelay);
+    for (const Ref<GuardController>& w : gm->WarriorsList)
+        if (const GuardController* guard = w.get(); guard && guard->_isAlive) v.defenders.push_back(guard->transform().position());
     v.warriors = static_cast<int>(gm->WarriorsList.size());
     v.moreWarriors = gm->WarriorsList.size() + 1 < gm->_warriorsToLocate_0.size();
     if (BarrierManager* b = BarrierManager::Instance.get()) {
         v.barriers = static_cast<int>(b->ActiveBarriers.size());
-        v.moreBarriers = b->CanAddBarrier();
+        // A slot is built once only; with every slot used the pad takes the money and raises
+        // nothing, which a player sees from the row of fences.
+        bool unbuilt = false;
+        for (Transform* slot : b->transform().children())
+            if (const Barrier* barrier = slot->object().Get<Barrier>(); barrier && !barrier->IsBarrierActive) unbuilt = true;
+        v.moreBarriers = b->CanAddBarrier() && unbuilt;
+        for (const Ref<Barrier>& barrier : b->ActiveBarriers)
+            if (const Barrier* standing = barrier.get()) v.defenders.push_back(standing->transform().position());
     }
     return v;
 }
@@ -239,9 +289,34 @@ void Autopilot::BeforeFrame(Engine& engine) {
     const double reaction = skill_ == Skill::Novice ? 1.2 : skill_ == Skill::Good ? 0.25 : 0.1;
     if (now - decidedAt_ >= reaction) {
         goal_ = Decide(*scene, now);
+        // Into the fenced field and out of it through its opening.
+        if (v.hasField) {
+            const auto inside = [&](const Vec3& p, float margin) {
+                return p.x > v.fieldMin.x - margin && p.x < v.fieldMax.x + margin && p.z > v.fieldMin.z - margin &&
+                       p.z < v.fieldMax.z + margin;
+            };
+            const bool goalIn = inside(goal_.where, 0), meIn = inside(v.me, 0.2f);
+            if (goalIn != meIn) {
+                // Along the opening to the goal's (or the character's) place, one step outside it.
+                const Vec3 along = goalIn ? goal_.where : v.me;
+                Vec3 gate = v.gate + v.gateOut * 1.4f;
+                if (v.gateOut.x != 0) gate.z = std::clamp(along.z, v.fieldMin.z + 1.0f, v.fieldMax.z - 1.0f);
+                else gate.x = std::clamp(along.x, v.fieldMin.x + 1.0f, v.fieldMax.x - 1.0f);
+                if (Flat(v.me, gate) > 1.2f && (goalIn ? true : Flat(v.me, gate) < Flat(v.me, goal_.where))) {
+                    goal_.where = gate;
+                    goal_.arrive = 0.6f;
+                    goal_.stay = false;
+                }
+            }
+        }
         decidedAt_ = now;
         doing_ = goal_.what;
     }
+    // With money on the back, a pad walked over takes it: keep off the pads not meant.
+    avoid_.clear();
+    if (v.money > 0 && skill_ != Skill::Novice)
+        for (const View::Pad& p : v.pads)
+            if (Flat(p.where, goal_.where) > 0.5f) avoid_.push_back(p.where);
     Steer(engine, v.me, goal_, now);
 }
 
@@ -250,7 +325,9 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
     Goal g;
     g.where = v.me;
     const float reach = v.shootDistance + (skill_ == Skill::Expert ? 8.0f : skill_ == Skill::Good ? 5.0f : 0.0f);
-    const float nearest = v.EnemyDistance(v.me);
+    // An expert reads which enemies would come for the character; the others judge by distance.
+    const auto danger = [&](const Vec3& at) { return skill_ == Skill::Expert ? v.ThreatDistance(at) : v.EnemyDistance(at); };
+    const float nearest = danger(v.me);
 
     // Hurt, or with nothing left between the enemies and the character, and under fire: step to
     // the nearby spot farthest from the enemies, inside the island.
@@ -292,18 +369,32 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
         return g;
     }
 
+    if (v.blocks == 0) noviceLoad_ = 0;
+
+    // The pad to pay next: warriors first, then a barrier for every two of them. An expert
+    // keeps every barrier slot filled once two warriors stand: a barrier takes the fire of
+    // many warriors for the price of two.
+    int want = v.moreWarriors ? 0 : -1;
+    if (v.moreBarriers &&
+        (!v.moreWarriors || (v.warriors >= 2 && (skill_ == Skill::Expert || v.barriers * 2 < v.warriors))))
+        want = 1;
+    int wantLeft = 0;  // dollars the pad still asks
+    for (const View::Pad& p : v.pads)
+        if (p.type == want) wantLeft = p.left;
+    // An expert takes what that pad asks and leaves the rest on the pile for the next trip.
+    const bool enough = skill_ == Skill::Expert && want >= 0 && v.money > 0 && v.money * 25 >= wantLeft;
+
     // Taking money goes on while the pile lasts and the back has room.
-    if (goal_.what == "take money" && v.pile > 0 && v.blocks == 0 && v.money < v.capacity &&
+    if (goal_.what == "take money" && v.pile > 0 && v.blocks == 0 && v.money < v.capacity && !enough &&
         Flat(v.me, v.collect) < 4.0f) {
         g = goal_;
         return g;
     }
 
-    // Money on the back goes to a pad: warriors first, then a barrier for every two of them.
+    // Money on the back goes to that pad (the warrior pad when nothing can be made: it keeps
+    // what it was paid).
     if (v.money > 0 && !v.pads.empty()) {
-        int want = 0;
-        if (v.warriors >= 2 && v.moreBarriers && v.barriers * 2 < v.warriors) want = 1;
-        if (!v.moreWarriors && v.moreBarriers) want = 1;
+        if (want < 0) want = 0;
         for (const View::Pad& p : v.pads)
             if (p.type == want) {
                 g.what = want == 0 ? "pay warrior" : "pay barrier";
@@ -313,8 +404,10 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
             }
     }
 
-    // Money on the pile: take it while the hands are free of pieces.
-    if (v.pile > 0 && v.blocks == 0 && v.money < v.capacity && v.hasCollect) {
+    // Money on the pile: take it while the hands are free of pieces (a player who knows the
+    // pads leaves it there while they have nothing left to make).
+    const bool buyable = v.moreWarriors || v.moreBarriers;
+    if (v.pile > 0 && v.blocks == 0 && v.money < v.capacity && v.hasCollect && (buyable || skill_ == Skill::Novice)) {
         g.what = "take money";
         g.where = v.collect;
         g.arrive = 0.5f;
@@ -323,13 +416,30 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
 
     // Pieces to sell: a full stack, enemies near, or (expert) enough for the next thing to buy.
     if (v.blocks > 0 && v.hasSell) {
-        // A full stack; a good player sells once the pieces pay for the next warrior, an expert
-        // counts the money already on the pile too.
+        // A full stack; a good player sells once the pieces pay for the next thing the pads
+        // can make, an expert counts the money already on the pile too.
         int needed = v.capacity;
-        if (skill_ != Skill::Novice)
+        // A novice does not count: it heads for the sell area once its back looks full enough,
+        // a load it picks afresh for every trip.
+        if (skill_ == Skill::Novice) {
+            if (noviceLoad_ <= 0) noviceLoad_ = 6 + static_cast<int>(Uniform() * 10);
+            needed = std::min(needed, noviceLoad_);
+        } else {
+            const int next = v.moreWarriors ? 0 : v.moreBarriers ? 1 : -1;  // the pad to pay next
             for (const View::Pad& p : v.pads)
-                if (p.type == 0 && p.left > 0)
+                if (p.type == next && p.left > 0)
                     needed = std::min(needed, std::max(1, p.left / 25 - (skill_ == Skill::Expert ? v.pile : 0)));
+            // A heap close by comes along first.
+            if (v.blocks < v.capacity && v.blocks >= needed && nearest >= reach)
+                if (const Vec3* piece = v.Nearest(v.pieces, v.me); piece && Flat(*piece, v.me) < 3.0f &&
+                                                                  danger(*piece) > reach) {
+                    g.what = "pick up";
+                    g.where = *piece;
+                    g.arrive = 0.3f;
+                    g.stay = false;
+                    return g;
+                }
+        }
         const bool selling = goal_.what == "sell" && Flat(v.me, v.sell) < 3.0f;
         const bool nothingLeft = v.trees.empty() && v.pieces.empty();
         // A wave is due soon: bring home what there is.
@@ -342,11 +452,51 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
         }
     }
 
-    // Harvest: a piece on the ground near by, else a tree out of the enemies' reach.
-    if (v.money == 0) {
+    // Harvest. A good player weighs the heaps lying about (the wheat field's, those a felled
+    // tree left) against the trees, by pieces gained per second of walking and chopping, out of
+    // the enemies' reach.
+    const bool waveSoon = skill_ != Skill::Novice && v.nextWave - now < kWaveMargin && v.nextWave > now;
+    if (v.money == 0 && skill_ != Skill::Novice && v.blocks < v.capacity) {
+        const int room = v.capacity - v.blocks;
+        const float handling = 0.4f;  // a moment to turn and line up
+        float best = 0;
+        const Vec3* pick = nullptr;
+        bool isTree = false;
+        for (const Vec3& p : v.pieces) {
+            if (danger(p) < reach) continue;
+            int heap = 0;
+            for (const Vec3& q : v.pieces) heap += Flat(p, q) < 1.6f;
+            float seconds = Flat(p, v.me) / v.speed + handling;
+            if (skill_ == Skill::Expert && v.hasSell) seconds += 0.5f * Flat(p, v.sell) / v.speed;
+            if (const float yield = static_cast<float>(std::min(heap, room)) / seconds; yield > best) {
+                best = yield;
+                pick = &p;
+                isTree = false;
+            }
+        }
+        for (const Vec3& t : v.trees) {
+            if (danger(t) < reach) continue;
+            float seconds = Flat(t, v.me) / v.speed + 3 * v.chop + 3 * handling;
+            if (skill_ == Skill::Expert && v.hasSell) seconds += 0.5f * Flat(t, v.sell) / v.speed;
+            if (const float yield = static_cast<float>(std::min(3, room)) / seconds; yield > best) {
+                best = yield;
+                pick = &t;
+                isTree = true;
+            }
+        }
+        // No new trip far out just before a wave.
+        if (pick && !(waveSoon && Flat(*pick, v.me) > 6.0f)) {
+            g.what = isTree ? "chop" : "pick up";
+            g.where = *pick;
+            g.arrive = isTree ? 1.15f : 0.3f;
+            g.stay = isTree;
+            return g;
+        }
+    }
+    // A novice: a piece on the ground near by, else a tree out of the enemies' reach.
+    if (v.money == 0 && skill_ == Skill::Novice) {
         const Vec3* piece = v.Nearest(v.pieces, v.me);
-        const float pieceReach = skill_ == Skill::Expert ? 9.0f : 5.0f;
-        if (piece && Flat(*piece, v.me) < pieceReach && v.EnemyDistance(*piece) > reach) {
+        if (piece && Flat(*piece, v.me) < 5.0f && danger(*piece) > reach) {
             g.what = "pick up";
             g.where = *piece;
             g.arrive = 0.3f;
@@ -356,23 +506,19 @@ Autopilot::Goal Autopilot::Decide(Scene& scene, double now) {
         const Vec3* tree = nullptr;
         float best = std::numeric_limits<float>::max();
         for (const Vec3& t : v.trees) {
-            if (v.EnemyDistance(t) < reach) continue;
-            float cost = Flat(t, v.me);
-            if (skill_ == Skill::Expert && v.hasSell) cost += Flat(t, v.sell);
-            if (cost < best) {
+            if (danger(t) < reach) continue;
+            if (const float cost = Flat(t, v.me); cost < best) {
                 best = cost;
                 tree = &t;
             }
         }
-        // No new trip to the forest just before a wave.
-        const bool waveDue = skill_ != Skill::Novice && v.nextWave - now < kWaveMargin && v.nextWave > now;
-        if (tree && !waveDue) {
+        if (tree) {
             g.what = "chop";
             g.where = *tree;
             g.arrive = 1.15f;
             return g;
         }
-        if (piece && v.EnemyDistance(*piece) > reach) {
+        if (piece && danger(*piece) > reach) {
             g.what = "pick up";
             g.where = *piece;
             g.arrive = 0.3f;
@@ -425,6 +571,18 @@ void Autopilot::Steer(Engine& engine, const Vec3& me, const Goal& goal, double n
         dir = Vec2(dir.x * c - dir.y * s, dir.x * s + dir.y * c);
     }
 
+    // Slide round a pad to keep off: no step towards it while close.
+    for (const Vec3& p : avoid_) {
+        Vec2 off(p.x - me.x, p.z - me.z);
+        const float d = glm::length(off);
+        if (d > 3.3f || d < 1e-3f || glm::length(dir) < 0.5f) continue;
+        off /= d;
+        if (const float towards = glm::dot(dir, off); towards > 0) {
+            dir -= off * towards;
+            dir = glm::length(dir) > 1e-3f ? glm::normalize(dir) : Vec2(-off.y, off.x);
+        }
+    }
+
     if (!held_) {
         // The stick appears where the press lands; it steers from the next frame on.
         Press(engine, anchor_);
@@ -453,6 +611,9 @@ bool Autopilot::Shop(Engine& engine, Scene& scene, double now) {
             const int k = order[i];
             const int level = v.affordableLevels[static_cast<size_t>(k)];
             SceneObject* buy = rows[k]->empty() ? nullptr : (*rows[k])[0].get();
+            // An expert knows that damage and attack rate leave the chop as it is: those rows come
+            // after the ones that keep it alive, carrying and quick.
+            if (skill_ == Skill::Expert && i == 3 && target) break;
             // Lower levels first, across the rows, in the row order.
             if (level >= 0 && level < bestLevel && buy && buy->activeInHierarchy()) {
                 bestLevel = level;

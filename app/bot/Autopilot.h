@@ -14,14 +14,17 @@ class Scene;
 // each frame. It never calls game operations or writes game state, and it draws from a
 // generator of its own, so the game's own random draws stay what they are without it.
 //
-// The loop: chop until the stack is full, the pieces pay for the next warrior, a wave is due or
-// enemies come near; sell, take the money, pay the warrior pad and then the barrier pad; open
-// the shop when gold buys something and buy in a fixed order; keep away from enemies while hurt
-// or with no army left (unless the money carried buys a warrior). Coins home in on the
-// character by themselves. Skills: a novice reacts late, wanders, buys nothing and sells only
-// a full stack; a good player keeps the loop; an expert reacts at once and plans its trips (the
-// tree that makes the shortest round trip to the sell area, pieces picked up on the way, a sale
-// that counts the money already on the pile) and steps back from enemies sooner.
+// The loop: harvest until the pieces pay for the next thing the pads can make, the stack is
+// full, a wave is due or enemies come near; sell, take the money, pay the warrior pad and then
+// the barrier pad (never a barrier pad whose slots are all used); open the shop when gold buys
+// something and buy in a fixed order; keep away from enemies while hurt or with no army left
+// (unless the money carried buys a warrior). Coins home in on the character by themselves.
+// Skills: a novice reacts late, wanders, buys nothing, only chops trees and picks up what lies
+// near, and sells when its back looks full enough to it; a good player weighs the heaps lying
+// about (the wheat field's) against the trees by pieces per second; an expert reacts at once,
+// counts the trip back to the sell area and the money already on the pile, takes from the pile
+// just what the next pad asks, keeps every barrier slot filled once two warriors stand, buys
+// the rows that keep it alive and carrying first, and steps back from enemies sooner.
 class Autopilot {
 public:
     enum class Skill { Novice, Good, Expert };
@@ -74,7 +77,11 @@ private:
     double detourUntil_ = -1;
     float detourTurn_ = 0;
 
-    // A novice's wandering.
+    // Pads to keep off this frame (money on the back would go to them).
+    std::vector<Vec3> avoid_;
+
+    // A novice's wandering, and the load it sells at this trip (0: not picked yet).
+    int noviceLoad_ = 0;
     double wanderUntil_ = -1;
     double nextWander_ = -1;
     Vec2 wander_{0, 0};

@@ -6,6 +6,7 @@
 #include "game/Instance.h"
 #include "game/combat/Enemy.h"
 #include "game/flow/GameManager.h"
+#include "platform/base/Numbers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
@@ -31,7 +32,7 @@ void Spawner::StopSpawning() {
 Routine Spawner::SpawnMobRoutine() {
     _nextWaveAt = time().gameTime() + WaveStartDelay;
     co_await Seconds(WaveStartDelay);
-    ++currentWave;
+    currentWave = numbers::SaturatingAdd(currentWave, 1);
     const int before = spawned;
     SpawnMob();
     engine().events().Tell("wave_started",
@@ -64,7 +65,7 @@ void Spawner::SpawnMob() {
         Enemy* unit = made.Get<Enemy>();
         if (!unit) continue;
         unit->StartEnemy(0);
-        ++spawned;
+        spawned = numbers::SaturatingAdd(spawned, 1);
         if (GameManager::Instance) GameManager::Instance->EnemySpawned(*unit);
     }
 }
@@ -77,4 +78,5 @@ void Spawner::HideChildMeshes() {
 void Spawner::Fields(FieldVisitor& f) {
     BD_FIELDS(f, IsCertainMobCount, beginMobSpawnCount, maxMobCount, MobSpawnWaveCount,
               IncreaseMobSpawnAfterReachWave, WaveStartDelay, enemy, currentWave);
+    f.AtLeast("WaveStartDelay", WaveStartDelay, kMinRepeatPeriod);
 }

@@ -6,6 +6,7 @@
 
 void CoinBurstTimer::Fields(FieldVisitor& f) {
     BD_FIELDS(f, spawner, firstDelay, interval);
+    f.AtLeast("interval", interval, kMinRepeatPeriod);
 }
 
 void CoinBurstTimer::OnFirstFrame() {

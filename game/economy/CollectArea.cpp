@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/Instance.h"
+#include "platform/base/Numbers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -22,7 +23,7 @@ void CollectArea::ShowMoney() {
 }
 
 void CollectArea::AddWood() {
-    currentMoney += 25;
+    currentMoney = numbers::SaturatingAdd(currentMoney, 25);
     ShowMoney();
     IsWood = true;
     if (!_dropItem) return;

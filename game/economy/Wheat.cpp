@@ -18,6 +18,7 @@ void FindModels(Transform& t, Ref<SceneObject>& model, Ref<SceneObject>& modelCu
 void Wheat::Fields(FieldVisitor& f) {
     BD_FIELDS(f, _growTimer, _randomRotX, _randomRotZ, _randomScaleY, _trunkCut, _dropItem, _model, _modelCut,
               _collider, _animator);
+    f.AtLeast("_growTimer", _growTimer, kMinRepeatPeriod);
 }
 
 void Wheat::OnFirstFrame() {

@@ -1,10 +1,13 @@
 #include "game/flow/LevelManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "game/EventArguments.h"
 #include "game/player/Player.h"
 #include "platform/base/Log.h"
+#include "platform/base/Numbers.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Text.h"
 
@@ -77,7 +80,7 @@ std::string LevelManager::CarriedText() const {
 
 void LevelManager::AddWheat(int value) {
     if (!_gameData) return;
-    _gameData->SetWheat(_gameData->Wheat() + value);
+    _gameData->SetWheat(numbers::SaturatingAdd(_gameData->Wheat(), value));
     UpdateTXT(CarriedText(), _wheatTMP.get());
 }
 
@@ -88,7 +91,7 @@ void LevelManager::ShowCarried() {
 void LevelManager::AddCoins(int value) {
     if (!_gameData) return;
     const long coins = static_cast<long>(_gameData->Coins()) + static_cast<long>(value) * _gameData->WheatValue();
-    _gameData->SetCoins(static_cast<int>(std::min(coins, 9999L)));
+    _gameData->SetCoins(static_cast<int>(std::clamp(coins, static_cast<long>(INT_MIN), 9999L)));
     UpdateTXT(std::to_string(_gameData->Coins()), _coinsTMP.get());
     if (Text* t = _coinsTMP.get())
         t->color = _gameData->Coins() < _gameData->WheatValue() ? Color{1, 1, 1, 1} : Color{1, 0, 0, 1};

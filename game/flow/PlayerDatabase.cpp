@@ -6,6 +6,7 @@
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
 #include "game/player/UIManager.h"
+#include "platform/base/Numbers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -43,7 +44,9 @@ void PlayerDatabase::OnCreate() { ClaimInstance(Instance, *this); }
 
 KeyValueStore& PlayerDatabase::store() const { return engine().store(); }
 
-void PlayerDatabase::IncreaseLevel(int _increase) { store().Set(kLevel, store().Get(kLevel) + _increase); }
+void PlayerDatabase::IncreaseLevel(int _increase) {
+    store().Set(kLevel, numbers::SaturatingAdd(store().Get(kLevel), _increase));
+}
 
 int PlayerDatabase::GetLevel() {
     if (store().Get(kLevel) == 0) store().Set(kLevel, 1);
@@ -59,7 +62,8 @@ int PlayerDatabase::GetCoin() {
 }
 
 void PlayerDatabase::IncreaseCoin(int _increase) {
-    store().Set(kCoin, GetCoin() + _increase);
+    // Saturates: a starting gold near the top of int must not wrap to a debt.
+    store().Set(kCoin, numbers::SaturatingAdd(GetCoin(), _increase));
     ShowGoldPopup(_increase);
     if (UIManager::Instance) UIManager::Instance->SetGoldText();
 }
@@ -124,14 +128,14 @@ void PlayerDatabase::ChangeAttackDelayLevel(int change) {
     ChangeLevel(kAttackDelayLevel, change, GameManager::Instance->_playerAttackDelay.size());
 }
 
-void PlayerDatabase::IncreaseActiveArmyMembers(int _count) { store().Set(kArmy, GetActiveArmyMembers() + _count); }
+void PlayerDatabase::IncreaseActiveArmyMembers(int _count) { store().Set(kArmy, numbers::SaturatingAdd(GetActiveArmyMembers(), _count)); }
 
 int PlayerDatabase::GetActiveArmyMembers() { return store().Get(kArmy); }
 
 void PlayerDatabase::IncreaseEnemySpawnCount(int _amount) {
     if (!GameManager::Instance) return;
     const int ceiling = GameManager::Instance->_VideoEnemySpawnMaxWorld;
-    const int next = GetCurrentEnemySpawnCount() + _amount;
+    const int next = numbers::SaturatingAdd(GetCurrentEnemySpawnCount(), _amount);
     store().Set(kEnemySpawnCount, next <= ceiling ? next : ceiling);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <charconv>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -77,7 +76,7 @@ public:
         }
     }
     // Starts a fade-in; callerFilePath names the calling source file and is not used.
-    virtual void Show(std::string callerFilePath = std::source_location::current().file_name()) {
+    virtual void Show(std::string callerFilePath = __builtin_FILE()) {
         (void)callerFilePath;
         StartTransition(true);
         OnShow.Raise();

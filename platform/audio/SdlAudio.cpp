@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "platform/base/AssetName.h"
 #include "platform/base/Log.h"
 #include "platform/base/Math.h"
+
+namespace {
+constexpr uintmax_t kMaxSoundBytes = uintmax_t{64} << 20;
+}  // namespace
 
 void SoundMixer::Start(std::shared_ptr<const SoundClip> clip, float volume) {
     if (!clip || clip->samples.empty()) return;
@@ -137,6 +142,10 @@ std::shared_ptr<const SoundClip> SdlAudio::Find(const std::string& sound) {
     };
     if (!IsPlainAssetName(sound)) return fail("not a plain name");
     const std::string path = assetRoot_ + "/sounds/" + sound + ".wav";
+    // Bounded like every other file read (the converted copy grows several times over).
+    std::error_code sizeError;
+    if (std::filesystem::file_size(path, sizeError) > kMaxSoundBytes && !sizeError)
+        return fail("larger than 64 MB, the most a file read here may hold");
     SDL_AudioSpec format{};
     Uint8* data = nullptr;
     Uint32 length = 0;

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/base/AssetName.h"
 
@@ -76,10 +75,20 @@ std::shared_ptr<Asset> Assets::Load(const std::string& kind, const std::string& 
     return asset;
 }
 
-std::string ReadTextFile(const std::string& path) {
+std::string ReadTextFile(const std::string& path, size_t maxBytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw AssetError(path + ": cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    // Read in pieces up to the bound: a device or pipe has no size to ask for first.
+    std::string text;
+    char buf[1 << 16];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, static_cast<size_t>(in.gcount()));
+        if (text.size() > maxBytes)
+            throw AssetError(path + ": larger than " +
+                             (maxBytes >= (1 << 20) ? std::to_string(maxBytes >> 20) + " MB"
+                                                    : std::to_string(maxBytes) + " bytes") +
+                             ", the most a file read here may hold");
+    }
+    if (in.bad()) throw AssetError(path + ": cannot be read");
+    return text;
 }

@@ -76,4 +76,7 @@ private:
     std::vector<std::string> loading_;  // kind/name pairs being loaded: a cycle is an error
 };
 
-std::string ReadTextFile(const std::string& path);  // throws AssetError
+// The whole file, refused (AssetError) past `maxBytes`, so a device or a runaway file cannot
+// fill the memory.
+inline constexpr size_t kMaxTextFileBytes = size_t{64} << 20;
+std::string ReadTextFile(const std::string& path, size_t maxBytes = kMaxTextFileBytes);

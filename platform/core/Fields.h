@@ -87,6 +87,16 @@ public:
     virtual void FieldList(const char* name, ListAccess& list) = 0;
     virtual void FieldObject(const char* name, const std::function<void(FieldVisitor&)>& inner) = 0;
 
+    // Bounds of a field, stated in Fields() after the field itself. A reader refuses a value
+    // read outside [lo, hi], naming the file, object, component and field; other visitors
+    // pass over them.
+    virtual void Range(const char* /*name*/, int& /*v*/, int /*lo*/, int /*hi*/) {}
+    virtual void Range(const char* /*name*/, float& /*v*/, float /*lo*/, float /*hi*/) {}
+    // For a value whose rule would run away below `lo` (a period of 0 repeats every frame) but
+    // whose scene should still play: a reader raises it to `lo`, whether read or left at its
+    // default, with a warning naming it.
+    virtual void AtLeast(const char* /*name*/, float& /*v*/, float /*lo*/) {}
+
     template <class T>
     void Field(const char* name, Ref<T>& r) {
         HandleId id = r.id();

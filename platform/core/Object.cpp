@@ -1,12 +1,50 @@
 #include "platform/core/Object.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/base/Check.h"
+#include "platform/base/Log.h"
 #include "platform/core/Scene.h"
 
 // --- Transform ---
+
+namespace {
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A transform never holds NaN or infinity: such a value would spread to every child and could
+// not be written to a dump and read back. It is refused where it is made, with a line naming
+// the object (a run that keeps making them logs the first few hundred).
+bool Refused(const Transform& t, const char* what, bool finite) {
+    if (finite) return false;
+    static int logged = 0;
+    if (logged < 200) {
+        ++logged;
+        logging::Error(t.object().path() + ": a non-finite " + what + " was refused; the transform keeps its old one");
+    }
+    return true;
+}
+
+// Unit length in double precision, and left alone when already unit: a float normalise of a
+// unit rotation moves its last bits, so a dump would not read back to the same rotation.
+Quat Unit(const Quat& q) {
+    const double len2 = static_cast<double>(q.x) * q.x + static_cast<double>(q.y) * q.y +
+                        static_cast<double>(q.z) * q.z + static_cast<double>(q.w) * q.w;
+    if (std::fabs(len2 - 1.0) < 1e-7) return q;
+    const double inv = 1.0 / std::sqrt(len2);
+    return Quat(static_cast<float>(q.w * inv), static_cast<float>(q.x * inv), static_cast<float>(q.y * inv),
+                static_cast<float>(q.z * inv));
+}
+
+bool UsableRotation(const Quat& q) {
+    const double len2 = static_cast<double>(q.x) * q.x + static_cast<double>(q.y) * q.y +
+                        static_cast<double>(q.z) * q.z + static_cast<double>(q.w) * q.w;
+    return std::isfinite(len2) && len2 > 1e-30;
+}
+
+}  // namespace
 
 void Transform::MarkDirty() {
     worldDirty_ = true;
@@ -45,16 +83,19 @@ void Transform::SetRotation(const Quat& world) {
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
+    if (Refused(*this, "position", Finite(p))) return;
     localPosition_ = p;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
-    localRotation_ = glm::normalize(q);
+    if (Refused(*this, "rotation", UsableRotation(q))) return;
+    localRotation_ = Unit(q);
     MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
+    if (Refused(*this, "scale", Finite(s))) return;
     localScale_ = s;
     MarkDirty();
 }
@@ -87,11 +128,15 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (newParent) newParent->children_.push_back(this);
     if (keepWorld) {
         const Transform* p = parent();
-        localPosition_ = p ? Vec3(p->worldToLocal() * Vec4(worldPos, 1)) : worldPos;
-        localRotation_ = p ? glm::normalize(glm::inverse(p->rotation()) * worldRot) : worldRot;
+        // Under a parent of scale 0 the world values have no local form: those stay as they were.
+        const Vec3 lp = p ? Vec3(p->worldToLocal() * Vec4(worldPos, 1)) : worldPos;
+        if (!Refused(*this, "position", Finite(lp))) localPosition_ = lp;
+        const Quat lr = p ? glm::normalize(glm::inverse(p->rotation()) * worldRot) : worldRot;
+        if (!Refused(*this, "rotation", UsableRotation(lr))) localRotation_ = lr;
         const Vec3 ps = p ? p->lossyScale() : Vec3(1);
-        localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                           ps.z != 0 ? worldScale.z / ps.z : 0);
+        const Vec3 ls(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                      ps.z != 0 ? worldScale.z / ps.z : 0);
+        if (!Refused(*this, "scale", Finite(ls))) localScale_ = ls;
     }
     MarkDirty();
     object().RefreshActivity();

@@ -50,6 +50,10 @@ private:
     Handle handle_;
 };
 
+// The shortest period a rule that repeats on a period from scene data may have (a wave, a
+// crop, a coin burst): with 0 it would repeat every frame and fill the scene without bound.
+inline constexpr float kMinRepeatPeriod = 0.1f;
+
 // co_await Seconds(t): resume once t seconds of game time have passed (at least one frame).
 struct Seconds {
     explicit Seconds(double s) : seconds(s) {}

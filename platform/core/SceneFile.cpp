@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <map>
-#include <sstream>
 
+#include "platform/base/Log.h"
+#include "platform/base/Numbers.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Blueprint.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 
@@ -17,17 +21,25 @@ using nlohmann::json;
 namespace scenefile {
 namespace {
 
-// Floats go out in their shortest exact form, so a dump reads back to the same bits.
-json FloatJson(float f) {
-    if (!std::isfinite(f)) return nullptr;
+// Floats go out in their shortest exact form, so a dump reads back to the same bits. A dump
+// always reads back: a value that is not finite (made by arithmetic the reader never saw) is
+// written as the nearest finite one, with a line naming it.
+using Where = std::function<std::string()>;  // named only when there is something to say
+
+json FloatJson(float f, const Where& where = {}) {
+    if (!std::isfinite(f)) {
+        logging::Error("dump: " + (where ? where() : std::string("a value")) + " is " + numbers::Show(f) +
+                       "; written as " + (std::isnan(f) ? "0" : "the largest float of its sign"));
+        f = std::isnan(f) ? 0.0f : std::copysign(std::numeric_limits<float>::max(), f);
+    }
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, f);
     return json(std::strtod(std::string(buf, res.ptr).c_str(), nullptr));
 }
 
-json VecJson(std::initializer_list<float> xs) {
+json VecJson(std::initializer_list<float> xs, const Where& where = {}) {
     json a = json::array();
-    for (float x : xs) a.push_back(FloatJson(x));
+    for (float x : xs) a.push_back(FloatJson(x, where));
     return a;
 }
 
@@ -51,7 +63,7 @@ struct Context {
     std::string component;
     std::vector<std::string> fields;
 
-    [[noreturn]] void Fail(const std::string& what) const {
+    std::string Where() const {
         std::string msg = file;
         if (!object.empty()) msg += ": object '" + object + "'";
         if (!component.empty()) msg += ": component " + component;
@@ -60,13 +72,27 @@ struct Context {
             for (const std::string& s : fields) f += (f.empty() || s.front() == '[' ? "" : ".") + s;
             msg += ": field '" + f + "'";
         }
-        throw AssetError(msg + ": " + what);
+        return msg;
     }
+    [[noreturn]] void Fail(const std::string& what) const { throw AssetError(Where() + ": " + what); }
+    void Warn(const std::string& what) const { logging::Warning(Where() + ": " + what); }
 };
 
+// Every number of a file is read here: floats finite and inside the range of a float (a
+// larger one would become infinity, which a dump cannot write back).
 float ReadFloat(const json& v, Context& ctx) {
     if (!v.is_number()) ctx.Fail("expected a number, got " + Describe(v));
-    return v.get<float>();
+    const std::string wrong = numbers::CheckReal(v.get<double>());
+    if (!wrong.empty()) ctx.Fail(wrong);
+    return static_cast<float>(v.get<double>());
+}
+
+// Whole numbers inside [lo, hi]; 3.0 counts as whole, 3.5 and 3e9 for an int do not.
+long long ReadWhole(const json& v, Context& ctx, long long lo, long long hi) {
+    if (!v.is_number()) ctx.Fail("expected an integer, got " + Describe(v));
+    long long out = 0;
+    if (std::string wrong = jsontext::ReadWhole(v, lo, hi, out); !wrong.empty()) ctx.Fail(wrong);
+    return out;
 }
 
 template <size_t N>
@@ -77,10 +103,25 @@ std::array<float, N> ReadFloats(const json& v, Context& ctx) {
     return out;
 }
 
+// A rotation written x, y, z, w; one of length 0 points nowhere and would normalise to NaN.
+// A usual length is left to the transform to normalise, so a dump reads back to its own bits.
+Quat ReadRotation(const json& v, Context& ctx) {
+    const auto a = ReadFloats<4>(v, ctx);
+    double len = 0;
+    for (float x : a) len += static_cast<double>(x) * x;
+    len = std::sqrt(len);
+    if (!(len > 1e-30)) ctx.Fail("a rotation needs a length above 0");
+    if (len > 1e-3 && len < 1e3) return Quat(a[3], a[0], a[1], a[2]);
+    return Quat(static_cast<float>(a[3] / len), static_cast<float>(a[0] / len), static_cast<float>(a[1] / len),
+                static_cast<float>(a[2] / len));
+}
+
 // Resolves reference paths written in a document to the objects built from it.
 struct PathMap {
     std::map<std::string, SceneObject*> byPath;
+    const Scene* scene = nullptr;  // a single value read into a live scene resolves there
     SceneObject* Find(const std::string& p) const {
+        if (scene) return scene->FindByPath(p);
         auto it = byPath.find(p);
         return it == byPath.end() ? nullptr : it->second;
     }
@@ -103,12 +144,7 @@ public:
     void Field(const char* name, int& v) override {
         if (const json* j = Get(name); j && !paths_) {
             Scope s(ctx_, name);
-            if (j->is_number_float() && std::floor(j->get<double>()) == j->get<double>()) {
-                v = static_cast<int>(j->get<double>());
-                return;
-            }
-            if (!j->is_number_integer()) ctx_.Fail("expected an integer, got " + Describe(*j));
-            v = j->get<int>();
+            v = static_cast<int>(ReadWhole(*j, ctx_, INT_MIN, INT_MAX));
         }
     }
     void Field(const char* name, float& v) override {
@@ -153,8 +189,7 @@ public:
     void Field(const char* name, Quat& v) override {
         if (const json* j = Get(name); j && !paths_) {
             Scope s(ctx_, name);
-            auto a = ReadFloats<4>(*j, ctx_);
-            v = glm::normalize(Quat(a[3], a[0], a[1], a[2]));
+            v = glm::normalize(ReadRotation(*j, ctx_));
         }
     }
     void FieldRef(const char* name, HandleId& id, const RefKind& kind) override {
@@ -213,6 +248,25 @@ public:
         JsonReader nested(*j, ctx_, assets_, paths_);
         inner(nested);
     }
+    // Fields of the value that the visit asked for.
+    int matched() const { return matched_; }
+
+    void Range(const char* name, int& v, int lo, int hi) override {
+        if (paths_ || !Get(name) || (v >= lo && v <= hi)) return;
+        Scope s(ctx_, name);
+        ctx_.Fail(numbers::CheckWhole(static_cast<long long>(v), lo, hi));
+    }
+    void Range(const char* name, float& v, float lo, float hi) override {
+        if (paths_ || !Get(name) || (v >= lo && v <= hi)) return;
+        Scope s(ctx_, name);
+        ctx_.Fail(numbers::Show(v) + " is out of range (" + numbers::Show(lo) + " to " + numbers::Show(hi) + ")");
+    }
+    void AtLeast(const char* name, float& v, float lo) override {
+        if (paths_ || v >= lo) return;
+        Scope s(ctx_, name);
+        ctx_.Warn(numbers::Show(v) + " is below " + numbers::Show(lo) + "; " + numbers::Show(lo) + " is used");
+        v = lo;
+    }
 
 private:
     struct Scope {
@@ -225,31 +279,36 @@ private:
         Context& ctx;
         bool pushed;
     };
-    const json* Get(const char* name) const {
+    const json* Get(const char* name) {
         if (isValue_ && name[0] == '\0') return &value_;
         if (!value_.is_object()) return nullptr;
         auto it = value_.find(name);
-        return it == value_.end() ? nullptr : &*it;
+        if (it == value_.end()) return nullptr;
+        ++matched_;
+        return &*it;
     }
     const json& value_;
     Context& ctx_;
     Assets& assets_;
     const PathMap* paths_;
     bool isValue_;
+    int matched_ = 0;
 };
 
 // Writes fields to JSON: references as the target's path, assets by name.
 class JsonWriter final : public FieldVisitor {
 public:
-    explicit JsonWriter(json& out, bool isValue = false) : out_(out), isValue_(isValue) {}
+    // `where` names the component in messages, `path` the field that holds these values.
+    explicit JsonWriter(json& out, std::string where = {}, std::string path = {}, bool isValue = false)
+        : out_(out), where_(std::move(where)), path_(std::move(path)), isValue_(isValue) {}
     void Field(const char* n, bool& v) override { Put(n, v); }
     void Field(const char* n, int& v) override { Put(n, v); }
-    void Field(const char* n, float& v) override { Put(n, FloatJson(v)); }
+    void Field(const char* n, float& v) override { Put(n, FloatJson(v, Named(n))); }
     void Field(const char* n, std::string& v) override { Put(n, v); }
-    void Field(const char* n, Vec2& v) override { Put(n, VecJson({v.x, v.y})); }
-    void Field(const char* n, Vec3& v) override { Put(n, VecJson({v.x, v.y, v.z})); }
-    void Field(const char* n, Color& v) override { Put(n, VecJson({v.r, v.g, v.b, v.a})); }
-    void Field(const char* n, Quat& v) override { Put(n, VecJson({v.x, v.y, v.z, v.w})); }
+    void Field(const char* n, Vec2& v) override { Put(n, VecJson({v.x, v.y}, Named(n))); }
+    void Field(const char* n, Vec3& v) override { Put(n, VecJson({v.x, v.y, v.z}, Named(n))); }
+    void Field(const char* n, Color& v) override { Put(n, VecJson({v.r, v.g, v.b, v.a}, Named(n))); }
+    void Field(const char* n, Quat& v) override { Put(n, VecJson({v.x, v.y, v.z, v.w}, Named(n))); }
     void FieldRef(const char* n, HandleId& id, const RefKind& kind) override {
         SceneObject* o = kind.toObject(Entity::Resolve(id));
         Put(n, o && !o->destroyPending() ? json(o->path()) : json(nullptr));
@@ -261,7 +320,7 @@ public:
         json arr = json::array();
         for (size_t i = 0; i < list.size(); ++i) {
             json element;
-            JsonWriter w(element, true);
+            JsonWriter w(element, where_, Path(n) + "[" + std::to_string(i) + "]", true);
             list.VisitElement(i, w);
             arr.push_back(std::move(element));
         }
@@ -269,7 +328,7 @@ public:
     }
     void FieldObject(const char* n, const std::function<void(FieldVisitor&)>& inner) override {
         json obj = json::object();
-        JsonWriter w(obj);
+        JsonWriter w(obj, where_, Path(n));
         inner(w);
         Put(n, std::move(obj));
     }
@@ -281,7 +340,15 @@ private:
         else
             out_[name] = std::move(v);
     }
+    std::string Path(const char* n) const {
+        if (n[0] == '\0') return path_;
+        return path_.empty() ? std::string(n) : path_ + "." + n;
+    }
+    Where Named(const char* n) const {
+        return [this, n] { return where_ + ": field '" + Path(n) + "'"; };
+    }
     json& out_;
+    std::string where_, path_;
     bool isValue_;
 };
 
@@ -292,24 +359,7 @@ std::string StripIndex(const std::string& segment) {
 
 }  // namespace
 
-json ParseFile(const std::string& path) {
-    const std::string text = ReadTextFile(path);
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        // Turn the byte offset into a line and column a person can find.
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        throw AssetError(path + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON");
-    }
-}
+json ParseFile(const std::string& path) { return jsontext::ParseFile(path); }
 
 namespace {
 
@@ -348,6 +398,10 @@ std::vector<SceneObject*> BuildObjects(Scene& scene, const json& doc, const std:
                 if (!o["name"].is_string()) ctx.Fail("\"name\" must be a string");
                 name = o["name"].get<std::string>();
             }
+            // Paths are names joined by '/': an empty name or one holding '/' has no path that
+            // reads back.
+            if (name.empty()) ctx.Fail("the object has an empty name");
+            if (name.find('/') != std::string::npos) ctx.Fail("a name cannot hold '/'");
             SceneObject& obj = scene.CreateObject(name, p);
             Blueprint::ObjectRecord* rec = nullptr;
             if (record) {
@@ -372,9 +426,10 @@ std::vector<SceneObject*> BuildObjects(Scene& scene, const json& doc, const std:
                 }
             }
             if (o.contains("layer")) {
-                if (!o["layer"].is_number_integer() || o["layer"].get<int>() < 0 || o["layer"].get<int>() > 31)
-                    ctx.Fail("\"layer\" must be an integer from 0 to 31");
-                obj.SetLayer(o["layer"].get<int>());
+                ctx.fields = {"layer"};
+                const int layer = static_cast<int>(ReadWhole(o["layer"], ctx, 0, 31));
+                ctx.fields.clear();
+                obj.SetLayer(layer);
                 if (rec) rec->layer = obj.layer();
             }
             const char* activeKey = o.contains("activeSelf") ? "activeSelf" : "active";
@@ -403,10 +458,10 @@ std::vector<SceneObject*> BuildObjects(Scene& scene, const json& doc, const std:
             }
             if (o.contains("localRotation")) {
                 ctx.fields = {"localRotation"};
-                auto a = ReadFloats<4>(o["localRotation"], ctx);
+                const Quat q = ReadRotation(o["localRotation"], ctx);
                 ctx.fields.clear();
                 pose.rotation = Space::Local;
-                pose.rotationValue = Quat(a[3], a[0], a[1], a[2]);
+                pose.rotationValue = q;
                 t.SetLocalRotation(pose.rotationValue);
             } else if (o.contains("localEulerAngles")) {
                 pose.rotation = Space::Local;
@@ -449,6 +504,11 @@ std::vector<SceneObject*> BuildObjects(Scene& scene, const json& doc, const std:
                         JsonReader reader(c["fields"], ctx, assets, nullptr);
                         raw->Fields(reader);
                         withFields.emplace_back(raw, &c["fields"]);
+                    } else {
+                        // Bounds on defaults apply to a component given no fields too.
+                        static const json none = json::object();
+                        JsonReader reader(none, ctx, assets, nullptr);
+                        raw->Fields(reader);
                     }
                     if (c.contains("enabled")) {
                         if (!c["enabled"].is_boolean()) ctx.Fail("\"enabled\" must be true or false");
@@ -519,6 +579,19 @@ void ReadRecord(const json& fields, const std::string& file, Assets& assets,
     visit(reader);
 }
 
+void ReadField(Component& component, const std::string& field, const json& value, const std::string& source) {
+    Context ctx{source, component.object().path(), component.typeName(), {}};
+    Assets& assets = component.engine().assets();
+    const json fields = json::object({{field, value}});
+    JsonReader reader(fields, ctx, assets, nullptr);
+    component.Fields(reader);
+    if (reader.matched() == 0) ctx.Fail("has no field '" + numbers::Shorten(field) + "'");
+    PathMap live;
+    live.scene = &component.object().scene();
+    JsonReader refs(fields, ctx, assets, &live);
+    component.Fields(refs);
+}
+
 json WriteRecord(const std::function<void(FieldVisitor&)>& visit) {
     json out = json::object();
     JsonWriter w(out);
@@ -549,11 +622,13 @@ json Dump(const Scene& scene) {
         j["activeSelf"] = o->activeSelf();
         const Vec3 p = t.position(), e = t.eulerAngles(), lp = t.localPosition(), s = t.localScale();
         const Quat lr = t.localRotation();
-        j["position"] = VecJson({p.x, p.y, p.z});
-        j["eulerAngles"] = VecJson({e.x, e.y, e.z});
-        j["localScale"] = VecJson({s.x, s.y, s.z});
-        j["localPosition"] = VecJson({lp.x, lp.y, lp.z});
-        j["localRotation"] = VecJson({lr.x, lr.y, lr.z, lr.w});
+        const std::string where = "object '" + j["path"].get<std::string>() + "'";
+        auto named = [&where](const char* what) -> Where { return [&where, what] { return where + ": " + what; }; };
+        j["position"] = VecJson({p.x, p.y, p.z}, named("position"));
+        j["eulerAngles"] = VecJson({e.x, e.y, e.z}, named("eulerAngles"));
+        j["localScale"] = VecJson({s.x, s.y, s.z}, named("localScale"));
+        j["localPosition"] = VecJson({lp.x, lp.y, lp.z}, named("localPosition"));
+        j["localRotation"] = VecJson({lr.x, lr.y, lr.z, lr.w}, named("localRotation"));
         json comps = json::array();
         for (const auto& c : o->components()) {
             if (dynamic_cast<Transform*>(c.get()) || c->destroyPending()) continue;
@@ -561,7 +636,7 @@ json Dump(const Scene& scene) {
             cj["type"] = c->typeName();
             if (!c->enabled()) cj["enabled"] = false;
             json fields = json::object();
-            JsonWriter w(fields);
+            JsonWriter w(fields, where + ": component " + c->typeName());
             c->Fields(w);
             cj["fields"] = std::move(fields);
             comps.push_back(std::move(cj));

@@ -12,6 +12,7 @@ class Transform;
 class Assets;
 class Blueprint;
 class Engine;
+class Component;
 class FieldVisitor;
 
 // Scene files, templates and state dumps share one shape:
@@ -42,5 +43,10 @@ nlohmann::json ParseFile(const std::string& path);  // throws AssetError with li
 // naming `file` and the field.
 void ReadRecord(const nlohmann::json& fields, const std::string& file, Assets& assets,
                 const std::function<void(FieldVisitor&)>& visit);
+// Reads `value` into the field `field` of a live component with the checks and errors of a
+// scene file (a reference is an object path in the component's scene); `source` stands for the
+// file in messages. Throws AssetError, also for a field the component does not have.
+void ReadField(Component& component, const std::string& field, const nlohmann::json& value,
+               const std::string& source);
 nlohmann::json WriteRecord(const std::function<void(FieldVisitor&)>& visit);
 }  // namespace scenefile

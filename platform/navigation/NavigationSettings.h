@@ -8,6 +8,12 @@ class NavigationSettings final : public Component, public NavBuildSettings {
 public:
     void Fields(FieldVisitor& f) override {
         BD_FIELDS(f, agentRadius, agentHeight, maxClimb, cellSize, cellHeight, maxAgents);
+        f.Range("agentRadius", agentRadius, 0, kMaxLength);
+        f.Range("agentHeight", agentHeight, kMinCell, kMaxLength);
+        f.Range("maxClimb", maxClimb, 0, kMaxLength);
+        f.Range("cellSize", cellSize, kMinCell, kMaxCell);
+        f.Range("cellHeight", cellHeight, kMinCell, kMaxCell);
+        f.Range("maxAgents", maxAgents, 1, kMaxAgents);
     }
     void OnCreate() override;
 };

@@ -102,11 +102,13 @@ float Distance(const float* a, const float* b) {
 }
 
 dtCrowdAgentParams ToDetour(const NavAgentParams& p, bool heading) {
+    // Bounded as the build's settings are: the crowd turns ranges into grid cells as ints.
     dtCrowdAgentParams d{};
-    d.radius = std::max(p.radius, 0.0f);
-    d.height = std::max(p.height, 0.01f);
-    d.maxAcceleration = std::max(p.acceleration, 0.0f);
-    d.maxSpeed = std::max(p.speed, 0.0f);
+    auto bounded = [](float v, float lo, float hi) { return !(v >= lo) ? lo : v > hi ? hi : v; };
+    d.radius = bounded(p.radius, 0.0f, NavBuildSettings::kMaxLength);
+    d.height = bounded(p.height, 0.01f, NavBuildSettings::kMaxLength);
+    d.maxAcceleration = bounded(p.acceleration, 0.0f, 1e4f);
+    d.maxSpeed = bounded(p.speed, 0.0f, 1e3f);
     d.collisionQueryRange = std::max(d.radius, 0.1f) * kSeenRadii;
     d.pathOptimizationRange = std::max(d.radius, 0.1f) * 30.0f;
     d.separationWeight = 2.0f;
@@ -196,9 +198,22 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
     impl_->mesh.reset();
     impl_->slots.clear();
     impl_->polygons = 0;
-    if (!(s.cellSize > 0 && s.cellHeight > 0 && s.agentHeight > 0 && s.agentRadius >= 0 && s.maxClimb >= 0 &&
-          s.maxAgents > 0)) {
-        logging::Error("navigation: cell sizes, agent height and max agents must be positive, radius and climb not negative");
+    if (!(s.cellSize >= s.kMinCell && s.cellSize <= s.kMaxCell && s.cellHeight >= s.kMinCell &&
+          s.cellHeight <= s.kMaxCell && s.agentHeight > 0 && s.agentHeight <= s.kMaxLength && s.agentRadius >= 0 &&
+          s.agentRadius <= s.kMaxLength && s.maxClimb >= 0 && s.maxClimb <= s.kMaxLength && s.maxAgents > 0 &&
+          s.maxAgents <= s.kMaxAgents)) {
+        logging::Error("navigation: cell sizes must be from 0.001 to 100, agent height above 0, radius and climb from 0, "
+                       "all three at most 100, and max agents from 1 to " + std::to_string(s.kMaxAgents));
+        return false;
+    }
+    // In voxels, as Recast counts them: a span's height field has 13 bits, and erosion keeps
+    // twice the radius in a byte. Counted in double so no float turns into an int out of range.
+    const double heightVoxels = std::ceil(double(s.agentHeight) / s.cellHeight);
+    const double climbVoxels = std::floor(double(s.maxClimb) / s.cellHeight);
+    const double radiusVoxels = std::ceil(double(s.agentRadius) / s.cellSize);
+    if (heightVoxels > RC_SPAN_MAX_HEIGHT || climbVoxels > RC_SPAN_MAX_HEIGHT || radiusVoxels > 127) {
+        logging::Error("navigation: the agent is too large for the cells (at most 127 cells of radius and " +
+                       std::to_string(RC_SPAN_MAX_HEIGHT) + " cell heights of height or climb); raise the cell size");
         return false;
     }
     const int nv = static_cast<int>(geometry.vertices.size());
@@ -219,9 +234,9 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = 45.0f;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.maxClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.walkableHeight = static_cast<int>(heightVoxels);
+    cfg.walkableClimb = static_cast<int>(climbVoxels);
+    cfg.walkableRadius = static_cast<int>(radiusVoxels);
     cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
@@ -230,6 +245,11 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(cfg.bmin[i]) || !std::isfinite(cfg.bmax[i]) || !std::isfinite(cfg.bmax[i] - cfg.bmin[i])) {
+            logging::Error("navigation: the walkable area reaches beyond any finite size");
+            return false;
+        }
     // Voxel tops round up: with the lowest floor just under a cell boundary, agents on it stand
     // on it rather than up to a cell above.
     cfg.bmin[1] -= 0.99f * cfg.ch;
@@ -241,6 +261,12 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
         return false;
     }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    // A walkable surface flattened to a line (a scale of 0) makes a grid no cell wide, which
+    // Recast would index outside of.
+    if (cfg.width < 1 || cfg.height < 1) {
+        logging::Warning("navigation: the walkable area is less than one cell across (a walkable object of scale 0?)");
+        return false;
+    }
 
     BuildContext ctx;
     HeightfieldPtr solid(rcAllocHeightfield());

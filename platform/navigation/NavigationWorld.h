@@ -13,6 +13,12 @@ struct NavBuildSettings {
     float cellSize = 0.3f;     // horizontal voxel size
     float cellHeight = 0.2f;   // vertical voxel size
     int maxAgents = 256;
+
+    // What the voxeliser and the crowd accept, in world units and agents; a scene file is
+    // refused outside these, and a build refuses settings whose voxel counts leave them.
+    static constexpr float kMinCell = 0.001f, kMaxCell = 100.0f;
+    static constexpr float kMaxLength = 100.0f;  // agent radius, height and climb
+    static constexpr int kMaxAgents = 4096;
 };
 
 // A box carved out of the walkable area: `size` around `center` in the frame of `toWorld`.

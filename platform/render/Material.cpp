@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Assets.h"
+#include "platform/core/JsonText.h"
 #include "platform/render/Shader.h"
 
 void Material::SetTexture(const std::string& property, AssetRef<Texture> texture) {
@@ -40,12 +41,7 @@ std::vector<float> Floats(const nlohmann::json& j, size_t min, size_t max, const
 }  // namespace
 
 std::shared_ptr<Material> LoadMaterialFile(Assets& assets, const std::string& path) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(ReadTextFile(path));
-    } catch (const nlohmann::json::exception& e) {
-        throw AssetError(path + ": " + e.what());
-    }
+    const nlohmann::json doc = jsontext::ParseFile(path);
     if (!doc.is_object()) throw AssetError(path + ": a material file is a JSON object");
     auto m = std::make_shared<Material>();
     for (const auto& [key, value] : doc.items()) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Assets.h"
+#include "platform/core/JsonText.h"
 
 void Mesh::RecomputeBounds() {
     if (positions.empty()) {
@@ -264,12 +265,7 @@ Color ReadColor(const nlohmann::json& j, const std::string& where) {
 }  // namespace
 
 std::shared_ptr<Mesh> LoadMeshFile(Assets& assets, const std::string& path) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(ReadTextFile(path));
-    } catch (const nlohmann::json::exception& e) {
-        throw AssetError(path + ": " + e.what());
-    }
+    const nlohmann::json doc = jsontext::ParseFile(path);
     if (!doc.is_object() || !doc.contains("parts") || !doc["parts"].is_array())
         throw AssetError(path + ": a mesh file is an object with a \"parts\" array");
     auto mesh = std::make_shared<Mesh>();

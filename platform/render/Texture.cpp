@@ -7,9 +7,20 @@
 
 #include "platform/core/Assets.h"
 
+namespace {
+constexpr int kMaxTextureSide = 8192;
+}  // namespace
+
 std::shared_ptr<Texture> LoadTextureFile(const std::string& path) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    // A small file can announce a huge image: its size is checked before it is decoded.
+    const std::string bytes = ReadTextFile(path);
+    const auto* raw = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    if (stbi_info_from_memory(raw, length, &w, &h, &channels) && (w > kMaxTextureSide || h > kMaxTextureSide))
+        throw AssetError(path + ": the image is " + std::to_string(w) + " x " + std::to_string(h) +
+                         " pixels, more than " + std::to_string(kMaxTextureSide) + " a side");
+    stbi_uc* data = stbi_load_from_memory(raw, length, &w, &h, &channels, 4);
     if (!data) {
         const char* why = stbi_failure_reason();
         throw AssetError(path + ": cannot read the image (" + (why ? why : "unknown reason") + ")");

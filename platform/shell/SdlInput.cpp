@@ -15,6 +15,13 @@ std::string SdlKeyName(int keycode) {
     return name;
 }
 
+std::string KnownKeyName(const std::string& name) {
+    // A one-character name is its own key code; only printable ones are keys.
+    if (name.size() == 1 && (static_cast<unsigned char>(name[0]) < 0x21 || name[0] == 0x7f)) return {};
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    return key == SDLK_UNKNOWN ? std::string() : SdlKeyName(key);
+}
+
 namespace {
 
 Vec2 MousePixels(int x, int y, const SdlInputSpace& s) {

@@ -20,3 +20,6 @@ bool QueueSdlEvent(const SDL_Event& event, const SdlInputSpace& space, Input& in
 
 // Lower-case key name of an SDL key code ("w", "space", "left", "f11", ...); empty when unnamed.
 std::string SdlKeyName(int keycode);
+// The name SdlKeyName gives the key called `name` in any case ("W" and "Left" are "w" and
+// "left"); empty when no key has that name, so a script cannot wait on a key never pressed.
+std::string KnownKeyName(const std::string& name);

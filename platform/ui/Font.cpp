@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include <stb_truetype.h>
+
+#include "platform/core/Assets.h"
 
 namespace {
 const stbtt_fontinfo& Info(const std::shared_ptr<void>& p) { return *static_cast<const stbtt_fontinfo*>(p.get()); }
@@ -19,10 +19,9 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     static std::map<std::string, std::shared_ptr<Font>> cache;
     if (auto it = cache.find(path); it != cache.end()) return it->second;
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open font " + path);
     std::shared_ptr<Font> font(new Font());
-    font->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadTextFile(path);  // bounded like every file read
+    font->data_.assign(bytes.begin(), bytes.end());
     auto info = std::make_shared<stbtt_fontinfo>();
     const int offset = font->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(info.get(), font->data_.data(), offset))

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -73,12 +74,55 @@ TEST(Autopilot, BuysAWarriorEarlyOnEverySeed) {
         ASSERT_EQ(r.status, 0) << r.out;
         // Chopped, sold and paid by its own input: the warrior comes from the pad.
         const double made = FirstTime(r.events, "warrior_made");
+        const double wave = FirstTime(r.events, "wave_started");
         EXPECT_GT(made, 0) << "seed " << seed << ": no warrior in 60 s";
-        EXPECT_LT(made, 45) << "seed " << seed << ": the first warrior came after the first wave was due";
+        EXPECT_LT(made, wave > 0 ? wave : 60) << "seed " << seed << ": the first warrior came after the first wave";
         EXPECT_GT(r.report["pieces sold"].get<int>(), 0);
         EXPECT_GE(r.report["pad payments"].get<int>(), 5);
         EXPECT_LT(FirstTime(r.events, "sale"), made);
     }
+}
+
+TEST(Autopilot, AGoodPlayerHarvestsTheWheatFieldAndANoviceSellsBeforeItsStackIsFull) {
+    // Every chop drops one piece, so pieces sold beyond the chops came from the field.
+    const BotRun good = PlayBot("field", "--bot good --seconds 60 --seed 4");
+    ASSERT_EQ(good.status, 0) << good.out;
+    EXPECT_GT(good.report["pieces sold"].get<int>(), good.report["chops"].get<int>() + 5);
+
+    const BotRun novice = PlayBot("novice_sale", "--bot novice --seconds 60 --seed 4");
+    ASSERT_EQ(novice.status, 0) << novice.out;
+    EXPECT_GT(FirstTime(novice.events, "sale"), 0) << "a novice sold nothing in 60 s";
+    int most = 0;  // pieces carried at once (the timeline's third column)
+    std::istringstream rows(novice.timeline);
+    std::string row;
+    std::getline(rows, row);
+    while (std::getline(rows, row)) {
+        std::istringstream cells(row);
+        std::string cell;
+        for (int k = 0; k < 3 && std::getline(cells, cell, ','); ++k) {}
+        most = std::max(most, std::stoi(cell));
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LT(most, 40) << "the novice waited for a full stack";
+    EXPECT_EQ(novice.report["upgrades bought"], 0);
+}
+
+TEST(Autopilot, NoMoneyGoesToTheBarrierPadOnceEverySlotWasBuilt) {
+    // Barriers that fall at the first shot use up the five slots early; the pad would go on
+    // taking money and raise nothing.
+    const BotRun r = PlayBot("slots", "--bot good --seconds 240 --seed 2 --set GameManager.barriersHP=1");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.report["barriers raised"], 5) << "the run never used every slot";
+    double last = -1;
+    for (const auto& e : r.events)
+        if (e["event"] == "barrier_raised") last = e["time"].get<double>();
+    // The hand-over under way when the last one rose may run on a moment; after that the
+    // pad gets nothing, also from walking over it with money on the back.
+    int after = 0;
+    for (const auto& e : r.events)
+        if (e["event"] == "pad_paid" && e["pad"] == 1 && e["time"].get<double>() > last + 5) ++after;
+    EXPECT_EQ(after, 0);
+    EXPECT_GT(r.report["warriors made"].get<int>(), 5);
 }
 
 TEST(Autopilot, TheSameSeedPlaysTheSameRunAndTheBotLeavesTheGamesDrawsAlone) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <filesystem>
@@ -21,6 +22,7 @@ std::optional<Options> Parse(std::initializer_list<const char*> args, std::strin
 }
 
 TEST(CommandLine, BadOptionsAndValuesSayWhatIsWrong) {
+    const std::string longOption(5000, '-'), longLevel(5000, 'x');
     struct Case {
         std::initializer_list<const char*> args;
         const char* says;
@@ -39,6 +41,18 @@ TEST(CommandLine, BadOptionsAndValuesSayWhatIsWrong) {
         {{"--set", "WaveStartDelay=30"}, "--set takes Component.field=value"},
         {{"--set", "Spawner.WaveStartDelay"}, "--set takes Component.field=value"},
         {{"--headless", "--record", "r.json"}, "--record saves the input of a windowed game"},
+        // A frame count past what a long holds would be undefined, and a frame that is 0 as a
+        // float would stand game time still: both once ran no frames and exited 0.
+        {{"--seconds", "1e308"}, "makes more frames than a run can count"},
+        {{"--seconds", "1e14", "--frame-time", "1e-6"}, "makes more frames than a run can count"},
+        {{"--frame-time", "1e-300"}, "'1e-300' is out of range (1e-06 to 1)"},
+        {{"--seconds", "nan"}, "'nan' is not a finite number"},
+        {{"--seconds", "1e400"}, "'1e400' is out of range"},
+        {{"--frames", "99999999999999999999"}, "'99999999999999999999' is out of range"},
+        {{"--width", "1e3"}, "'1e3' is not a whole number"},
+        {{"--seed", "18446744073709551616"}, "out of range"},
+        {{longOption.c_str()}, "(5000 characters)"},
+        {{"--bot", longLevel.c_str()}, "not 'xxxxxxxxxxxxxxxxxxxxxxxx... (5000 characters)'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -95,6 +109,18 @@ TEST(CommandLine, InputScriptErrorsNameTheEvent) {
         {R"([{"time": 0, "touch": "began", "x": 1, "y": 2}])", "integer \"id\""},
         {R"([{"time": 0, "mouse": "click", "x": 1, "y": 2}])", "not \"click\""},
         {R"([{"time": 0, "key": "w"}])", "\"down\": true or false"},
+        {R"([{"time": 0, "key": "Wx", "down": true}])", "event 0: no key is named \"Wx\""},
+        {R"([{"time": 0, "key": "\u0001", "down": true}])", "event 0: no key is named"},
+        {R"([{"time": 0, "gamepad": "a"}])", "event 0: needs one of \"mouse\", \"touch\" or \"key\""},
+        {R"([{"time": 0, "mouse": "down", "key": "w", "x": 1, "y": 2}])", "event 0: has more than one of"},
+        {R"([{"time": 0, "mouse": "down", "x": 1, "y": 2, "z": 3}])", "event 0: unknown field \"z\""},
+        {R"([{"time": 0, "key": "w", "down": true, "x": 3}])", "event 0: unknown field \"x\""},
+        {R"([{"time": 0, "mouse": "down", "x": 1e300, "y": 2}])", "event 0: \"x\": 1e+300 is out of range"},
+        {R"([{"time": 0, "touch": "began", "id": 1, "x": 1, "y": -2e6}])", "event 0: \"y\": -2e+06 is out of range"},
+        {R"([{"time": 0, "touch": "began", "id": 3e9, "x": 1, "y": 2}])", "3e+09 is out of range"},
+        {R"([{"time": 2, "key": "w", "down": true}, {"time": 1, "key": "w", "down": false}])",
+         "event 1: events must come in time order (time 1 comes after 2)"},
+        {"[{\"time\": 0,\n \"mouse\": \"down\", \"x\": 1e999, \"y\": 2}]", "script.json:2:"},
     };
     for (auto [text, says] : cases) {
         try {
@@ -104,6 +130,15 @@ TEST(CommandLine, InputScriptErrorsNameTheEvent) {
             EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(CommandLine, ScriptKeyNamesAreMatchedWithoutRegardToCase) {
+    InputScript s = InputScript::Parse(R"([{"time": 0, "key": "W", "down": true}, {"time": 0, "key": "Left", "down": true},
+        {"time": 0, "key": "SPACE", "down": true}, {"time": 0, "key": "F11", "down": true}])", "s");
+    Input in;
+    s.Feed(in, 0);
+    in.BeginFrame();
+    for (const char* key : {"w", "left", "space", "f11"}) EXPECT_TRUE(in.key(key)) << key;
 }
 
 TEST(CommandLine, ScriptEventsArriveOnTheFrameOfTheirTime) {
@@ -133,6 +168,12 @@ TEST(CommandLine, TheProgramExitsNonZeroWithOneLineOnBadInput) {
     out = RunApp("--headless --scene ../../etc/passwd", status);
     EXPECT_NE(status, 0);
     EXPECT_NE(out.find("not a plain name"), std::string::npos) << out;
+    out = RunApp("--headless --seconds 1e308", status);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    // A device read as a scene stops at the size bound instead of filling the memory.
+    out = RunApp("--headless --scene-file /dev/zero", status);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_NE(out.find("/dev/zero: larger than 64 MB"), std::string::npos) << out;
 }
 
 TEST(CommandLine, AHeadlessRunPrintsASummaryAndWritesADump) {

@@ -263,16 +263,28 @@ TEST(Scenario, TheEconomyLoopTurnsWoodIntoMoneyAndGoldIntoAnUpgrade) {
 
 // The waves of the stock level, as its spawner's own fields and spawn points make them.
 struct Waves {
-    double delay;
-    int size;
+    double delay = 0;
+    bool certain = true;
+    int points = 0, base = 0, most = 0, every = 0, step = 0;
+    // Enemies in wave k (from 1): the size value plus one, at most half the points (rounded
+    // up), one when the value is 0 or less.
+    int Size(int k) const {
+        const int c = certain ? base : std::min(most, base + (every > 0 ? k / every : 0) * step);
+        return c <= 0 ? 1 : std::min(c + 1, (points + 1) / 2);
+    }
 };
 Waves WavesOf(const json& dump) {
     const json spawner = Fields(dump, "Spawner");
-    const int points = static_cast<int>(ChildrenOf(dump, PathOf(dump, "Spawner")).size());
-    EXPECT_TRUE(spawner["IsCertainMobCount"].get<bool>());
-    // The base size is clamped to the points at start; a wave is one more, at most half the points.
-    const int base = std::min(spawner["beginMobSpawnCount"].get<int>(), points);
-    return {spawner["WaveStartDelay"].get<double>(), std::max(1, std::min(base + 1, (points + 1) / 2))};
+    Waves w;
+    w.points = static_cast<int>(ChildrenOf(dump, PathOf(dump, "Spawner")).size());
+    w.delay = spawner["WaveStartDelay"].get<double>();
+    w.certain = spawner["IsCertainMobCount"].get<bool>();
+    // The bound and the base size are clamped to the points at start.
+    w.most = std::min(spawner["maxMobCount"].get<int>(), w.points);
+    w.base = std::min(spawner["beginMobSpawnCount"].get<int>(), w.most);
+    w.every = spawner["MobSpawnWaveCount"].get<int>();
+    w.step = spawner["IncreaseMobSpawnAfterReachWave"].get<int>();
+    return w;
 }
 
 TEST(Scenario, WavesComeOnTheirPeriodAndTheIdleCharacterFallsToTheFirst) {
@@ -286,7 +298,7 @@ TEST(Scenario, WavesComeOnTheirPeriodAndTheIdleCharacterFallsToTheFirst) {
 
     EXPECT_EQ(before.report["enemies alive"], 0);
     EXPECT_EQ(before.report["game over"], false);
-    EXPECT_EQ(first.report["enemies alive"], waves.size);
+    EXPECT_EQ(first.report["enemies alive"], waves.Size(1));
     EXPECT_EQ(first.report["game over"], false);
     // Half a second before, the countdown says so; half a second after, the banner is up and
     // the countdown moves on to the next wave.
@@ -300,7 +312,7 @@ TEST(Scenario, WavesComeOnTheirPeriodAndTheIdleCharacterFallsToTheFirst) {
     EXPECT_FALSE((*Object(over.dump, "Canvas/Banner"))["active"].get<bool>());
 
     // Nobody fights back: the whole first wave still stands, and the character is dead.
-    EXPECT_EQ(over.report["enemies alive"], waves.size);
+    EXPECT_EQ(over.report["enemies alive"], waves.Size(1));
     EXPECT_EQ(over.report["enemies killed"], 0);
     EXPECT_EQ(over.report["game over"], true);
     const json* player = Object(over.dump, "Player");
@@ -315,11 +327,11 @@ TEST(Scenario, WavesComeOnTheirPeriodAndTheIdleCharacterFallsToTheFirst) {
     const Spot at = Where(*player);
     const double range = Fields(over.dump, "GameManager")["shootDistance"];
     const std::vector<Spot> enemies = Tagged(over.dump, "Enemy");
-    ASSERT_EQ(static_cast<int>(enemies.size()), waves.size);
+    ASSERT_EQ(static_cast<int>(enemies.size()), waves.Size(1));
     for (const Spot& e : enemies) EXPECT_LE(std::hypot(e.x - at.x, e.z - at.z), range + 0.5) << e;
 
     // The end of the game does not stop the waves.
-    EXPECT_EQ(second.report["enemies alive"], 2 * waves.size);
+    EXPECT_EQ(second.report["enemies alive"], waves.Size(1) + waves.Size(2));
 
     // The game-over card tells the run: one wave, nobody killed or made, and a time that lies
     // between the first wave and the look at the card; it is the best time so far.
@@ -443,10 +455,11 @@ TEST(Scenario, AWarriorBoughtOnThePadTakesItsPostAndFightsTheFirstWave) {
     ASSERT_EQ(warriors.size(), 1u);
     EXPECT_EQ(warriors[0], posts[0]);
 
-    // It shot at least one enemy of the wave before the wave overran it and the character.
+    // It shot at least one enemy of the first wave and drew its fire: the character is unhurt.
     EXPECT_GE(fought.report["enemies killed"].get<int>(), 1);
-    EXPECT_EQ(fought.report["enemies alive"].get<int>() + fought.report["enemies killed"].get<int>(), waves.size);
-    EXPECT_EQ(fought.report["game over"], true);
+    EXPECT_EQ(fought.report["enemies alive"].get<int>() + fought.report["enemies killed"].get<int>(), waves.Size(1));
+    EXPECT_EQ(fought.report["game over"], false);
+    EXPECT_EQ(fought.report["player hit points"], Fields(fought.dump, "GameManager")["_playerHP"][0]);
 }
 
 }  // namespace

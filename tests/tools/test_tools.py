@@ -60,6 +60,18 @@ class Sweep(unittest.TestCase):
             with self.assertRaises(Exception, msg=bad):
                 self.sweep.parse_seeds(bad)
 
+    def test_the_picture_names_only_the_fields_that_vary(self):
+        settings = [(("Spawner.WaveStartDelay", "30"), ("GameManager.barriersHP", "20")),
+                    (("Spawner.WaveStartDelay", "40"), ("GameManager.barriersHP", "20"))]
+        labels, held = self.sweep.short_labels(settings)
+        self.assertEqual(labels, ["WaveStartDelay=30", "WaveStartDelay=40"])
+        self.assertEqual(held, "barriersHP=20")
+        both = settings + [(("Spawner.WaveStartDelay", "30"), ("GameManager.barriersHP", "5"))]
+        labels, held = self.sweep.short_labels(both)
+        self.assertEqual(labels[2], "WaveStartDelay=30\nbarriersHP=5")
+        self.assertEqual(held, "")
+        self.assertEqual(self.sweep.short_labels([()]), (["stock"], ""))
+
     def test_runs_every_combination_and_names_a_bad_setting(self):
         with tempfile.TemporaryDirectory() as d:
             out = os.path.join(d, "s")

@@ -54,7 +54,8 @@ function launch(chromium, profile) {
   ];
   // Chromium's sandbox refuses to run as root; anyone else keeps it.
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-  const child = spawn(chromium, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  // Its own process group, so the renderer and GPU processes can be stopped with it.
+  const child = spawn(chromium, args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
   return new Promise((resolve, reject) => {
     let text = '';
     const timer = setTimeout(() => reject(new Error('chromium did not start:\n' + text)), 30000);
@@ -359,10 +360,16 @@ async function main() {
       `moved ${t.dx.toFixed(0)}, ${t.dy.toFixed(0)} px`);
   } finally {
     const exited = new Promise((r) => child.once('exit', r));
-    child.kill();
+    try { process.kill(-child.pid, 'SIGTERM'); } catch { child.kill(); }
     await Promise.race([exited, sleep(5000)]);
+    // Helpers that outlive the browser would keep writing into the profile.
+    try { process.kill(-child.pid, 'SIGKILL'); } catch { /* the group is gone */ }
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (e) {
+      console.log(`web test: note: the browser profile ${profile} was left behind (${e.code || e.message})`);
+    }
   }
   console.log(`web test: ${passed} passed, ${failed} failed`);
   return failed ? 1 : 0;

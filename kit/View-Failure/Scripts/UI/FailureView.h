@@ -12,7 +12,7 @@ public:
     AssetRef<Texture> spriteRevive;
     AssetRef<Texture> spriteNextLevel;
 
-    void Show(std::string callerFilePath = std::source_location::current().file_name()) override;
+    void Show(std::string callerFilePath = __builtin_FILE()) override;
     void OnContinueButton();
     void OnRewardedVideoCompleted(bool _completed);
 

@@ -11,7 +11,7 @@ public:
     Ref<Image> icon;
     AssetRef<Texture> spriteReward;
 
-    void Show(std::string callerFilePath = std::source_location::current().file_name()) override;
+    void Show(std::string callerFilePath = __builtin_FILE()) override;
     void OnContinueButton();
     void OnRewardedVideoCompleted(bool _completed);
 

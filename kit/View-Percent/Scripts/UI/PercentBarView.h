@@ -4,7 +4,7 @@
 // Shares end to end along a bar.
 class PercentBarView final : public PercentView<PercentBarView> {
 public:
-    void Show(std::string callerFilePath = std::source_location::current().file_name()) override {
+    void Show(std::string callerFilePath = __builtin_FILE()) override {
         PercentView::Show(std::move(callerFilePath));
         if (RectTransform* background = m_Background.get()) m_BarSize = background->rect().size.x;
     }

@@ -28,7 +28,7 @@ public:
 
     static constexpr float c_RefreshRate = 0.2f;  // seconds after Show before refreshing starts
 
-    void Show(std::string callerFilePath = std::source_location::current().file_name()) override {
+    void Show(std::string callerFilePath = __builtin_FILE()) override {
         Zephyr::Meta::View<T>::Show(std::move(callerFilePath));
         m_IsRefreshing = true;
         m_RefreshTime = this->time().gameTime();

@@ -8,7 +8,7 @@ public:
     Ref<Text> m_InputField;
     int m_MaxCharCount = 20;
 
-    void Show(std::string callerFilePath = std::source_location::current().file_name()) override;
+    void Show(std::string callerFilePath = __builtin_FILE()) override;
     void OnLetterPressed(const std::string& _Letter);
     void OnBackslash();
     void OnClear();

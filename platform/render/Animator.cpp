@@ -26,7 +26,26 @@ bool Animator::GetBool(const std::string& name) const {
     return it != bools_.end() && it->second;
 }
 
+void Animator::SetBool(const std::string& name, bool value) {
+    auto [it, added] = bools_.try_emplace(name, value);
+    if (!added) {
+        if (it->second == value) return;
+        it->second = value;
+    }
+    WakeHooks(kLateFrameHook);
+}
+
+void Animator::SetTrigger(const std::string& name) {
+    triggers_.insert(name);
+    WakeHooks(kLateFrameHook);
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+    if (triggers_.erase(name)) WakeHooks(kLateFrameHook);
+}
+
 void Animator::Play(const std::string& stateName, int layer, float normalizedTime) {
+    WakeHooks(kLateFrameHook);
     for (size_t i = 0; i < states.size(); ++i)
         if (states[i].name == stateName && states[i].layer == layer) {
             Layer& l = layers_[layer];
@@ -67,6 +86,7 @@ Transform* Animator::FindTarget(const std::string& path) const {
 void Animator::Bind() {
     joints_.clear();
     bound_.clear();
+    moving_.assign(states.size(), false);
     for (size_t s = 0; s < states.size(); ++s) {
         layers_[states[s].layer];
         for (size_t k = 0; k < states[s].tracks.size(); ++k) {
@@ -98,6 +118,7 @@ void Animator::Bind() {
             }
             it->moves[static_cast<int>(property)] = true;
             bound_.push_back({static_cast<size_t>(it - joints_.begin()), property, s, k});
+            if (!track.keys.empty()) moving_[s] = true;
         }
     }
 }
@@ -111,6 +132,18 @@ void Animator::Enter(Layer& layer, int state, bool byEvent, float time) {
 bool Animator::PlayedThrough(const Layer& layer) const {
     const State& s = states[static_cast<size_t>(layer.state)];
     return !s.loop && layer.time + 1e-6f >= s.duration;
+}
+
+bool Animator::AtRest(const Layer& layer) const {
+    if (layer.state < 0) return true;
+    const auto index = static_cast<size_t>(layer.state);
+    const State& s = states[index];
+    const bool over = layer.time >= std::max(s.duration, 0.0f);
+    // A state entered by an event holds until played through: until then time decides.
+    if (layer.byEvent && !s.loop && !over) return false;
+    if (index >= moving_.size() || !moving_[index]) return true;
+    // Past the end the clamped time stays put; a loop of no length shows its start for ever.
+    return (!s.loop || s.duration <= 0) && over;
 }
 
 void Animator::Choose(int layerId, Layer& layer) {
@@ -146,7 +179,14 @@ void Animator::OnLateFrame() {
         layer.fresh = false;
     }
     consumed_.clear();
-    for (auto& [id, layer] : layers_) Choose(id, layer);
+    bool resting = true;
+    for (auto& [id, layer] : layers_) {
+        const int was = layer.state;
+        const bool wasByEvent = layer.byEvent;
+        Choose(id, layer);
+        resting = resting && layer.state == was && layer.byEvent == wasByEvent && AtRest(layer);
+    }
+    resting = resting && consumed_.empty();
     for (const std::string& t : consumed_) triggers_.erase(t);
 
     for (Joint& j : joints_) j.now = j.rest;
@@ -176,7 +216,9 @@ void Animator::OnLateFrame() {
         if (j.moves[1] && tr->localRotation() != j.now.rotation) tr->SetLocalRotation(j.now.rotation);
         if (j.moves[2] && tr->localScale() != j.now.scale) tr->SetLocalScale(j.now.scale);
     }
-
+    // The same choice from the same parameters, and a pose that no longer moves with time:
+    // every frame to come would show this one again.
+    if (resting) SleepHooks(kLateFrameHook);
 }
 
 void RegisterAnimatorComponent() { ComponentRegistry::Instance().Register<Animator>("Animator"); }

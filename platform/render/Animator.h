@@ -22,6 +22,12 @@
 // multiply. Layers are applied in ascending order; a higher layer's track replaces a lower one's
 // on the same child and property. The Animator owns the properties its tracks name: it writes
 // them every frame it is enabled (a disabled Animator holds its pose).
+//
+// When every layer has come to rest (the rest pose, a state that moves nothing, or one that
+// does not loop played through) and nothing changed in the frame, the pose cannot change until a parameter does:
+// the Animator then stops working per frame until SetBool, SetTrigger, ResetTrigger or Play
+// changes something. While it rests it does not write its children, so a property it owns
+// that something else moved stays as moved until then.
 class Animator final : public Component {
 public:
     struct Key {
@@ -60,11 +66,11 @@ public:
 
     std::vector<State> states;
 
-    void SetBool(const std::string& name, bool value) { bools_[name] = value; }
+    void SetBool(const std::string& name, bool value);
     bool GetBool(const std::string& name) const;
     // Stays set until a state consumes it or ResetTrigger clears it.
-    void SetTrigger(const std::string& name) { triggers_.insert(name); }
-    void ResetTrigger(const std::string& name) { triggers_.erase(name); }
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
     bool triggerSet(const std::string& name) const { return triggers_.count(name) != 0; }
     // Starts a state of `layer` at normalizedTime x its duration; it holds until played through.
     void Play(const std::string& stateName, int layer = 0, float normalizedTime = 0);
@@ -106,6 +112,8 @@ private:
     void Choose(int layerId, Layer& layer);
     void Enter(Layer& layer, int state, bool byEvent, float time = 0);
     bool PlayedThrough(const Layer& layer) const;
+    // The layer shows the same pose every frame while its state and the parameters stay.
+    bool AtRest(const Layer& layer) const;
     Transform* FindTarget(const std::string& path) const;
 
     std::map<std::string, bool> bools_;
@@ -114,6 +122,7 @@ private:
     std::map<int, Layer> layers_;
     std::vector<Joint> joints_;
     std::vector<Bound> bound_;
+    std::vector<bool> moving_;  // by state: some bound track of it has keys
     std::set<std::string> warned_;
 };
 

@@ -120,6 +120,41 @@ TEST_F(AnimatorTest, AHigherStateCutsInAndANonLoopingBoolStateHoldsItsLastPose) 
     EXPECT_EQ(animator->currentState(), "Idle");
 }
 
+TEST_F(AnimatorTest, AnAnimatorAtRestWaitsForAChangeAndThenShowsIt) {
+    animator->SetBool("IsDie", true);
+    world.Step(40);  // played through: the pose can no longer change
+    const Quat fallen = body->localRotation();
+    EXPECT_LT(Off(*body, Quat(1, 0, 0, 0), {90, 0, 0}), 0.1f);
+    // At rest it writes nothing, so a move from elsewhere stays while nothing changes...
+    body->SetLocalRotation(Quat(1, 0, 0, 0));
+    animator->SetBool("IsDie", true);  // the same value is no change
+    world.Step(5);
+    EXPECT_EQ(body->localRotation(), Quat(1, 0, 0, 0));
+    // ...and any change of a parameter brings the Animator back, with its pose.
+    animator->SetBool("IsRun", true);
+    world.Step();
+    EXPECT_EQ(animator->currentState(), "Die");
+    EXPECT_EQ(body->localRotation(), fallen);
+
+    // Each way in wakes it: a bool, a trigger, Play.
+    animator->SetBool("IsRun", false);
+    animator->SetBool("IsDie", false);
+    world.Step(10);
+    EXPECT_EQ(animator->currentState(), "Idle");
+    animator->SetTrigger("Attack");
+    world.Step();
+    EXPECT_EQ(animator->currentState(), "Attack");
+    world.Step(40);
+    EXPECT_EQ(animator->currentState(), "Idle");
+    EXPECT_EQ(arm->localRotation(), armRest);
+    animator->Play("grow", 0, 0.5f);
+    world.Step();
+    ExpectNear(body->localScale(), {1, 1, 1}, 1e-3f);
+    world.Step(60);
+    EXPECT_EQ(animator->currentState(), "Idle");
+    EXPECT_EQ(body->localScale(), Vec3(2, 2, 2));
+}
+
 TEST_F(AnimatorTest, PlayStartsAStateByNameFromANormalisedTime) {
     animator->Play("grow", 0, 0);
     world.Step();

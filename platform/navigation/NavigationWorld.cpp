@@ -7,6 +7,8 @@
 #include <recastnavigation/Recast.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -124,6 +126,38 @@ dtCrowdAgentParams ToDetour(const NavAgentParams& p, bool heading) {
     return d;
 }
 
+// What an update of an agent that heads nowhere reads and writes of it.
+struct AgentState {
+    float npos[3], vel[3], dvel[3], nvel[3];
+    float desiredSpeed;
+    dtPolyRef poly;
+    unsigned char state, targetState;
+    // To the bit: a sign of zero changed is a change.
+    bool operator==(const AgentState& o) const {
+        const auto same = [](const float* a, const float* b, int n) {
+            for (int i = 0; i < n; ++i)
+                if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
+            return true;
+        };
+        return same(npos, o.npos, 3) && same(vel, o.vel, 3) && same(dvel, o.dvel, 3) && same(nvel, o.nvel, 3) &&
+               same(&desiredSpeed, &o.desiredSpeed, 1) && poly == o.poly && state == o.state &&
+               targetState == o.targetState;
+    }
+};
+
+AgentState StateOf(const dtCrowdAgent& ag) {
+    AgentState s{};
+    rcVcopy(s.npos, ag.npos);
+    rcVcopy(s.vel, ag.vel);
+    rcVcopy(s.dvel, ag.dvel);
+    rcVcopy(s.nvel, ag.nvel);
+    s.desiredSpeed = ag.desiredSpeed;
+    s.poly = ag.corridor.getFirstPoly();
+    s.state = ag.state;
+    s.targetState = ag.targetState;
+    return s;
+}
+
 }  // namespace
 
 void NavGeometry::AddQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
@@ -155,6 +189,10 @@ struct NavigationWorld::Impl {
     dtQueryFilter filter;
     std::vector<Slot> slots;
     int polygons = 0;
+    // The last update moved nobody and nobody heads anywhere, and nothing was changed since:
+    // another update would find the same again (see Update).
+    bool still = false;
+    std::vector<AgentState> before;  // kept between updates for its room
 
     const dtCrowdAgent* Agent(int i) const {
         if (!crowd || i < 0 || i >= static_cast<int>(slots.size())) return nullptr;
@@ -198,6 +236,7 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
     impl_->mesh.reset();
     impl_->slots.clear();
     impl_->polygons = 0;
+    impl_->still = false;
     if (!(s.cellSize >= s.kMinCell && s.cellSize <= s.kMaxCell && s.cellHeight >= s.kMinCell &&
           s.cellHeight <= s.kMaxCell && s.agentHeight > 0 && s.agentHeight <= s.kMaxLength && s.agentRadius >= 0 &&
           s.agentRadius <= s.kMaxLength && s.maxClimb >= 0 && s.maxClimb <= s.kMaxLength && s.maxAgents > 0 &&
@@ -379,6 +418,7 @@ int NavigationWorld::AddAgent(const Vec3& position, const NavAgentParams& params
     }
     impl_->slots[static_cast<size_t>(id)] = {};
     impl_->slots[static_cast<size_t>(id)].params = params;
+    impl_->still = false;
     return id;
 }
 
@@ -386,16 +426,24 @@ void NavigationWorld::RemoveAgent(int agent) {
     if (!impl_->Agent(agent)) return;
     impl_->crowd->removeAgent(agent);
     impl_->slots[static_cast<size_t>(agent)] = {};
+    impl_->still = false;
 }
 
 void NavigationWorld::SetParams(int agent, const NavAgentParams& params) {
     if (!impl_->Agent(agent)) return;
-    impl_->slots[static_cast<size_t>(agent)].params = params;
+    NavAgentParams& now = impl_->slots[static_cast<size_t>(agent)].params;
+    // Asked again every frame: the same settings leave the crowd as it is.
+    if (now.radius == params.radius && now.height == params.height && now.speed == params.speed &&
+        now.acceleration == params.acceleration)
+        return;
+    now = params;
     impl_->Apply(agent);
+    impl_->still = false;
 }
 
 bool NavigationWorld::SetDestination(int agent, const Vec3& target) {
     if (!impl_->Walking(agent)) return false;
+    impl_->still = false;
     Impl::Slot& slot = impl_->slots[static_cast<size_t>(agent)];
     dtCrowdAgent* ag = impl_->crowd->getEditableAgent(agent);
     // The same destination again (a target renewed every frame) keeps the path it has.
@@ -423,17 +471,42 @@ bool NavigationWorld::SetDestination(int agent, const Vec3& target) {
 
 void NavigationWorld::Update(float dt) {
     if (!impl_->crowd || !(dt > 0)) return;
+    dtCrowd& crowd = *impl_->crowd;
+    if (impl_->still) {
+        // A crowd standing at rest with no destination stays so: the update would compute the
+        // same positions and speeds again. Only its clock of when to plan again runs on.
+        for (int i = 0; i < maxAgents(); ++i)
+            if (impl_->Agent(i)) crowd.getEditableAgent(i)->targetReplanTime += dt;
+        return;
+    }
     // Agents pushed off the mesh, or with an empty corridor, would trip asserts and unchecked
     // reads inside the crowd: take them out; their owners place them again.
     for (int i = 0; i < maxAgents(); ++i)
         if (impl_->Agent(i) && !impl_->Walking(i)) RemoveAgent(i);
-    impl_->crowd->update(dt, nullptr);
-    for (int i = 0; i < maxAgents(); ++i) {
+    // Whether this update leaves every agent as it found it, none of them heading anywhere.
+    impl_->before.clear();
+    bool heading = false;
+    for (int i = 0; i < maxAgents() && !heading; ++i)
+        if (const dtCrowdAgent* ag = impl_->Agent(i)) {
+            heading = ag->targetState != DT_CROWDAGENT_TARGET_NONE;
+            impl_->before.push_back(StateOf(*ag));
+        }
+    crowd.update(dt, nullptr);
+    bool still = !heading;
+    for (int i = 0, k = 0; i < maxAgents(); ++i) {
         const dtCrowdAgent* ag = impl_->Walking(i);
         Impl::Slot& slot = impl_->slots[static_cast<size_t>(i)];
         if (ag && slot.hasTarget && ag->targetState == DT_CROWDAGENT_TARGET_VALID) slot.pathReady = true;
+        if (!still) continue;
+        const dtCrowdAgent* any = impl_->Agent(i);
+        if (!any) continue;
+        still = ag && static_cast<size_t>(k) < impl_->before.size() && StateOf(*ag) == impl_->before[static_cast<size_t>(k)];
+        ++k;
     }
+    impl_->still = still;
 }
+
+bool NavigationWorld::atRest() const { return impl_->still; }
 
 bool NavigationWorld::valid(int agent) const { return impl_->Walking(agent) != nullptr; }
 

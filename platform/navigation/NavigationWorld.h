@@ -74,8 +74,11 @@ public:
     void SetParams(int agent, const NavAgentParams& params);
     // Asks for a path; false (and the agent stands) when the target has no mesh near it.
     bool SetDestination(int agent, const Vec3& target);
-    // Steering, avoidance and movement of every agent over `dt` seconds.
+    // Steering, avoidance and movement of every agent over `dt` seconds. Once an update moved
+    // nobody and nobody has a destination, the next ones cost nothing until an agent comes,
+    // goes, gets a destination or new settings: they would find the same again.
     void Update(float dt);
+    bool atRest() const;  // so the last update found
 
     bool valid(int agent) const;  // placed and on the mesh
     Vec3 position(int agent) const;

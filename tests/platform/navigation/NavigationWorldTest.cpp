@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/base/Log.h"
@@ -98,6 +99,60 @@ TEST(NavigationWorld, ADestinationRenewedAsItMovesIsFollowedToWhereItStops) {
         // Small moves keep the path it has; it is planned again only now and then.
         EXPECT_LT(unplanned, frames / 10);
     }
+}
+
+TEST(NavigationWorld, ACrowdAtRestSkipsItsUpdatesYetWalksOnAsIfItHadNot) {
+    // Three agents dropped on top of each other push apart and come to stand. Beside them, the
+    // same three in a world whose far walker keeps a destination, so that every update there
+    // runs in full: what the resting crowd does must match it to the bit.
+    NavigationWorld rest, busy;
+    ASSERT_TRUE(rest.Build(Floor(20), {}));
+    ASSERT_TRUE(busy.Build(Floor(20), {}));
+    const int walker = busy.AddAgent({15, 0, 15}, {});
+    ASSERT_TRUE(busy.SetDestination(walker, {8, 0, 15}));
+    std::vector<int> a, b;
+    const auto add = [&](const Vec3& p) {
+        a.push_back(rest.AddAgent(p, {}));
+        b.push_back(busy.AddAgent(p, {}));
+        ASSERT_GE(a.back(), 0);
+        ASSERT_GE(b.back(), 0);
+    };
+    for (const Vec3& p : {Vec3(-15, 0, -15), Vec3(-14.8f, 0, -15), Vec3(-15, 0, -14.7f)}) add(p);
+    const auto run = [&](int frames) {
+        bool rested = false;
+        for (int f = 0; f < frames; ++f) {
+            rest.Update(1.0f / 60);
+            busy.Update(1.0f / 60);
+            rested = rested || rest.atRest();
+            EXPECT_FALSE(busy.atRest());
+            for (size_t i = 0; i < a.size(); ++i)
+                if (rest.position(a[i]) != busy.position(b[i]) || rest.velocity(a[i]) != busy.velocity(b[i])) {
+                    ADD_FAILURE() << "agent " << i << " parts from the full update in frame " << f;
+                    return rested;
+                }
+        }
+        return rested;
+    };
+    EXPECT_TRUE(run(600));
+    EXPECT_TRUE(rest.atRest());
+    EXPECT_GT(glm::distance(rest.position(a[0]), rest.position(a[1])), 0.5f);  // they did push apart
+
+    // Each change wakes it: a newcomer among them, new settings, a destination.
+    add({-15, 0, -15});
+    EXPECT_TRUE(run(300));
+    const NavAgentParams wide{1.2f, 2.0f, 3.5f, 8.0f};
+    rest.SetParams(a[2], wide);
+    busy.SetParams(b[2], wide);
+    EXPECT_TRUE(run(300));
+    ASSERT_TRUE(rest.SetDestination(a[1], {0, 0, 0}));
+    ASSERT_TRUE(busy.SetDestination(b[1], {0, 0, 0}));
+    run(600);
+    EXPECT_LT(glm::distance(rest.position(a[1]), Vec3(0, 0, 0)), 0.5f);
+    rest.RemoveAgent(a[0]);
+    busy.RemoveAgent(b[0]);
+    a.erase(a.begin());
+    b.erase(b.begin());
+    run(120);
 }
 
 TEST(NavigationWorld, RotatedObstacleIsCarvedAlongItsFootprint) {

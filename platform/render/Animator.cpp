@@ -91,7 +91,8 @@ void Animator::Bind() {
         layers_[states[s].layer];
         for (size_t k = 0; k < states[s].tracks.size(); ++k) {
             const Track& track = states[s].tracks[k];
-            const std::string where = "Animator on " + object().path() + ", state '" + states[s].name + "': ";
+            // Named only when there is something to say: a path costs a look at the whole scene.
+            const auto where = [&] { return "Animator on " + object().path() + ", state '" + states[s].name + "': "; };
             Property property;
             if (track.property == "localPosition")
                 property = Property::Position;
@@ -100,12 +101,12 @@ void Animator::Bind() {
             else if (track.property == "localScale")
                 property = Property::Scale;
             else {
-                logging::Warning(where + "unknown property '" + track.property + "'");
+                logging::Warning(where() + "unknown property '" + track.property + "'");
                 continue;
             }
             Transform* target = FindTarget(track.target);
             if (!target) {
-                logging::Warning(where + "no child '" + track.target + "'");
+                logging::Warning(where() + "no child '" + track.target + "'");
                 continue;
             }
             auto it = std::find_if(joints_.begin(), joints_.end(), [&](const Joint& j) { return j.transform.get() == target; });

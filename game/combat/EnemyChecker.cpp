@@ -6,11 +6,21 @@
 #include "game/combat/BarrierManager.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/GuardController.h"
+#include "game/combat/NearestIndex.h"
 #include "game/combat/ShootController.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
+#include "platform/core/Scene.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/Collider.h"
+
+// The rosters' grids, one each per scene, shared by every checker.
+class TargetIndices final : public SceneSystem {
+public:
+    explicit TargetIndices(Scene&) {}
+    NearestIndex<Enemy> enemies;
+    NearestIndex<GuardController> warriors;
+};
 
 namespace {
 
@@ -46,7 +56,7 @@ void EnemyChecker::WarriorStep() {
     GuardController* unit = OnParent<GuardController>(*this);
     if (!unit || !unit->_isAlive) return;
     const Vec3 from = transform().position();
-    Enemy* nearest = NearestByDistance(gm.EnemiesList, from);
+    Enemy* nearest = scene().System<TargetIndices>().enemies.Nearest(gm.EnemiesList, from);
     if (!nearest) return;  // no enemy: the warrior keeps its facing
     if (glm::distance(nearest->transform().position(), from) <= gm.shootDistance && ParentCanShoot(*this))
         unit->Shoot(nearest->object());
@@ -63,7 +73,7 @@ void EnemyChecker::EnemyStep() {
     const std::vector<Ref<Barrier>>& standing = barriers ? barriers->ActiveBarriers : kNone;
     const Vec3 from = transform().position();
 
-    GuardController* nearestWarrior = NearestByDistance(gm.WarriorsList, from);
+    GuardController* nearestWarrior = scene().System<TargetIndices>().warriors.Nearest(gm.WarriorsList, from);
     Barrier* nearestBarrier = NearestByDistance(standing, from);
     Transform* warrior = nearestWarrior ? &nearestWarrior->transform() : nullptr;
     Transform* barrier = nearestBarrier ? &nearestBarrier->transform() : nullptr;

@@ -46,13 +46,12 @@ bool UsableRotation(const Quat& q) {
 
 }  // namespace
 
-void Transform::MarkDirty() {
+void Transform::MarkDirty(bool moved) {
     worldDirty_ = true;
     ++version_;
-    for (Transform* c : children_) c->MarkDirty();
+    if (moved && watched_) ++watchedMoves_;
+    for (Transform* c : children_) c->MarkDirty(true);
 }
-
-uint64_t Transform::version() const { return version_; }
 
 Mat4 Transform::localToWorld() const {
     if (worldDirty_) {
@@ -91,13 +90,13 @@ void Transform::SetLocalPosition(const Vec3& p) {
 void Transform::SetLocalRotation(const Quat& q) {
     if (Refused(*this, "rotation", UsableRotation(q))) return;
     localRotation_ = Unit(q);
-    MarkDirty();
+    MarkDirty(false);
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
     if (Refused(*this, "scale", Finite(s))) return;
     localScale_ = s;
-    MarkDirty();
+    MarkDirty(false);
 }
 
 Vec3 Transform::lossyScale() const {

@@ -55,14 +55,20 @@ public:
     void Rotate(const Vec3& degrees, Space space = Space::Self);
 
     // Bumped on every change of this transform or an ancestor; lets systems skip unmoved ones.
-    uint64_t version() const;
+    uint64_t version() const { return version_; }
+
+    // Counts this transform's moves in watchedMoves() from now on: those that may change its
+    // world position (a turn of its own moves only its children). Lets an index of places see
+    // at a glance that none of its transforms moved.
+    void Watch() { watched_ = true; }
+    static uint64_t watchedMoves() { return watchedMoves_; }
 
     void Fields(FieldVisitor&) override {}
 
 private:
     friend class SceneObject;
     friend class Scene;
-    void MarkDirty();
+    void MarkDirty(bool moved = true);
     void RemoveChild(Transform* c);
 
     Vec3 localPosition_{0, 0, 0};
@@ -73,6 +79,8 @@ private:
     mutable Mat4 worldCache_{1.0f};
     mutable bool worldDirty_ = true;
     uint64_t version_ = 1;
+    bool watched_ = false;
+    static inline uint64_t watchedMoves_ = 0;
 };
 
 // A thing in a scene: a name, a tag, a physics layer, an active flag, a transform and an

@@ -75,9 +75,14 @@ void Guide::OnFrame() {
     if (gm && gm->IsGameEndedForever) {
         if (SceneObject* hint = dragHint.get()) hint->SetActive(false);
         Hide();
+        // The game does not come back from its end: nothing is left to show.
+        return SleepHooks(kFrameHook);
+    }
+    if (_step == Done) {
+        // Finished and dragged: nothing is shown again, whatever happens.
+        if (_dragged) SleepHooks(kFrameHook);
         return;
     }
-    if (_step == Done) return;
     Advance();
     _clock += std::min(0.1f, time().unscaledFrameTime());
     if (_step == Done) {

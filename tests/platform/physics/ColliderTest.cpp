@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/base/Log.h"
 #include "tests/platform/physics/PhysicsTestScene.h"
@@ -62,6 +65,46 @@ TEST_F(ColliderTest, ShapeChangesTakeEffectAtTheNextStep) {
     probe.transform().SetLocalScale({1, 1, 1});
     Step(1);
     EXPECT_EQ(Timeline("probe"), "enter post@2 exit post@3 enter post@4");
+}
+
+TEST_F(ColliderTest, AColliderLongAtRestSeesEachKindOfChangeAtTheNextStep) {
+    // A listening probe and a post beside it, both left alone for many steps; then one change
+    // brings them together. Each case stands far from the others.
+    world.Create("settings").Add<PhysicsSettings>().ignoredLayerPairs = {{0, 5}};
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& post)> change;
+    };
+    const Case cases[] = {
+        {"moved by code", [](SceneObject& post) { post.transform().SetPosition(post.transform().position() - Vec3(1, 0, 0)); }},
+        {"its parent moved",
+         [](SceneObject& post) { post.transform().parent()->SetPosition(post.transform().parent()->position() - Vec3(1, 0, 0)); }},
+        {"turned to reach", [](SceneObject& post) { post.transform().SetRotation(math::FromEuler({0, 90, 0})); }},
+        {"grown", [](SceneObject& post) { post.Get<BoxCollider>()->size = {2.4f, 1, 1}; }},
+        {"onto a layer that touches", [](SceneObject& post) { post.SetLayer(0); }},
+    };
+    std::vector<SceneObject*> posts;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const float x = 100.0f * static_cast<float>(i);
+        Sphere("probe" + std::to_string(i), {x, 0, 0}, 0.5f, true);
+        SceneObject& holder = world.Create("holder" + std::to_string(i));
+        holder.transform().SetPosition({x + 1.6f, 0, 0});
+        // Lying along z, one unit thick: its near face is 1.1 from the probe's centre.
+        SceneObject& post = Box("post" + std::to_string(i), {x + 1.6f, 0, 0}, {1, 1, 1}, false, &holder.transform());
+        if (std::string(cases[i].name) == "turned to reach") post.Get<BoxCollider>()->size = {1, 1, 3};
+        if (std::string(cases[i].name) == "grown") post.Get<BoxCollider>()->size = {1, 1, 1};
+        if (std::string(cases[i].name) == "onto a layer that touches") {
+            post.transform().SetPosition({x + 0.9f, 0, 0});  // overlapping, on a layer the probe ignores
+            post.SetLayer(5);
+        }
+        posts.push_back(&post);
+    }
+    Step(40);
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Timeline("probe" + std::to_string(i)), "") << cases[i].name;
+    for (size_t i = 0; i < std::size(cases); ++i) cases[i].change(*posts[i]);
+    Step(1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(Timeline("probe" + std::to_string(i)), "enter post" + std::to_string(i) + "@41") << cases[i].name;
 }
 
 TEST_F(ColliderTest, APartMovedOnItsBodyTouchesWhereItNowIs) {

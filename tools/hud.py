@@ -53,11 +53,6 @@ def build_hud(s):
                              comp("Button", target="Managers/Pause", action="Pause")])
     obj("Canvas/Hud/Pause/Icon", [rect((64, 64)), image((1, 1, 1, 1), sprite="icon_pause", raycast=False)])
 
-    # A wave starts: a banner across the lower screen, clear of the character and of the arrows.
-    obj("Canvas/Banner", [rect((860, 170), anchor=(0.5, 0.3))], active=False)
-    obj("Canvas/Banner/Back", [rect((860, 170)), image((0.75, 0.12, 0.12, 0.92), sprite="ribbon", raycast=False)])
-    obj("Canvas/Banner/Text", [rect((700, 140), pos=(0, 6)), outlined("Enemies incoming!", 70, (1, 0.95, 0.85, 1), width=5)])
-
     # Enemies out of view: red arrows at the edge of the screen.
     obj("Canvas/EnemyArrows", [stretch()])
     for i in range(ARROWS):
@@ -70,13 +65,20 @@ def build_hud(s):
     obj("Canvas/Guide/Hand", [rect((150, 150), pivot=(0.47, 0.02)), image((1, 1, 1, 1), sprite="icon_hand", raycast=False)],
         active=False)
     obj("Canvas/Guide/Edge", [rect((120, 120)), image((1, 0.85, 0.2, 1), sprite="arrow", raycast=False)], active=False)
-    obj("Canvas/Guide/DragHint", [rect((900, 300), anchor=(0.5, 0.2))])
+    obj("Canvas/Guide/DragHint", [rect((900, 300), anchor=(0.5, 0.12))])
     obj("Canvas/Guide/DragHint/Text", [rect((900, 100), pos=(0, -90)), outlined("Drag anywhere to move", 60)])
     swipe = 1.4
     obj("Canvas/Guide/DragHint/Hand", [rect((140, 140), pos=(0, 40)), image((1, 1, 1, 1), sprite="icon_hand", raycast=False),
                                        comp("Animator", states=[state("swipe", swipe, [
                                            track("", "localPosition", key(0, [-10, -10, 0]), key(swipe * 0.6, [120, 90, 0]),
                                                  key(swipe, [-10, -10, 0]))], loop=True, default=True)])])
+
+    # A wave starts: a banner low on the screen, clear of the character (at the centre, or a
+    # little lower in the opening view) and of the arrows along the top edge;
+    # drawn over the guide's drag hint, which it meets on an idle screen.
+    obj("Canvas/Banner", [rect((860, 170), anchor=(0.5, 0.22))], active=False)
+    obj("Canvas/Banner/Back", [rect((860, 170)), image((0.75, 0.12, 0.12, 0.92), sprite="ribbon", raycast=False)])
+    obj("Canvas/Banner/Text", [rect((700, 140), pos=(0, 6)), outlined("Enemies incoming!", 70, (1, 0.95, 0.85, 1), width=5)])
 
     # --- Game over: a card with the run's figures -----------------------------------------------
     end = "Canvas/GameOver"

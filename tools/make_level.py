@@ -121,11 +121,12 @@ obj("Cameras/Follow", [comp("VirtualCamera", priority=10, follow="Player", offse
 obj("FightFocus", [comp("FollowAhead", offset=[0, 0, 10])], pos=(0, 0, 9.5))
 obj("Cameras/Fight", [comp("VirtualCamera", priority=5, follow="FightFocus", offset=list(FIGHT_OFFSET), lookAt=True,
                            blendTime=0.8)])
-# The opening view: the base with the nearest tree beside it, until the player first steers.
+# The opening view: the base with the nearest tree beside it, and the enemies' way in below the
+# chips, until the player first steers.
 obj("CameraFocus", pos=(0, 0, -0.5))
 obj("Cameras/Start", [comp("VirtualCamera", priority=50, follow="CameraFocus", offset=[0, 24, -6], lookAt=True,
                            blendTime=1.2),
-                      comp("OpeningView", rig="Cameras/Start", focus="CameraFocus")])
+                      comp("OpeningView", rig="Cameras/Start", focus="CameraFocus", portraitLead=[0, 0, 8])])
 
 # --- Ground and scenery -----------------------------------------------------------------------
 

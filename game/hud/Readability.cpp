@@ -82,7 +82,8 @@ void OpeningView::OnFrame() {
     Transform* f = focus.get();
     const Camera* camera = Camera::Main(scene());
     if (!player || !f || !camera) return;
-    const Vec3 at = player->transform().position();
+    const Screen& s = engine().screen();
+    const Vec3 at = player->transform().position() + (s.width < s.height ? portraitLead : Vec3(0));
     const Tree* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
     for (const Tree* t : scene().FindAll<Tree>()) {
@@ -91,10 +92,9 @@ void OpeningView::OnFrame() {
     }
     if (!nearest) return;  // the trees come on the game manager's first frame
     const Vec3 tree = nearest->transform().position();
-    // The character stays at the centre; the rig stands back until the tree fits across and
-    // along the screen too.
+    // The view centres on the character (or its lead); the rig stands back until the tree fits
+    // across and along the screen too.
     f->SetPosition(at);
-    const Screen& s = engine().screen();
     const float aspect = static_cast<float>(s.width) / static_cast<float>(std::max(1, s.height));
     const float tanV = std::tan(camera->fieldOfView * math::kDeg2Rad * 0.5f);
     const float across = std::abs(tree.x - at.x) + margin;

@@ -79,8 +79,12 @@ public:
     Ref<VirtualCamera> rig;
     Ref<Transform> focus;  // what the rig follows; the scene gives the rig the highest priority
     float margin = 2;      // world units kept round the tree
+    // Where a portrait view centres, from the character: ahead of it, the far things of interest
+    // (where the enemies come in) show below the chips instead of under them. A landscape view
+    // is short, so it centres on the character and leaves them off the top.
+    Vec3 portraitLead{0, 0, 0};
 
-    void Fields(FieldVisitor& f) override { BD_FIELDS(f, rig, focus, margin, _done); }
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, rig, focus, margin, portraitLead, _done); }
 
 private:
     void OnFrame() override;

@@ -27,8 +27,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/base/Log.h"
@@ -70,25 +68,12 @@ bool IsElsewhere(int rc) {
     }
 }
 
-class FileStore final : public KeyValueStore {
+class FileStore final : public PendingStore {
 public:
     // Null with `error` set when `path` cannot serve as a store.
     static std::unique_ptr<FileStore> Open(const std::string& path, OpenError& error);
     ~FileStore() override;
 
-    int Get(const std::string& key) override {
-        auto it = values_.find(key);
-        return it == values_.end() ? 0 : it->second;
-    }
-    bool Has(const std::string& key) override { return values_.count(key) != 0; }
-    void Set(const std::string& key, int value) override {
-        values_[key] = value;
-        changed_.insert(key);
-    }
-    void Delete(const std::string& key) override {
-        values_.erase(key);
-        changed_.insert(key);
-    }
     void Commit() override;
     void OpenCommitLog(const std::string& file);
 
@@ -104,8 +89,6 @@ private:
     std::string path_;
     Db db_;
     Stmt upsert_, erase_, begin_, commit_, rollback_;
-    std::unordered_map<std::string, int> values_;  // the table as it will be after the next commit
-    std::unordered_set<std::string> changed_;      // keys written or deleted since the last commit
     int failedCommits_ = 0;                        // in a row; the writes stay in changed_ meanwhile
     std::string failure_;                          // why the last one failed
     long commits_ = 0;                             // Commit() calls so far, for the commit log

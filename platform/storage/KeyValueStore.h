@@ -2,6 +2,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 // The persistent store of integers. A missing key reads 0. Reads see every earlier write at
 // once; writes reach the disk when Commit() runs (the engine commits at the end of every frame).
@@ -28,6 +30,29 @@ public:
 
 private:
     std::map<std::string, int> values_;
+};
+
+// A store that keeps its values in memory and its changes pending until Commit() writes them
+// out; the file and browser stores differ only in how they write.
+class PendingStore : public KeyValueStore {
+public:
+    int Get(const std::string& key) override {
+        auto it = values_.find(key);
+        return it == values_.end() ? 0 : it->second;
+    }
+    bool Has(const std::string& key) override { return values_.count(key) != 0; }
+    void Set(const std::string& key, int value) override {
+        values_[key] = value;
+        changed_.insert(key);
+    }
+    void Delete(const std::string& key) override {
+        values_.erase(key);
+        changed_.insert(key);
+    }
+
+protected:
+    std::unordered_map<std::string, int> values_;  // the table as it will be after the next commit
+    std::unordered_set<std::string> changed_;      // keys written or deleted since the last commit
 };
 
 // Opens (or creates, with its folder) the SQLite store at `path`. A file that cannot be read as

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -51,7 +49,7 @@ EM_JS(int, bd_storage_write, (const char* key, int value, int remove), {
     }
 });
 
-class WebStore final : public KeyValueStore {
+class WebStore final : public PendingStore {
 public:
     explicit WebStore(std::string prefix) : prefix_(std::move(prefix)) {}
     ~WebStore() override { Commit(); }
@@ -79,19 +77,6 @@ public:
         return true;
     }
 
-    int Get(const std::string& key) override {
-        auto it = values_.find(key);
-        return it == values_.end() ? 0 : it->second;
-    }
-    bool Has(const std::string& key) override { return values_.count(key) != 0; }
-    void Set(const std::string& key, int value) override {
-        values_[key] = value;
-        changed_.insert(key);
-    }
-    void Delete(const std::string& key) override {
-        values_.erase(key);
-        changed_.insert(key);
-    }
     void Commit() override {
         for (auto it = changed_.begin(); it != changed_.end();) {
             auto v = values_.find(*it);
@@ -110,8 +95,6 @@ public:
 
 private:
     std::string prefix_;
-    std::unordered_map<std::string, int> values_;
-    std::unordered_set<std::string> changed_;
     bool failing_ = false;
 };
 

@@ -223,15 +223,18 @@ function findColor(img, x0, y0, x1, y1, want, tol) {
   return null;
 }
 
-// The stock level's sand under the character at the centre, and the head-up display's chips at
-// the top: their dark backing, the gold coin and the cash note (colours as the desktop build
-// draws them).
+// The stock level's sand under the character, and the head-up display's chips at the top: their
+// dark backing, the gold coin and the cash note (colours as the desktop build draws them).
 const GROUND = [255, 255, 204];
 const HUD_CHIPS = [['chip backing', [73, 110, 69]], ['gold coin', [219, 140, 13]], ['cash note', [82, 194, 92]]];
 
-function checkFirstFrame(label, img, scale) {
-  const c = img.at(img.width / 2, img.height / 2 + 30 * scale);
-  check(`${label}: sand under the character at the centre`, near(c, GROUND, 20), `rgb ${c}`);
+async function checkFirstFrame(label, page, img, scale) {
+  // The game's screen points count up from the bottom of the canvas, a column centred in the page.
+  const s = await page.state();
+  const p = await page.screenPoint(s.position);
+  const x = (img.width - s.screen[0]) / 2 + p[0], y = img.height - p[1];
+  const c = img.at(Math.round(x), Math.round(y + 30 * scale));
+  check(`${label}: sand under the character`, near(c, GROUND, 20), `rgb ${c} at ${Math.round(x)},${Math.round(y)}`);
   for (const [name, colour] of HUD_CHIPS) {
     const at = findColor(img, 0, 0, img.width, Math.round(img.height * 0.1), colour, 20);
     check(`${label}: ${name} at the top`, at !== null, at ? `at ${at}` : `no rgb ${colour} in the top tenth`);
@@ -304,7 +307,7 @@ async function main() {
     const phone = await openPage(cdp, { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
     let s = await phone.load(url);
     check('phone: the canvas has the device pixels', s.screen[0] === 780 && s.screen[1] === 1688, `drawable ${s.screen}`);
-    checkFirstFrame('phone', await phone.screenshot(path.join(outDir, 'phone.png')), 2);
+    await checkFirstFrame('phone', phone, await phone.screenshot(path.join(outDir, 'phone.png')), 2);
     const pageScroll = await phone.eval('[document.scrollingElement.scrollHeight, innerHeight]');
     check('phone: the page does not scroll', pageScroll[0] <= pageScroll[1], `content ${pageScroll[0]} px, view ${pageScroll[1]} px`);
 
@@ -352,7 +355,7 @@ async function main() {
     const desk = await openPage(cdp, { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
     s = await desk.load(url);
     check('desktop: a portrait column of the window height', s.screen[1] === 800 && s.screen[0] === 450, `drawable ${s.screen}`);
-    checkFirstFrame('desktop', await desk.screenshot(path.join(outDir, 'desktop.png')), 1);
+    await checkFirstFrame('desktop', desk, await desk.screenshot(path.join(outDir, 'desktop.png')), 1);
     s = await desk.state();
     await drag(desk, 'mouse', [640, 400], 100, 1000, null);
     t = await screenTravel(desk, s);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/combat/Spawner.h"
+#include "game/economy/Tree.h"
 #include "game/flow/GameManager.h"
 #include "game/hud/GameSettings.h"
 #include "game/hud/PauseMenu.h"
@@ -11,6 +12,7 @@
 #include "game/player/Player.h"
 #include "game/player/UIManager.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -214,6 +216,39 @@ TEST_F(Level, AWaveStartsWithABannerASoundAndArrowsTowardsEnemiesOutOfView) {
     EXPECT_LE(shown, static_cast<int>(GameManager::Instance->EnemiesList.size()));
     world.StepSeconds(3);
     EXPECT_FALSE(Find("Canvas/Banner").activeSelf());
+}
+
+// Before the first drag the view holds the base, the nearest tree and, on a tall screen, where
+// the enemies come in, clear of the chips; a wide screen is too short for that and keeps the
+// base whole instead.
+TEST_F(Level, TheOpeningViewShowsTheBaseTheNearestTreeAndTheWayInBelowTheChips) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Open(w, h);
+        world.StepSeconds(2);  // the rig's blend is over
+        const Camera* camera = Camera::Main(world.scene());
+        ASSERT_NE(camera, nullptr);
+        const Screen screen{w, h};
+        auto onScreen = [&](const Vec3& p, float top) {
+            const Vec3 at = camera->WorldToScreenPoint(p, screen);
+            return at.z > 0 && at.x > 0 && at.x < w && at.y > 0 && at.y < top;
+        };
+        const Transform& pill = Find("Canvas/Hud/Wave").transform();
+        const float chipsBottom = pill.position().y - 42 * std::abs(pill.lossyScale().y);
+        for (const char* place : {"SellArea", "CollectArea", "Player"})
+            EXPECT_TRUE(onScreen(Find(place).transform().position(), chipsBottom)) << place;
+        const Vec3 player = Find("Player").transform().position();
+        const Tree* nearest = nullptr;
+        for (const Tree* t : world.scene().FindAll<Tree>())
+            if (!nearest || glm::distance(t->transform().position(), player) <
+                                glm::distance(nearest->transform().position(), player))
+                nearest = t;
+        ASSERT_NE(nearest, nullptr);
+        EXPECT_TRUE(onScreen(nearest->transform().position(), static_cast<float>(h)));
+        if (w > h) continue;
+        for (const Transform* point : Find("EnemySpawns").transform().children())
+            EXPECT_TRUE(onScreen(point->position(), chipsBottom)) << point->object().name();
+    }
 }
 
 // The game-over card keeps the best time in the store: a longer run replaces it and says so, a

@@ -18,6 +18,11 @@ constexpr int kEverything = kDynamic | kKinematic | kStatic | kTrigger;
 
 constexpr float kMinMass = 1e-4f;
 
+// Unmoved steps before a kinematic body sleeps: at least 2, so that the library has brought its
+// velocity to zero; more, so that a unit that stops only briefly does not leave the
+// broadphase's moving set and come back.
+constexpr int kStepsToSleep = 30;
+
 // Per-step damping factor that matches "shrinks by 1 / (1 + drag * dt)" at the fixed step.
 float Damping(float drag, float dt) {
     if (drag <= 0 || dt <= 0) return 0;
@@ -229,7 +234,10 @@ void PhysicsMirror::SyncCollider(ColliderEntry& e) {
             const btTransform rel = RelativePose(e, *e.owner);
             if (!(rel == e.relative)) {
                 e.relative = rel;
-                if (!e.owner->partsDirty) e.owner->compound->updateChildTransform(e.child, rel, true);
+                if (!e.owner->partsDirty) {
+                    e.owner->compound->updateChildTransform(e.child, rel, true);
+                    e.owner->reshaped = true;
+                }
             }
         }
         return;
@@ -327,7 +335,8 @@ void PhysicsMirror::Apply(BodyEntry& b, const BodySettings& s) {
     r.setAngularFactor(btVector3(c & PhysicsBody::FreezeRotationX ? 0 : 1, c & PhysicsBody::FreezeRotationY ? 0 : 1,
                                  c & PhysicsBody::FreezeRotationZ ? 0 : 1));
     r.setDamping(Damping(s.drag, stepLength_), Damping(s.angularDrag, stepLength_));
-    // Bodies never sleep: a sleeping pair would stop being examined and look like an exit.
+    // Dynamic bodies never sleep: a sleeping pair would stop being examined and look like an
+    // exit. Kinematic ones are put to sleep here once at rest (see SyncBody).
     r.forceActivationState(DISABLE_DEACTIVATION);
     float smallest = BT_LARGE_FLOAT;
     for (const ColliderEntry* p : b.parts) smallest = std::min(smallest, p->shape.minHalf);
@@ -353,6 +362,7 @@ void PhysicsMirror::SyncBody(BodyEntry& b) {
     Transform& t = pb.transform();
     const uint64_t version = t.version();
     btRigidBody& r = *b.rigid;
+    bool stirred = !b.inWorld;  // placed or moved by code
     if (!b.inWorld) {
         Apply(b, s);
         b.layer = layer;
@@ -376,7 +386,18 @@ void PhysicsMirror::SyncBody(BodyEntry& b) {
         r.setWorldTransform(pose);
         if (!s.kinematic) r.setInterpolationWorldTransform(pose);
         b.lastPose = pose;
+        stirred = true;
     }
+    // A kinematic body left where it was has had its velocity brought to zero and its box
+    // brought up to date by the library: asleep, the library leaves it alone (its pairs are
+    // still examined, see ContactDispatcher) until it is moved or reshaped.
+    if (s.kinematic && b.simulated) {
+        if (stirred || b.reshaped)
+            Wake(b);
+        else if (stepLength_ > 0 && b.stillSteps < kStepsToSleep && ++b.stillSteps == kStepsToSleep)
+            r.forceActivationState(ISLAND_SLEEPING);
+    }
+    b.reshaped = false;
     b.seenVersion = version;
     if (pb.velocityDirty_) {
         if (!s.kinematic) {
@@ -385,6 +406,11 @@ void PhysicsMirror::SyncBody(BodyEntry& b) {
         }
         pb.velocityDirty_ = false;
     }
+}
+
+void PhysicsMirror::Wake(BodyEntry& b) {
+    if (b.stillSteps == kStepsToSleep) b.rigid->forceActivationState(DISABLE_DEACTIVATION);
+    b.stillSteps = 0;
 }
 
 void PhysicsMirror::Advance(float dt) {

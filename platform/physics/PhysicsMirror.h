@@ -80,6 +80,8 @@ struct BodyEntry : SimObject {
     BodySettings applied;
     bool settingsApplied = false;
     uint64_t seenVersion = 0;  // transform version after our own write-back
+    bool reshaped = false;     // a part moved within its compound this step
+    int stillSteps = 0;        // kinematic: steps begun unmoved since placed or moved (kStepsToSleep: asleep)
     btTransform lastPose = btTransform::getIdentity();
 };
 
@@ -166,6 +168,7 @@ private:
     void RebuildCompound(BodyEntry& b);
     void Apply(BodyEntry& b, const BodySettings& s);
     void SyncBody(BodyEntry& b);
+    static void Wake(BodyEntry& b);
     void UpdateMatrix(bool& refilter);
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // creation order

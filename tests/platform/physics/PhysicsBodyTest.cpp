@@ -175,6 +175,36 @@ TEST_F(BodyTest, AKinematicBodyReadsBackTheVelocityOfItsMovesByCode) {
     }
 }
 
+TEST_F(BodyTest, AKinematicBodyLongAtRestIsSeenAtTheNextStepOnceMoved) {
+    // At rest it is left alone by the simulation; a move of the body, or of a part within it,
+    // must still reach the broadphase and the body's velocity at once.
+    struct Case {
+        const char* name;
+        bool movePart;  // else the body itself
+    };
+    const Case cases[] = {{"body moved", false}, {"part moved", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.engine().NewScene(c.name);
+        g_contacts.clear();
+        g_step = 0;
+        SceneObject& guard = world.Create("guard");
+        auto& body = guard.Add<PhysicsBody>();
+        body.isKinematic = true;
+        SceneObject& arm = Box("arm", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, false, &guard.transform());
+        Box("gate", {4, 1, 0}, {1, 1, 1}, true);
+        Step(50);
+        EXPECT_EQ(Timeline("gate"), "");
+        if (c.movePart)
+            arm.transform().SetLocalPosition({4, 1, 0});
+        else
+            guard.transform().SetPosition({4, 0, 0});
+        Step(1);
+        EXPECT_EQ(Timeline("gate"), "enter arm@51");
+        if (!c.movePart) EXPECT_NEAR(body.velocity().x, 4 / 0.02f, 1e-2f);
+    }
+}
+
 TEST_F(BodyTest, AColliderOnAChildMovesWithItsBody) {
     Ground();
     SceneObject& root = world.Create("root");

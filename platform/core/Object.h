@@ -141,6 +141,10 @@ public:
     // Path from the root, names joined by "/" (a repeated sibling name gets "#k").
     std::string path() const;
 
+    // Bumped whenever any object anywhere gains a component or changes its layer: a system
+    // that keeps copies of layers or of what sits on objects sees at a glance that none changed.
+    static uint64_t makeupChanges() { return makeupChanges_; }
+
 private:
     friend class Scene;
     friend class Component;
@@ -161,6 +165,7 @@ private:
     uint64_t serial_ = 0;  // creation order in its scene
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    static inline uint64_t makeupChanges_ = 0;
 };
 
 inline Transform& Component::transform() const { return object_->transform(); }

@@ -152,6 +152,7 @@ void PhysicsMirror::AddStandalone(ColliderEntry& e) {
 }
 
 void PhysicsMirror::TakeOut(ColliderEntry& e) {
+    e.settled = false;
     if (e.placement == Placement::Standalone) {
         world.removeCollisionObject(e.object.get());
         e.object.reset();
@@ -170,6 +171,20 @@ btTransform PhysicsMirror::RelativePose(const ColliderEntry& e, const BodyEntry&
 }
 
 void PhysicsMirror::SyncCollider(ColliderEntry& e) {
+    // Most colliders rest: with no layer changed and no component come anywhere, one whose
+    // transform, kind and shape fields are as last seen has nothing to do, and its object (and
+    // its body's) need not be looked at.
+    if (sameMakeup_ && e.settled && !e.activityDirty && !e.ownerDirty && !e.hooksDirty && !e.sweptBox &&
+        e.transform->version() == e.seenVersion && e.collider->isTrigger == e.trigger &&
+        (!e.live || (e.shape.built && e.shape.key.Describes(*e.collider, e.scale, e.owner || e.trigger)))) {
+        e.sweep = false;
+        return;
+    }
+    LookAt(e);
+    e.settled = true;
+}
+
+void PhysicsMirror::LookAt(ColliderEntry& e) {
     e.sweep = false;
     Collider& c = *e.collider;
     if (e.activityDirty) {
@@ -463,6 +478,8 @@ void PhysicsMirror::Sync(float dt) {
     stepLength_ = dt;
     bool refilter = false;
     UpdateMatrix(refilter);
+    sameMakeup_ = !refilter && SceneObject::makeupChanges() == seenMakeup_;
+    seenMakeup_ = SceneObject::makeupChanges();
     if (refilter) {
         for (auto& e : colliders_)
             if (e->placement == Placement::Standalone) TakeOut(*e);
@@ -489,6 +506,7 @@ void PhysicsMirror::Add(Collider& c) {
     if (colliderIndex_.count(&c)) return;
     auto e = std::make_unique<ColliderEntry>();
     e->collider = &c;
+    e->transform = &c.transform();
     colliderIndex_[&c] = e.get();
     colliders_.push_back(std::move(e));
 }

@@ -35,6 +35,7 @@ enum class Placement { None, Standalone, Part };
 // body's compound shape. What every step looks at comes first.
 struct ColliderEntry : SimObject {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's
     bool live = false;
     bool activityDirty = true;
     bool ownerDirty = true;  // a body above it came, went, or changed its activity
@@ -43,6 +44,7 @@ struct ColliderEntry : SimObject {
     bool sweep = false;     // moved further than its size this step: test the path, not the end
     bool sweptBox = false;  // its broadphase box spans last step's path
     Placement placement = Placement::None;
+    bool settled = false;  // looked at in full, and not taken out of the world since
     uint64_t seenVersion = 0;
     // What its contacts' listeners were worked out from: the number of components on its object
     // and its body's (a component joining adds one; one leaving is told, see ComponentGone).
@@ -163,6 +165,7 @@ private:
     void TakeOut(ColliderEntry& e);
     btTransform RelativePose(const ColliderEntry& e, const BodyEntry& b) const;
     void SyncCollider(ColliderEntry& e);
+    void LookAt(ColliderEntry& e);
     void MoveStandalone(ColliderEntry& e, const Transform& t);
     void RemoveFromWorld(BodyEntry& b);
     void RebuildCompound(BodyEntry& b);
@@ -177,5 +180,7 @@ private:
     std::unordered_map<const PhysicsBody*, BodyEntry*> bodyIndex_;
     std::vector<PhysicsSettings*> settings_;
     float stepLength_ = 0.02f;
+    uint64_t seenMakeup_ = 0;  // SceneObject::makeupChanges() at the last step
+    bool sameMakeup_ = false;  // no layer changed and no component came since the last step
     RetiredShapes retired_;
 };

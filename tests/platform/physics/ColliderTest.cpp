@@ -107,6 +107,32 @@ TEST_F(ColliderTest, AColliderLongAtRestSeesEachKindOfChangeAtTheNextStep) {
         EXPECT_EQ(Timeline("probe" + std::to_string(i)), "enter post" + std::to_string(i) + "@41") << cases[i].name;
 }
 
+TEST_F(ColliderTest, AListenerJoiningAPairLongAtRestHearsItAtTheNextStep) {
+    // A pad and a crate overlap and nobody hears them, so their pair is not looked at; a
+    // listener that comes to the crate, or to the body above a trigger, must start it.
+    auto quietBox = [&](const std::string& name, Vec3 at, Vec3 size, bool trigger, Transform* parent = nullptr) {
+        SceneObject& o = world.Create(name, parent);
+        o.transform().SetPosition(at);
+        auto& c = o.Add<BoxCollider>();
+        c.size = size;
+        c.isTrigger = trigger;
+        return &o;
+    };
+    quietBox("pad", {0, 0, 0}, {2, 1, 2}, true);
+    SceneObject& crate = *quietBox("crate", {0.5f, 0, 0}, {1, 1, 1}, false);
+    SceneObject& cart = world.Create("cart");
+    cart.transform().SetPosition({50, 0, 0});
+    cart.Add<PhysicsBody>().isKinematic = true;
+    quietBox("seat", {50, 0, 0}, {2, 1, 2}, true, &cart.transform());
+    quietBox("sack", {50.5f, 0, 0}, {1, 1, 1}, false);
+    Step(40);
+    crate.Add<ContactLog>();
+    cart.Add<ContactLog>();
+    Step(2);
+    EXPECT_EQ(Timeline("crate"), "enter pad@41 stay pad@42");
+    EXPECT_EQ(Timeline("cart"), "enter sack@41 stay sack@42");
+}
+
 TEST_F(ColliderTest, APartMovedOnItsBodyTouchesWhereItNowIs) {
     SceneObject& body = world.Create("body");
     auto& b = body.Add<PhysicsBody>();

@@ -56,6 +56,7 @@ public:
 
     // Bumped on every change of this transform or an ancestor; lets systems skip unmoved ones.
     uint64_t version() const { return version_; }
+    const uint64_t* versionAddress() const { return &version_; }  // to fetch it ahead of a loop
 
     // Counts this transform's moves in watchedMoves() from now on: those that may change its
     // world position (a turn of its own moves only its children). Lets an index of places see

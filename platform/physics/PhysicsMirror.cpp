@@ -494,7 +494,24 @@ void PhysicsMirror::Sync(float dt) {
         }
         if (!b->live) RemoveFromWorld(*b);
     }
-    for (auto& e : colliders_) SyncCollider(*e);
+    // Most colliders rest and cost the fetch of their entry, transform and collider: fetching
+    // those of the colliders a few places ahead overlaps the waits.
+    const size_t n = colliders_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) {
+            const char* ahead = reinterpret_cast<const char*>(colliders_[i + 8].get());
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
+        if (i + 4 < n) {
+            const ColliderEntry& near = *colliders_[i + 4];
+            __builtin_prefetch(near.collider);
+            __builtin_prefetch(reinterpret_cast<const char*>(near.collider) + 64);
+            __builtin_prefetch(near.transform->versionAddress());
+        }
+        SyncCollider(*colliders_[i]);
+    }
     for (auto& b : bodies_)
         if (b->live) SyncBody(*b);
     retired_.Clear();

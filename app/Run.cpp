@@ -129,14 +129,6 @@ int Run(const Options& options) {
     std::unique_ptr<RunExtras> extras;
     try {
         extras = std::make_unique<RunExtras>(options, engine);
-    } catch (const OverrideError& e) {
-        std::fprintf(stderr, "basedefence: %s\n", e.what());
-        return 2;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "basedefence: %s\n", e.what());
-        return 1;
-    }
-    try {
         if (!options.inputFile.empty()) script = InputScript::Load(options.inputFile);
         if (!options.sceneFile.empty())
             engine.LoadSceneFile(options.sceneFile);

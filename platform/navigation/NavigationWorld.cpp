@@ -7,9 +7,8 @@
 #include <recastnavigation/Recast.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -135,9 +134,7 @@ struct AgentState {
     // To the bit: a sign of zero changed is a change.
     bool operator==(const AgentState& o) const {
         const auto same = [](const float* a, const float* b, int n) {
-            for (int i = 0; i < n; ++i)
-                if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
-            return true;
+            return std::memcmp(a, b, sizeof(float) * static_cast<size_t>(n)) == 0;
         };
         return same(npos, o.npos, 3) && same(vel, o.vel, 3) && same(dvel, o.dvel, 3) && same(nvel, o.nvel, 3) &&
                same(&desiredSpeed, &o.desiredSpeed, 1) && poly == o.poly && state == o.state &&

@@ -61,7 +61,7 @@ PhysicsMirror::PhysicsMirror() {
 
 PhysicsMirror::~PhysicsMirror() {
     for (auto& e : colliders_)
-        if (e->placement == Placement::Standalone) world.removeCollisionObject(e->object.get());
+        if (e->placement == Placement::Standalone) LeaveBroadphase(*e->object);
     for (auto& b : bodies_)
         if (b->simulated) world.removeRigidBody(b->rigid.get());
 }
@@ -147,14 +147,27 @@ void PhysicsMirror::AddStandalone(ColliderEntry& e) {
     e.object->setWorldTransform(e.pose);
     const int group = e.trigger ? kTrigger : kStatic;
     const int mask = e.trigger ? kEverything : kDynamic | kKinematic | kTrigger;
-    world.addCollisionObject(e.object.get(), group, mask);
+    // In the broadphase only: pairs, contacts and sweeps all start there, and the world's own
+    // loops over its objects (boxes, islands, activation) then pass over resting colliders.
+    btVector3 lo, hi;
+    e.shape.shape->getAabb(e.pose, lo, hi);
+    e.object->setBroadphaseHandle(broadphase.createProxy(lo, hi, e.shape.shape->getShapeType(), e.object.get(), group,
+                                                         mask, &dispatcher));
     e.placement = Placement::Standalone;
+}
+
+void PhysicsMirror::LeaveBroadphase(btCollisionObject& o) {
+    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        broadphase.destroyProxy(proxy, &dispatcher);
+        o.setBroadphaseHandle(nullptr);
+    }
 }
 
 void PhysicsMirror::TakeOut(ColliderEntry& e) {
     e.settled = false;
     if (e.placement == Placement::Standalone) {
-        world.removeCollisionObject(e.object.get());
+        LeaveBroadphase(*e.object);
         e.object.reset();
     } else if (e.placement == Placement::Part) {
         auto& parts = e.owner->parts;

@@ -163,6 +163,7 @@ private:
     unsigned Hears(ColliderEntry& e) const;
     void AddStandalone(ColliderEntry& e);
     void TakeOut(ColliderEntry& e);
+    void LeaveBroadphase(btCollisionObject& o);
     btTransform RelativePose(const ColliderEntry& e, const BodyEntry& b) const;
     void SyncCollider(ColliderEntry& e);
     void LookAt(ColliderEntry& e);

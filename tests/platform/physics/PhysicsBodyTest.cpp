@@ -201,7 +201,9 @@ TEST_F(BodyTest, AKinematicBodyLongAtRestIsSeenAtTheNextStepOnceMoved) {
             guard.transform().SetPosition({4, 0, 0});
         Step(1);
         EXPECT_EQ(Timeline("gate"), "enter arm@51");
-        if (!c.movePart) EXPECT_NEAR(body.velocity().x, 4 / 0.02f, 1e-2f);
+        if (!c.movePart) {
+            EXPECT_NEAR(body.velocity().x, 4 / 0.02f, 1e-2f);
+        }
     }
 }
 

@@ -64,6 +64,22 @@ void BuildField(Engine& engine, bool ownMaterials) {
     }
 }
 
+// The timed part of both benchmarks: whole frames, drawn and finished, and what the last drew.
+void TimeFrames(benchmark::State& state, Engine& engine, RenderSurface& surface) {
+    for (auto _ : state) {
+        engine.Frame(1.0f / 60);
+        surface.Draw(engine);
+        surface.Finish();
+    }
+    const RenderStats& s = surface.stats();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
+    state.counters["ui_draw_calls"] = s.uiDrawCalls;
+    state.counters["objects_drawn"] = s.objectsDrawn;
+    state.counters["triangles"] = static_cast<double>(s.triangles);
+}
+
 void RenderField(benchmark::State& state) {
     RegisterPlatformComponents();
     Engine engine(BD_ASSET_DIR, Services{});
@@ -78,17 +94,7 @@ void RenderField(benchmark::State& state) {
     engine.Frame(1.0f / 60);
     surface->Draw(engine);
     surface->Finish();
-    for (auto _ : state) {
-        engine.Frame(1.0f / 60);
-        surface->Draw(engine);
-        surface->Finish();
-    }
-    const RenderStats& s = surface->stats();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draw_calls"] = s.drawCalls;
-    state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
-    state.counters["objects_drawn"] = s.objectsDrawn;
-    state.counters["triangles"] = static_cast<double>(s.triangles);
+    TimeFrames(state, engine, *surface);
 }
 BENCHMARK(RenderField)->ArgName("own_materials")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -122,18 +128,7 @@ void StockLevelFrame(benchmark::State& state) {
         surface->Draw(engine);
     }
     surface->Finish();
-    for (auto _ : state) {
-        engine.Frame(1.0f / 60);
-        surface->Draw(engine);
-        surface->Finish();
-    }
-    const RenderStats& s = surface->stats();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draw_calls"] = s.drawCalls;
-    state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
-    state.counters["ui_draw_calls"] = s.uiDrawCalls;
-    state.counters["objects_drawn"] = s.objectsDrawn;
-    state.counters["triangles"] = static_cast<double>(s.triangles);
+    TimeFrames(state, engine, *surface);
 }
 BENCHMARK(StockLevelFrame)->ArgName("units")->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 

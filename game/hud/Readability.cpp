@@ -83,11 +83,13 @@ void OpeningView::OnFrame() {
     const Camera* camera = Camera::Main(scene());
     if (!player || !f || !camera) return;
     const Screen& s = engine().screen();
-    const Vec3 at = player->transform().position() + (s.width < s.height ? portraitLead : Vec3(0));
+    const Vec3 body = player->transform().position();
+    const Vec3 at = body + (s.width < s.height ? portraitLead : Vec3(0));
+    // The tree nearest the character, the one the guide leads to first.
     const Tree* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
     for (const Tree* t : scene().FindAll<Tree>()) {
-        const float d = glm::distance(t->transform().position(), at);
+        const float d = glm::distance(t->transform().position(), body);
         if (!t->IsDead && d < best) best = d, nearest = t;
     }
     if (!nearest) return;  // the trees come on the game manager's first frame

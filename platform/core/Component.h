@@ -113,6 +113,11 @@ public:
     // Those of them put to sleep (see SleepHooks).
     uint8_t sleepingHooks() const { return sleepingHooks_; }
 
+    // Its place in the list of the scene system that keeps it (a component is kept by one at
+    // most), so that leaving costs a look at one slot. Only that system writes it.
+    uint32_t& systemPlace() { return systemPlace_; }
+    uint32_t systemPlace() const { return systemPlace_; }
+
 protected:
     // Takes the frame hooks in `hooks` (HookBits) off the scene's lists while their work is
     // idle, so that the component costs nothing per frame until it wakes them. A woken hook is
@@ -131,6 +136,10 @@ private:
     uint8_t frameHooks_ = kAllFrameHooks;
     uint8_t sleepingHooks_ = 0;
     uint64_t serial_ = 0;  // creation order in its scene
+    // Its places in the scene's lists (see Scene), so that leaving one costs a write.
+    uint32_t places_[7] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+    uint32_t typeList_ = 0;  // which of the scene's lists by type holds it
+    uint32_t systemPlace_ = ~0u;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

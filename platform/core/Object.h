@@ -164,6 +164,7 @@ private:
     bool removing_ = false;  // torn down: leaves the scene at the end of this flush
     bool keptAcrossLoads_ = false;
     uint64_t serial_ = 0;  // creation order in its scene
+    uint32_t scenePlace_ = ~0u, tagPlace_ = ~0u;  // its places in the scene's lists
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     static inline uint64_t makeupChanges_ = 0;

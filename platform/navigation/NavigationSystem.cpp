@@ -58,7 +58,11 @@ void NavigationSystem::EnsureBuilt() {
         logging::Warning("navigation: scene " + scene_.name() + " has no navigation mesh; its agents stay put");
 }
 
-void NavigationSystem::Track(NavAgent& agent) { agents_.emplace_back(agent); }
+uint32_t& NavigationSystem::AgentPlace::operator()(NavAgent* a) const { return a->systemPlace(); }
+
+void NavigationSystem::Track(NavAgent& agent) {
+    if (!agents_.contains(&agent)) agents_.PushBack(&agent, tracked_++);
+}
 
 void NavigationSystem::Leave(NavAgent& agent) {
     if (agent.slot_ < 0) return;
@@ -67,7 +71,12 @@ void NavigationSystem::Leave(NavAgent& agent) {
 }
 
 void NavigationSystem::ComponentDestroyed(Component& c) {
-    if (auto* agent = dynamic_cast<NavAgent*>(&c)) Leave(*agent);
+    const uint32_t p = c.systemPlace();
+    if (p >= agents_.slots() || static_cast<Component*>(agents_[p]) != &c) return;
+    NavAgent& agent = *agents_[p];
+    Leave(agent);
+    agents_.Remove(&agent);
+    agents_.Tidy();
 }
 
 void NavigationSystem::Place(NavAgent& agent) {
@@ -88,10 +97,11 @@ void NavigationSystem::Place(NavAgent& agent) {
 void NavigationSystem::FrameStep(float dt) {
     profiler::Scope scope("navigation");
     EnsureBuilt();
-    std::erase_if(agents_, [](const Ref<NavAgent>& r) { return !r.alive(); });
     if (!world_.built()) return;
-    for (const Ref<NavAgent>& r : agents_) {
-        NavAgent& a = *r;
+    for (size_t i = 0; i < agents_.slots(); ++i) {
+        NavAgent* agent = agents_[i];
+        if (!agent) continue;
+        NavAgent& a = *agent;
         if (!a.isLive())
             Leave(a);
         else if (a.slot_ < 0)
@@ -100,9 +110,10 @@ void NavigationSystem::FrameStep(float dt) {
             world_.SetParams(a.slot_, ParamsOf(a, world_.remainingDistance(a.slot_)));
     }
     world_.Update(dt);
-    for (const Ref<NavAgent>& r : agents_) {
-        NavAgent& a = *r;
-        if (a.slot_ < 0) continue;
+    for (size_t i = 0; i < agents_.slots(); ++i) {
+        NavAgent* agent = agents_[i];
+        if (!agent || agent->slot_ < 0) continue;
+        NavAgent& a = *agent;
         if (!world_.valid(a.slot_)) {
             Leave(a);  // pushed off the mesh: placed again from where it stands
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/base/SerialList.h"
 #include "platform/core/Scene.h"
 #include "platform/navigation/NavigationWorld.h"
 
@@ -32,9 +33,13 @@ public:
 private:
     void Place(NavAgent& agent);
 
+    struct AgentPlace {
+        uint32_t& operator()(NavAgent* a) const;
+    };
     Scene& scene_;
     NavigationWorld world_;
-    std::vector<Ref<NavAgent>> agents_;
+    SerialList<NavAgent, AgentPlace> agents_;  // as created
+    uint64_t tracked_ = 0;
     bool buildTried_ = false;
     bool crowdFullReported_ = false;
 };

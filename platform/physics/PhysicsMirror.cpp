@@ -61,9 +61,9 @@ PhysicsMirror::PhysicsMirror() {
 
 PhysicsMirror::~PhysicsMirror() {
     for (auto& e : colliders_)
-        if (e->placement == Placement::Standalone) LeaveBroadphase(*e->object);
+        if (e && e->placement == Placement::Standalone) LeaveBroadphase(*e->object);
     for (auto& b : bodies_)
-        if (b->simulated) world.removeRigidBody(b->rigid.get());
+        if (b && b->simulated) world.removeRigidBody(b->rigid.get());
 }
 
 bool PhysicsMirror::LayersCollide(int a, int b) const {
@@ -82,11 +82,21 @@ ColliderEntry* PhysicsMirror::Resolve(const btCollisionObject* o, int index) con
 
 // --- Placement of colliders ---
 
+ColliderEntry* PhysicsMirror::EntryOf(const Collider& c) const {
+    const uint32_t p = c.systemPlace();
+    return p < colliders_.size() && colliders_[p] && colliders_[p]->collider == &c ? colliders_[p].get() : nullptr;
+}
+
+BodyEntry* PhysicsMirror::EntryOf(const PhysicsBody& b) const {
+    const uint32_t p = b.systemPlace();
+    return p < bodies_.size() && bodies_[p] && bodies_[p]->body == &b ? bodies_[p].get() : nullptr;
+}
+
 BodyEntry* PhysicsMirror::NearestBody(const SceneObject& o) const {
     for (const SceneObject* x = &o; x;) {
         if (PhysicsBody* b = x->Get<PhysicsBody>()) {
-            auto it = bodyIndex_.find(b);
-            if (it != bodyIndex_.end() && it->second->live) return it->second;
+            BodyEntry* e = EntryOf(*b);
+            if (e && e->live) return e;
         }
         const Transform* p = x->transform().parent();
         x = p ? &p->object() : nullptr;
@@ -98,7 +108,7 @@ template <class F>
 void PhysicsMirror::ForCollidersUnder(const SceneObject& o, F&& f) {
     for (const auto& c : o.components())
         if (auto* collider = dynamic_cast<Collider*>(c.get()))
-            if (auto it = colliderIndex_.find(collider); it != colliderIndex_.end()) f(*it->second);
+            if (ColliderEntry* e = EntryOf(*collider)) f(*e);
     for (const Transform* child : o.transform().children()) ForCollidersUnder(child->object(), f);
 }
 
@@ -445,13 +455,13 @@ void PhysicsMirror::Advance(float dt) {
     world.stepSimulation(dt, 0);
     // What the world does for its kinematic bodies: their velocity is their move by code.
     for (auto& b : bodies_)
-        if (b->inWorld && !b->simulated) b->rigid->saveKinematicState(dt);
+        if (b && b->inWorld && !b->simulated) b->rigid->saveKinematicState(dt);
 }
 
 void PhysicsMirror::WriteBack() {
     for (auto& be : bodies_) {
+        if (!be || !be->inWorld) continue;
         BodyEntry& b = *be;
-        if (!b.inWorld) continue;
         PhysicsBody& pb = *b.body;
         const btRigidBody& r = *b.rigid;
         pb.velocity_ = FromBt(r.getLinearVelocity());
@@ -495,10 +505,12 @@ void PhysicsMirror::Sync(float dt) {
     seenMakeup_ = SceneObject::makeupChanges();
     if (refilter) {
         for (auto& e : colliders_)
-            if (e->placement == Placement::Standalone) TakeOut(*e);
-        for (auto& b : bodies_) RemoveFromWorld(*b);
+            if (e && e->placement == Placement::Standalone) TakeOut(*e);
+        for (auto& b : bodies_)
+            if (b) RemoveFromWorld(*b);
     }
     for (auto& b : bodies_) {
+        if (!b) continue;
         if (b->activityDirty) {
             const bool live = b->body->isLive();
             if (live != b->live) ForCollidersUnder(b->body->object(), [](ColliderEntry& e) { e.ownerDirty = true; });
@@ -511,65 +523,84 @@ void PhysicsMirror::Sync(float dt) {
     // those of the colliders a few places ahead overlaps the waits.
     const size_t n = colliders_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) {
-            const char* ahead = reinterpret_cast<const char*>(colliders_[i + 8].get());
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
-        }
-        if (i + 4 < n) {
-            const ColliderEntry& near = *colliders_[i + 4];
-            __builtin_prefetch(near.collider);
-            __builtin_prefetch(reinterpret_cast<const char*>(near.collider) + 64);
-            __builtin_prefetch(near.transform->versionAddress());
-        }
-        SyncCollider(*colliders_[i]);
+        if (i + 8 < n)
+            if (const char* ahead = reinterpret_cast<const char*>(colliders_[i + 8].get())) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 128);
+            }
+        if (i + 4 < n)
+            if (const ColliderEntry* near = colliders_[i + 4].get()) {
+                __builtin_prefetch(near->collider);
+                __builtin_prefetch(reinterpret_cast<const char*>(near->collider) + 64);
+                __builtin_prefetch(near->transform->versionAddress());
+            }
+        if (ColliderEntry* e = colliders_[i].get()) SyncCollider(*e);
     }
     for (auto& b : bodies_)
-        if (b->live) SyncBody(*b);
+        if (b && b->live) SyncBody(*b);
     retired_.Clear();
 }
 
 // --- Membership ---
 
+namespace {
+// Squeezes the holes out of an entry list once they are half of it, keeping the order.
+template <class E>
+void Squeeze(std::vector<std::unique_ptr<E>>& list, size_t& holes) {
+    if (holes < 16 || holes * 2 < list.size()) return;
+    std::erase_if(list, [](const std::unique_ptr<E>& e) { return !e; });
+    for (size_t i = 0; i < list.size(); ++i) {
+        list[i]->place = static_cast<uint32_t>(i);
+        if constexpr (std::is_same_v<E, ColliderEntry>)
+            list[i]->collider->systemPlace() = static_cast<uint32_t>(i);
+        else
+            list[i]->body->systemPlace() = static_cast<uint32_t>(i);
+    }
+    holes = 0;
+}
+}  // namespace
+
 void PhysicsMirror::Add(Collider& c) {
-    if (colliderIndex_.count(&c)) return;
+    if (EntryOf(c)) return;
     auto e = std::make_unique<ColliderEntry>();
     e->collider = &c;
     e->transform = &c.transform();
-    colliderIndex_[&c] = e.get();
+    e->place = static_cast<uint32_t>(colliders_.size());
+    c.systemPlace() = e->place;
     colliders_.push_back(std::move(e));
 }
 
 void PhysicsMirror::Remove(Collider& c) {
-    auto it = colliderIndex_.find(&c);
-    if (it == colliderIndex_.end()) return;
-    ColliderEntry* e = it->second;
+    ColliderEntry* e = EntryOf(c);
+    if (!e) return;
     TakeOut(*e);
     SetOwner(*e, nullptr);
     e->shape.Retire(retired_);
-    colliderIndex_.erase(it);
-    colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(), [e](const auto& p) { return p.get() == e; }));
+    c.systemPlace() = ~0u;
+    colliders_[e->place].reset();
+    ++colliderHoles_;
+    Squeeze(colliders_, colliderHoles_);
 }
 
 void PhysicsMirror::ActivityChanged(Collider& c) {
-    if (auto it = colliderIndex_.find(&c); it != colliderIndex_.end()) it->second->activityDirty = true;
+    if (ColliderEntry* e = EntryOf(c)) e->activityDirty = true;
 }
 
 void PhysicsMirror::Add(PhysicsBody& b) {
-    if (bodyIndex_.count(&b)) return;
+    if (EntryOf(b)) return;
     auto e = std::make_unique<BodyEntry>();
     e->body = &b;
     e->isBody = true;
     e->owner = e.get();
-    bodyIndex_[&b] = e.get();
+    e->place = static_cast<uint32_t>(bodies_.size());
+    b.systemPlace() = e->place;
     bodies_.push_back(std::move(e));
 }
 
 void PhysicsMirror::Remove(PhysicsBody& b) {
-    auto it = bodyIndex_.find(&b);
-    if (it == bodyIndex_.end()) return;
-    BodyEntry* e = it->second;
+    BodyEntry* e = EntryOf(b);
+    if (!e) return;
     RemoveFromWorld(*e);
     // Its colliders become static (or join a body further up) at the next step.
     for (ColliderEntry* c : std::vector<ColliderEntry*>(e->owned)) {
@@ -577,12 +608,14 @@ void PhysicsMirror::Remove(PhysicsBody& b) {
         SetOwner(*c, nullptr);
     }
     if (e->compound) retired_.shapes.push_back(std::move(e->compound));
-    bodyIndex_.erase(it);
-    bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [e](const auto& p) { return p.get() == e; }));
+    b.systemPlace() = ~0u;
+    bodies_[e->place].reset();
+    ++bodyHoles_;
+    Squeeze(bodies_, bodyHoles_);
 }
 
 void PhysicsMirror::ActivityChanged(PhysicsBody& b) {
-    if (auto it = bodyIndex_.find(&b); it != bodyIndex_.end()) it->second->activityDirty = true;
+    if (BodyEntry* e = EntryOf(b)) e->activityDirty = true;
 }
 
 void PhysicsMirror::Add(PhysicsSettings& s) {

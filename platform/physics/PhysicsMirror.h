@@ -35,6 +35,7 @@ enum class Placement { None, Standalone, Part };
 // body's compound shape. What every step looks at comes first.
 struct ColliderEntry : SimObject {
     Collider* collider = nullptr;
+    uint32_t place = 0;  // in the mirror's list
     const Transform* transform = nullptr;  // the collider's
     bool live = false;
     bool activityDirty = true;
@@ -70,6 +71,7 @@ struct BodySettings {
 
 struct BodyEntry : SimObject {
     PhysicsBody* body = nullptr;
+    uint32_t place = 0;  // in the mirror's list
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rigid;
     std::vector<ColliderEntry*> parts;
@@ -175,10 +177,14 @@ private:
     static void Wake(BodyEntry& b);
     void UpdateMatrix(bool& refilter);
 
-    std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // creation order
-    std::unordered_map<const Collider*, ColliderEntry*> colliderIndex_;
+    // Creation order, with holes where entries left (squeezed out once they are half); each
+    // component keeps its entry's place as its system place.
+    std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+    size_t colliderHoles_ = 0;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
-    std::unordered_map<const PhysicsBody*, BodyEntry*> bodyIndex_;
+    size_t bodyHoles_ = 0;
+    ColliderEntry* EntryOf(const Collider& c) const;
+    BodyEntry* EntryOf(const PhysicsBody& b) const;
     std::vector<PhysicsSettings*> settings_;
     float stepLength_ = 0.02f;
     uint64_t seenMakeup_ = 0;  // SceneObject::makeupChanges() at the last step

@@ -57,6 +57,10 @@ PhysicsMirror::PhysicsMirror() {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);  // static objects are refreshed when code moves them
+    // Pairs and contacts are solved in the order of the objects' numbers, not of the order the
+    // broadphase happened to find them in: what comes and goes elsewhere (a bullet, a body
+    // falling asleep) leaves the solution of a resting pile or a pushing character as it was.
+    world.getDispatchInfo().m_deterministicOverlappingPairs = true;
 }
 
 PhysicsMirror::~PhysicsMirror() {

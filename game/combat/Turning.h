@@ -9,5 +9,5 @@ inline void TurnFlatTowards(Component& unit, const Transform& target, float rate
     direction.y = 0;
     const Quat wanted = math::LookRotation(direction);
     const float maxDegrees = static_cast<float>(unit.time().gameTime()) * rate;
-    unit.transform().SetRotation(math::RotateTowards(unit.transform().rotation(), wanted, maxDegrees));
+    unit.transform().TurnTo(math::RotateTowards(unit.transform().rotation(), wanted, maxDegrees));
 }

@@ -39,7 +39,7 @@ void UnitHealth::RefreshBar(const Component& owner, float ratio, Image* hp, Imag
         else
             trailing->fillAmount = ratio;
     }
-    if (canvas) canvas->transform().SetRotation(Quat{1, 0, 0, 0});
+    if (canvas) canvas->transform().TurnTo(Quat{1, 0, 0, 0});
 }
 
 void UnitHealth::DoCanvas() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "platform/base/Check.h"
@@ -36,6 +37,12 @@ Quat Unit(const Quat& q) {
     const double inv = 1.0 / std::sqrt(len2);
     return Quat(static_cast<float>(q.w * inv), static_cast<float>(q.x * inv), static_cast<float>(q.y * inv),
                 static_cast<float>(q.z * inv));
+}
+
+// The same bits: writing them again is no change (and -0 is not 0, for a dump).
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 bool UsableRotation(const Quat& q) {
@@ -79,6 +86,13 @@ Quat Transform::rotation() const {
 void Transform::SetRotation(const Quat& world) {
     const Transform* p = parent();
     SetLocalRotation(p ? glm::normalize(glm::inverse(p->rotation()) * world) : glm::normalize(world));
+}
+
+void Transform::TurnTo(const Quat& world) {
+    const Transform* p = parent();
+    const Quat local = p ? glm::normalize(glm::inverse(p->rotation()) * world) : glm::normalize(world);
+    if (UsableRotation(local) && Same(Unit(local), localRotation_)) return;
+    SetLocalRotation(local);
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {

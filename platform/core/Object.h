@@ -14,6 +14,10 @@ public:
     void SetPosition(const Vec3& world);
     Quat rotation() const;
     void SetRotation(const Quat& world);
+    // SetRotation, except that the rotation it holds already is no change at all: its version
+    // stays, so nothing following it sees a move. For turns made every frame that mostly hold
+    // (a dynamic physics body is placed anew at every write of its transform: it wants those).
+    void TurnTo(const Quat& world);
     Vec3 eulerAngles() const { return math::ToEuler(rotation()); }
     void SetEulerAngles(const Vec3& degrees) { SetRotation(math::FromEuler(degrees)); }
 

@@ -56,7 +56,7 @@ void EnemyChecker::WarriorStep() {
     GuardController* unit = OnParent<GuardController>(*this);
     if (!unit || !unit->_isAlive) return;
     const Vec3 from = transform().position();
-    Enemy* nearest = scene().System<TargetIndices>().enemies.Nearest(gm.EnemiesList, from);
+    Enemy* nearest = scene().System<TargetIndices>().enemies.Nearest(gm.EnemiesList, from, &enemyChoice_);
     if (!nearest) return;  // no enemy: the warrior keeps its facing
     if (glm::distance(nearest->transform().position(), from) <= gm.shootDistance && ParentCanShoot(*this))
         unit->Shoot(nearest->object());
@@ -73,7 +73,7 @@ void EnemyChecker::EnemyStep() {
     const std::vector<Ref<Barrier>>& standing = barriers ? barriers->ActiveBarriers : kNone;
     const Vec3 from = transform().position();
 
-    GuardController* nearestWarrior = scene().System<TargetIndices>().warriors.Nearest(gm.WarriorsList, from);
+    GuardController* nearestWarrior = scene().System<TargetIndices>().warriors.Nearest(gm.WarriorsList, from, &warriorChoice_);
     Barrier* nearestBarrier = NearestByDistance(standing, from);
     Transform* warrior = nearestWarrior ? &nearestWarrior->transform() : nullptr;
     Transform* barrier = nearestBarrier ? &nearestBarrier->transform() : nullptr;

@@ -167,7 +167,18 @@ void PhysicsMirror::AddStandalone(ColliderEntry& e) {
     e.shape.shape->getAabb(e.pose, lo, hi);
     e.object->setBroadphaseHandle(broadphase.createProxy(lo, hi, e.shape.shape->getShapeType(), e.object.get(), group,
                                                          mask, &dispatcher));
+    e.uid = e.object->getBroadphaseHandle()->m_uniqueId;
     e.placement = Placement::Standalone;
+}
+
+void PhysicsMirror::BecomeMover(ColliderEntry& e) {
+    // Each of its moves would search the broadphase's trees, reshape them and make and drop
+    // pairs with every box it passes, of its own kind too: out of them, it searches once a
+    // step and meets only what it may touch.
+    LeaveBroadphase(*e.object);
+    e.mover = true;
+    e.moverPlace = static_cast<uint32_t>(movers_.size());
+    movers_.push_back(&e);
 }
 
 void PhysicsMirror::LeaveBroadphase(btCollisionObject& o) {
@@ -180,6 +191,12 @@ void PhysicsMirror::LeaveBroadphase(btCollisionObject& o) {
 
 void PhysicsMirror::TakeOut(ColliderEntry& e) {
     e.settled = false;
+    if (e.mover) {
+        movers_[e.moverPlace] = movers_.back();
+        movers_[e.moverPlace]->moverPlace = e.moverPlace;
+        movers_.pop_back();
+        e.mover = false;
+    }
     if (e.placement == Placement::Standalone) {
         LeaveBroadphase(*e.object);
         e.object.reset();
@@ -293,7 +310,15 @@ void PhysicsMirror::LookAt(ColliderEntry& e) {
     } else if (moved) {
         MoveStandalone(e, t);
     } else if (e.sweptBox) {
-        world.updateSingleAabb(e.object.get());  // back to its own size once it stops
+        // Back to its own size once it stops.
+        if (e.mover) {
+            e.shape.shape->getAabb(e.pose, e.boxMin, e.boxMax);
+            const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+            e.boxMin -= margin;
+            e.boxMax += margin;
+        } else {
+            world.updateSingleAabb(e.object.get());
+        }
         e.sweptBox = false;
     }
 }
@@ -306,15 +331,22 @@ void PhysicsMirror::MoveStandalone(ColliderEntry& e, const Transform& t) {
     // path can slip between them.
     const btCollisionShape& shape = *e.shape.shape;
     e.sweep = shape.isConvex() && (e.pose.getOrigin() - e.prevPose.getOrigin()).length() > 2 * e.shape.minHalf;
+    if (e.trigger && shape.isConvex() && !e.mover && moversLeaveBroadphase) BecomeMover(e);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    btVector3 lo, hi;
+    shape.getAabb(e.pose, lo, hi);
     if (e.sweep) {
-        // The broadphase box spans the whole move, so pairs along the way are found with
-        // everything else; the contact pass sweeps the shape against just those.
-        btVector3 lo, hi, lo2, hi2;
-        shape.getAabb(e.pose, lo, hi);
+        // The box spans the whole move, so pairs along the way are found with everything
+        // else; the contact pass sweeps the shape against just those.
+        btVector3 lo2, hi2;
         shape.getAabb(e.prevPose, lo2, hi2);
         lo.setMin(lo2);
         hi.setMax(hi2);
-        const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    }
+    if (e.mover) {
+        e.boxMin = lo - margin;
+        e.boxMax = hi + margin;
+    } else if (e.sweep) {
         broadphase.setAabb(e.object->getBroadphaseHandle(), lo - margin, hi + margin, &dispatcher);
     } else {
         world.updateSingleAabb(e.object.get());
@@ -480,6 +512,92 @@ void PhysicsMirror::WriteBack() {
         }
         b.seenVersion = t.version();
     }
+}
+
+// --- Moving triggers ---
+
+void MirrorWorld::performDiscreteCollisionDetection() {
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    mirror_.MeetMovers();
+}
+
+void PhysicsMirror::ForgetMovers() {
+    moverPairs_.clear();
+    moverTouches_.clear();
+}
+
+// What the broadphase would have done for a mover: every box of its trees the mover's box
+// meets, filtered as a new pair is, then the pair's contacts as the dispatcher finds them, the
+// objects in the order of their broadphase numbers. Movers meet each other only when their
+// layers touch.
+void PhysicsMirror::MeetMovers() {
+    ForgetMovers();
+    struct Finder final : btBroadphaseAabbCallback {
+        std::vector<const btBroadphaseProxy*>* found;
+        bool process(const btBroadphaseProxy* p) override {
+            found->push_back(p);
+            return true;
+        }
+    } finder;
+    finder.found = &found_;
+    for (ColliderEntry* m : movers_) {
+        btBroadphaseProxy me(m->boxMin, m->boxMax, m->object.get(), kTrigger, kEverything);
+        me.m_uniqueId = m->uid;
+        found_.clear();
+        broadphase.aabbTest(m->boxMin, m->boxMax, finder);
+        for (const btBroadphaseProxy* p : found_) {
+            auto* other = static_cast<btCollisionObject*>(p->m_clientObject);
+            if (!filter.needBroadphaseCollision(&me, const_cast<btBroadphaseProxy*>(p)) ||
+                !dispatcher.needsCollision(m->object.get(), other))
+                continue;
+            moverPairs_.push_back({m, other});
+            Meet(*m, other, p->m_uniqueId);
+        }
+    }
+    // Movers of layers that touch each other, by their boxes.
+    bool any = false;
+    for (size_t i = 0; i < movers_.size() && !any; ++i)
+        for (size_t j = i; j < movers_.size() && !any; ++j) any = LayersCollide(movers_[i]->layer, movers_[j]->layer);
+    if (!any) return;
+    for (size_t i = 0; i < movers_.size(); ++i)
+        for (size_t j = i + 1; j < movers_.size(); ++j) {
+            ColliderEntry* a = movers_[i];
+            ColliderEntry* b = movers_[j];
+            if (!TestAabbAgainstAabb2(a->boxMin, a->boxMax, b->boxMin, b->boxMax)) continue;
+            btBroadphaseProxy pa(a->boxMin, a->boxMax, a->object.get(), kTrigger, kEverything);
+            btBroadphaseProxy pb(b->boxMin, b->boxMax, b->object.get(), kTrigger, kEverything);
+            if (!filter.needBroadphaseCollision(&pa, &pb) || !dispatcher.needsCollision(a->object.get(), b->object.get()))
+                continue;
+            moverPairs_.push_back({a, b->object.get()});
+            Meet(*a, b->object.get(), b->uid);
+        }
+}
+
+void PhysicsMirror::Meet(ColliderEntry& mover, btCollisionObject* other, int otherUid) {
+    btCollisionObject* o0 = mover.uid < otherUid ? mover.object.get() : other;
+    btCollisionObject* o1 = o0 == other ? mover.object.get() : other;
+    btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+    btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!algorithm) return;
+    btManifoldResult result(&w0, &w1);
+    algorithm->processCollision(&w0, &w1, world.getDispatchInfo(), &result);
+    manifolds_.resize(0);
+    algorithm->getAllContactManifolds(manifolds_);
+    for (int i = 0; i < manifolds_.size(); ++i) {
+        const btPersistentManifold* m = manifolds_[i];
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        bool overlap = false;
+        for (int j = 0; j < points && !overlap; ++j) overlap = m->getContactPoint(j).getDistance() <= 0;
+        if (!overlap) continue;
+        const btManifoldPoint& first = m->getContactPoint(0);
+        ColliderEntry* a = Resolve(m->getBody0(), first.m_index0);
+        ColliderEntry* b = Resolve(m->getBody1(), first.m_index1);
+        if (a && b) moverTouches_.emplace_back(a, b);
+    }
+    algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(algorithm);
 }
 
 // --- The step ---

@@ -44,6 +44,13 @@ struct ColliderEntry : SimObject {
     bool hadParent = false;
     bool sweep = false;     // moved further than its size this step: test the path, not the end
     bool sweptBox = false;  // its broadphase box spans last step's path
+    // A trigger in motion is out of the broadphase: each step it looks for what it meets in
+    // the broadphase's trees itself (see PhysicsMirror::MeetMovers), with the box the
+    // broadphase would have been given and the number its entry there had.
+    bool mover = false;
+    uint32_t moverPlace = 0;
+    int uid = 0;
+    btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
     Placement placement = Placement::None;
     bool settled = false;  // looked at in full, and not taken out of the world since
     uint64_t seenVersion = 0;
@@ -120,6 +127,27 @@ public:
     }
 };
 
+class PhysicsMirror;
+
+// The library's world, which has the mirror's moving triggers meet what they touch once the
+// broadphase has found its pairs and their contacts, where they stand then.
+class MirrorWorld final : public btDiscreteDynamicsWorld {
+public:
+    MirrorWorld(PhysicsMirror& mirror, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), mirror_(mirror) {}
+    void performDiscreteCollisionDetection() override;
+
+private:
+    PhysicsMirror& mirror_;
+};
+
+// A moving trigger and an object of the broadphase (or another mover) whose boxes meet.
+struct MoverPair {
+    ColliderEntry* mover;
+    btCollisionObject* other;
+};
+
 // Reads the components at each step (Sync), lets the library advance, and writes bodies'
 // motion back (WriteBack).
 class PhysicsMirror {
@@ -151,11 +179,19 @@ public:
 
     LayerMatrix matrix{};
     LayerFilter filter{matrix};
+    bool moversLeaveBroadphase = true;  // see PhysicsWorld::KeepMovingTriggersInBroadphase
     btDefaultCollisionConfiguration config;
     ContactDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    MirrorWorld world{*this, &dispatcher, &broadphase, &solver, &config};
+
+    // The moving triggers' pairs of the last step, and the contacts found in them, as the
+    // broadphase's pairs and the dispatcher's manifolds are for everything else.
+    void MeetMovers();
+    void ForgetMovers();
+    const std::vector<MoverPair>& moverPairs() const { return moverPairs_; }
+    const std::vector<std::pair<ColliderEntry*, ColliderEntry*>>& moverTouches() const { return moverTouches_; }
 
 private:
     BodyEntry* NearestBody(const SceneObject& o) const;
@@ -164,6 +200,8 @@ private:
     void ForCollidersUnder(const SceneObject& o, F&& f);
     unsigned Hears(ColliderEntry& e) const;
     void AddStandalone(ColliderEntry& e);
+    void BecomeMover(ColliderEntry& e);
+    void Meet(ColliderEntry& mover, btCollisionObject* other, int otherUid);
     void TakeOut(ColliderEntry& e);
     void LeaveBroadphase(btCollisionObject& o);
     btTransform RelativePose(const ColliderEntry& e, const BodyEntry& b) const;
@@ -186,6 +224,11 @@ private:
     ColliderEntry* EntryOf(const Collider& c) const;
     BodyEntry* EntryOf(const PhysicsBody& b) const;
     std::vector<PhysicsSettings*> settings_;
+    std::vector<ColliderEntry*> movers_;
+    std::vector<MoverPair> moverPairs_;
+    std::vector<std::pair<ColliderEntry*, ColliderEntry*>> moverTouches_;
+    std::vector<const btBroadphaseProxy*> found_;
+    btManifoldArray manifolds_;
     float stepLength_ = 0.02f;
     uint64_t seenMakeup_ = 0;  // SceneObject::makeupChanges() at the last step
     bool sameMakeup_ = false;  // no layer changed and no component came since the last step

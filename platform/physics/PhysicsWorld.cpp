@@ -34,6 +34,8 @@ void PhysicsWorld::ComponentDestroyed(Component& c) { impl_->mirror.ComponentGon
 
 bool PhysicsWorld::LayersCollide(int a, int b) const { return impl_->mirror.LayersCollide(a, b); }
 
+void PhysicsWorld::KeepMovingTriggersInBroadphase(bool keep) { impl_->mirror.moversLeaveBroadphase = !keep; }
+
 int PhysicsWorld::pairCount() const {
     return impl_->mirror.broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
 }

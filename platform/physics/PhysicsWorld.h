@@ -28,6 +28,11 @@ public:
     // Pairs of colliders the simulation examines, as of the last step: those whose boxes
     // overlap and that somebody needs (see Collider).
     int pairCount() const;
+    // A trigger that moves (a bullet) leaves the library's broadphase and finds what it
+    // touches by a search of its own each step, which spares the broadphase a reshape and a
+    // pair of every box it passes; kept in, it is found as any collider is. The contacts are
+    // the same either way (tests hold one against the other); leaving is the default.
+    void KeepMovingTriggersInBroadphase(bool keep);
 
     // Called by the physics components.
     void Add(Collider& c);

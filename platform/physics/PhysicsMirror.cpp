@@ -555,9 +555,10 @@ void PhysicsMirror::MeetMovers() {
         }
     }
     // Movers of layers that touch each other, by their boxes.
+    uint32_t layers = 0;
+    for (const ColliderEntry* m : movers_) layers |= 1u << m->layer;
     bool any = false;
-    for (size_t i = 0; i < movers_.size() && !any; ++i)
-        for (size_t j = i; j < movers_.size() && !any; ++j) any = LayersCollide(movers_[i]->layer, movers_[j]->layer);
+    for (int l = 0; l < 32 && !any; ++l) any = (layers >> l & 1u) && (matrix[static_cast<size_t>(l)] & layers);
     if (!any) return;
     for (size_t i = 0; i < movers_.size(); ++i)
         for (size_t j = i + 1; j < movers_.size(); ++j) {

@@ -67,6 +67,7 @@ void NavigationSystem::Track(NavAgent& agent) {
 void NavigationSystem::Leave(NavAgent& agent) {
     if (agent.slot_ < 0) return;
     world_.RemoveAgent(agent.slot_);
+    bySlot_[static_cast<size_t>(agent.slot_)] = nullptr;
     agent.slot_ = -1;
 }
 
@@ -83,6 +84,8 @@ void NavigationSystem::Place(NavAgent& agent) {
     const Vec3 at = agent.transform().position();
     agent.slot_ = world_.AddAgent(at, ParamsOf(agent, std::numeric_limits<float>::infinity()));
     if (agent.slot_ >= 0) {
+        bySlot_.resize(static_cast<size_t>(world_.maxAgents()));
+        bySlot_[static_cast<size_t>(agent.slot_)] = &agent;
         if (agent.hasDestination_) world_.SetDestination(agent.slot_, agent.destination_);
         return;
     }
@@ -98,21 +101,29 @@ void NavigationSystem::FrameStep(float dt) {
     profiler::Scope scope("navigation");
     EnsureBuilt();
     if (!world_.built()) return;
-    for (size_t i = 0; i < agents_.slots(); ++i) {
-        NavAgent* agent = agents_[i];
-        if (!agent) continue;
-        NavAgent& a = *agent;
-        if (!a.isLive())
-            Leave(a);
-        else if (a.slot_ < 0)
-            Place(a);  // stays off the mesh (and is tried again next frame) when none is near
-        else
-            world_.SetParams(a.slot_, ParamsOf(a, world_.remainingDistance(a.slot_)));
+    // With every place taken, none leaving and the full crowd told of, the agents waiting for
+    // a place would all be turned away: only those in the crowd are looked at.
+    bool leaving = false;
+    for (NavAgent* a : bySlot_) leaving = leaving || (a && !a->isLive());
+    if (world_.full() && crowdFullReported_ && !leaving) {
+        for (NavAgent* a : bySlot_)
+            if (a) world_.SetParams(a->slot_, ParamsOf(*a, world_.remainingDistance(a->slot_)));
+    } else {
+        for (size_t i = 0; i < agents_.slots(); ++i) {
+            NavAgent* agent = agents_[i];
+            if (!agent) continue;
+            NavAgent& a = *agent;
+            if (!a.isLive())
+                Leave(a);
+            else if (a.slot_ < 0)
+                Place(a);  // stays off the mesh (and is tried again next frame) when none is near
+            else
+                world_.SetParams(a.slot_, ParamsOf(a, world_.remainingDistance(a.slot_)));
+        }
     }
     world_.Update(dt);
-    for (size_t i = 0; i < agents_.slots(); ++i) {
-        NavAgent* agent = agents_[i];
-        if (!agent || agent->slot_ < 0) continue;
+    for (NavAgent* agent : bySlot_) {
+        if (!agent) continue;
         NavAgent& a = *agent;
         if (!world_.valid(a.slot_)) {
             Leave(a);  // pushed off the mesh: placed again from where it stands

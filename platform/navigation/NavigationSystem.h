@@ -40,6 +40,7 @@ private:
     NavigationWorld world_;
     SerialList<NavAgent, AgentPlace> agents_;  // as created
     uint64_t tracked_ = 0;
+    std::vector<NavAgent*> bySlot_;  // the agents in the crowd, by their place in it
     bool buildTried_ = false;
     bool crowdFullReported_ = false;
 };

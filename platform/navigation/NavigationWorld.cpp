@@ -185,6 +185,7 @@ struct NavigationWorld::Impl {
     CrowdPtr crowd;
     dtQueryFilter filter;
     std::vector<Slot> slots;
+    int active = 0;  // agents in the crowd
     int polygons = 0;
     // The last update moved nobody and nobody heads anywhere, and nothing was changed since:
     // another update would find the same again (see Update).
@@ -225,6 +226,7 @@ NavigationWorld::~NavigationWorld() = default;
 bool NavigationWorld::built() const { return impl_->crowd != nullptr; }
 int NavigationWorld::polygonCount() const { return impl_->polygons; }
 int NavigationWorld::maxAgents() const { return static_cast<int>(impl_->slots.size()); }
+bool NavigationWorld::full() const { return impl_->crowd && impl_->active >= maxAgents(); }
 
 bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings& s) {
     // The crowd points into the mesh: it goes first.
@@ -232,6 +234,7 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
     impl_->query.reset();
     impl_->mesh.reset();
     impl_->slots.clear();
+    impl_->active = 0;
     impl_->polygons = 0;
     impl_->still = false;
     if (!(s.cellSize >= s.kMinCell && s.cellSize <= s.kMaxCell && s.cellHeight >= s.kMinCell &&
@@ -416,6 +419,7 @@ int NavigationWorld::AddAgent(const Vec3& position, const NavAgentParams& params
     impl_->slots[static_cast<size_t>(id)] = {};
     impl_->slots[static_cast<size_t>(id)].params = params;
     impl_->still = false;
+    ++impl_->active;
     return id;
 }
 
@@ -424,6 +428,7 @@ void NavigationWorld::RemoveAgent(int agent) {
     impl_->crowd->removeAgent(agent);
     impl_->slots[static_cast<size_t>(agent)] = {};
     impl_->still = false;
+    --impl_->active;
 }
 
 void NavigationWorld::SetParams(int agent, const NavAgentParams& params) {

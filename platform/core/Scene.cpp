@@ -116,23 +116,19 @@ void Scene::ForgetRemoved(const std::vector<Component*>& removed) {
     for (Component* c : removed) typeLists_[c->typeList_]->Tidy();
 }
 
-void Scene::LeaveHookLists(Component& c, uint8_t hooks) {
-    for (int i = 0; i < kHookLists; ++i) {
-        if (!(hooks & c.frameHooks_ & (1 << i))) continue;
-        HookList& list = hookLists_[i];
-        list.members.Remove(&c);
-        if (!list.running) list.members.Tidy();
-    }
-}
-
-void Scene::JoinHookLists(Component& c, uint8_t hooks) {
+void Scene::Relist(Component& c) {
     if (c.removing_) return;
+    const uint8_t wanted = Listed(c);
     for (int i = 0; i < kHookLists; ++i) {
-        if (!(hooks & c.frameHooks_ & (1 << i))) continue;
         HookList& list = hookLists_[i];
-        if (list.members.contains(&c)) continue;
-        // Before the pass's place it has had its turn; at or after it, it is still to come.
-        list.members.Insert(&c, c.serial_, list.running ? &list.next : nullptr);
+        const bool member = list.members.contains(&c);
+        if (wanted & (1 << i)) {
+            // Before the pass's place it has had its turn; at or after it, it is still to come.
+            if (!member) list.members.Insert(&c, c.serial_, list.running ? &list.next : nullptr);
+        } else if (member) {
+            list.members.Remove(&c);
+            if (!list.running) list.members.Tidy();
+        }
     }
 }
 
@@ -142,9 +138,9 @@ void Scene::JoinLists(Component& c) {
     c.typeList_ = it->second;
     components_.PushBack(&c, c.serial_);
     typeLists_[c.typeList_]->PushBack(&c, c.serial_);
-    const uint8_t awake = c.frameHooks_ & static_cast<uint8_t>(~c.sleepingHooks_);
+    const uint8_t listed = Listed(c);
     for (int list = 0; list < kHookLists; ++list)
-        if (awake & (1 << list)) hookLists_[list].members.PushBack(&c, c.serial_);
+        if (listed & (1 << list)) hookLists_[list].members.PushBack(&c, c.serial_);
 }
 
 void Scene::DiscardBatch(const std::vector<SceneObject*>& created) {
@@ -222,7 +218,10 @@ void Scene::CreateComponents(SceneObject& obj) {
     for (Transform* child : children) CreateComponents(child->object());
 }
 
-void Scene::EnabledChanged(Component&) { ++liveness_; }
+void Scene::EnabledChanged(Component& c) {
+    ++liveness_;
+    Relist(c);
+}
 
 void Scene::ActivityChanged(SceneObject& obj) {
     ++liveness_;
@@ -232,8 +231,10 @@ void Scene::ActivityChanged(SceneObject& obj) {
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
-        for (auto& c : o->components_)
+        for (auto& c : o->components_) {
+            Relist(*c);
             if (c->created_) notify.emplace_back(c.get());
+        }
         for (Transform* ch : o->transform().children()) stack.push_back(&ch->object());
     }
     for (auto& r : notify)

@@ -178,9 +178,14 @@ private:
     void FirstFrame(Component& c);
     // Takes components torn down (their `removing_` set) off every list of the scene.
     void ForgetRemoved(const std::vector<Component*>& removed);
-    // Hook lists of a component that sleeps or wakes (see Component::SleepHooks).
-    void LeaveHookLists(Component& c, uint8_t hooks);
-    void JoinHookLists(Component& c, uint8_t hooks);
+    // The hook lists a component belongs on: those of its type's hooks that are awake, while it
+    // is enabled and its object active in the hierarchy (a hook of one that is not would not
+    // run). Relist puts it on them and takes it off the others (it sleeps, wakes, is switched).
+    static uint8_t Listed(const Component& c) {
+        const bool runnable = c.enabled_ && c.object_->activeInHierarchy_;
+        return runnable ? c.frameHooks_ & static_cast<uint8_t>(~c.sleepingHooks_) : 0;
+    }
+    void Relist(Component& c);
     void JoinLists(Component& c);
     void AddPending(Component& c);
     friend class Component;

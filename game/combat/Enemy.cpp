@@ -30,14 +30,17 @@ void Enemy::StartEnemy(int _type) {
 }
 
 void Enemy::OnFrame() {
-    if (_isAlive) CheckHPBar();
+    // Dead for good, or a bar at rest: nothing to do until a hit or a turn wakes it.
+    if (!_isAlive || CheckHPBar()) SleepHooks(kFrameHook);
 }
 
 void Enemy::Shoot(SceneObject& _targetEnemy) {
     if (_isAlive) ShootFrom(*this, FirePoint.get(), _targetEnemy, 1);
 }
 
-void Enemy::LookAt(Transform& m_Target) { TurnFlatTowards(*this, m_Target, rotate_Speed); }
+void Enemy::LookAt(Transform& m_Target) {
+    if (TurnFlatTowards(*this, m_Target, rotate_Speed)) WakeHooks(kFrameHook);  // the bar turns back
+}
 
 void Enemy::AnimRun(bool value) {
     if (animator) animator->SetBool("IsRun", value);

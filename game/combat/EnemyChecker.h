@@ -53,6 +53,7 @@ public:
 private:
     void OnFirstFrame() override;
     void OnFrame() override;
+    void StandDown();
     void WarriorStep();
     void EnemyStep();
     void Engage(Enemy& myEnemy, Transform& target);

@@ -18,8 +18,9 @@ public:
 
     // The bar rule, shared with the character's bar: the health image shows `ratio`, the
     // trailing image falls after it at `hurtSpeed` fill units per second (never rising
-    // gradually), and the bar keeps one world orientation however its owner turns.
-    static void RefreshBar(const Component& owner, float ratio, Image* hp, Image* trailing, float hurtSpeed,
+    // gradually), and the bar keeps one world orientation however its owner turns. True when
+    // the bar is at rest: both images show the ratio and it did not have to turn back.
+    static bool RefreshBar(const Component& owner, float ratio, Image* hp, Image* trailing, float hurtSpeed,
                            SceneObject* canvas);
 
 protected:
@@ -27,9 +28,13 @@ protected:
     explicit UnitHealth(int hitEffect) : hitEffect_(hitEffect) {}
 
     // Full hit points, at activation.
-    void SetHitPoints(float hp) { _maxHP = _currentHP = hp; }
-    // Every frame while alive.
-    void CheckHPBar();
+    void SetHitPoints(float hp) {
+        _maxHP = _currentHP = hp;
+        WakeHooks(kFrameHook);
+    }
+    // Every frame while alive, unless at rest (true): then nothing changes it until a hit, new
+    // hit points or a turn of its owner, which wake the frame hook again.
+    bool CheckHPBar();
     virtual void Die() = 0;
 
     // The health fields, visited inline where each kind declares them, so a dump shows them

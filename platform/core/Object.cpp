@@ -88,11 +88,13 @@ void Transform::SetRotation(const Quat& world) {
     SetLocalRotation(p ? glm::normalize(glm::inverse(p->rotation()) * world) : glm::normalize(world));
 }
 
-void Transform::TurnTo(const Quat& world) {
+bool Transform::TurnTo(const Quat& world) {
     const Transform* p = parent();
     const Quat local = p ? glm::normalize(glm::inverse(p->rotation()) * world) : glm::normalize(world);
-    if (UsableRotation(local) && Same(Unit(local), localRotation_)) return;
+    if (UsableRotation(local) && Same(Unit(local), localRotation_)) return false;
+    const uint64_t before = version_;
     SetLocalRotation(local);
+    return version_ != before;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {

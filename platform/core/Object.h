@@ -17,7 +17,8 @@ public:
     // SetRotation, except that the rotation it holds already is no change at all: its version
     // stays, so nothing following it sees a move. For turns made every frame that mostly hold
     // (a dynamic physics body is placed anew at every write of its transform: it wants those).
-    void TurnTo(const Quat& world);
+    // Returns whether it turned.
+    bool TurnTo(const Quat& world);
     Vec3 eulerAngles() const { return math::ToEuler(rotation()); }
     void SetEulerAngles(const Vec3& degrees) { SetRotation(math::FromEuler(degrees)); }
 

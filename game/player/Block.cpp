@@ -53,7 +53,7 @@ void Block::Stack(Transform& position, int blockOrder, int _purpose) {
     WakeHooks(kFrameHook);
     if (BoxCollider* c = _collider.get()) c->SetEnabled(false);
     _endPoint = &position;
-    _offset = Vec3(0, (_collider ? _collider->size.y : 0.0f) * static_cast<float>(blockOrder), 0);
+    _offset = Vec3(0, (_collider ? _collider->size->y : 0.0f) * static_cast<float>(blockOrder), 0);
     transform().SetParent(position.parent(), true);
     _startPoint = &transform();
     if (Animator* a = _animator.get()) a->Play("block_bounce", 0, 1);

@@ -45,6 +45,33 @@ public:
     std::shared_ptr<T> shared() const { return std::static_pointer_cast<T>(asset); }
 };
 
+// A field whose writes are counted, all such fields together: a system that keeps copies of
+// them (physics keeps colliders' shapes and bodies' settings) looks again at the ones it has
+// only after one was written. It reads as the value it holds.
+namespace watched {
+inline uint64_t edits = 0;
+}
+template <class T>
+class Watched {
+public:
+    Watched(const T& v = T{}) : v_(v) {}
+    Watched& operator=(const T& v) {
+        v_ = v;
+        ++watched::edits;
+        return *this;
+    }
+    Watched& operator=(const Watched& o) { return *this = o.v_; }
+    Watched(const Watched&) = default;
+    operator const T&() const { return v_; }
+    const T& value() const { return v_; }
+    const T* operator->() const { return &v_; }
+    template <class U>
+    bool operator==(const U& o) const { return v_ == o; }
+
+private:
+    T v_;
+};
+
 // How a reference field finds its target on a scene object and back.
 struct RefKind {
     const char* typeName;
@@ -122,6 +149,16 @@ public:
     }
     template <class T>
     void Field(const char* name, std::vector<T>& list);
+    template <class T>
+    void Field(const char* name, Watched<T>& w) {
+        T v = w.value();
+        Field(name, v);
+        if constexpr (std::is_base_of_v<AssetSlot, T>) {
+            if (v.name != w.value().name || v.asset != w.value().asset) w = v;
+        } else if (!(v == w.value())) {
+            w = v;
+        }
+    }
 };
 
 template <class T>

@@ -57,6 +57,10 @@ void Transform::MarkDirty(bool moved) {
     worldDirty_ = true;
     ++version_;
     if (moved && watched_) ++watchedMoves_;
+    if (follower_ && !told_) {
+        told_ = true;
+        follower_->TransformChanged(*this);
+    }
     for (Transform* c : children_) c->MarkDirty(true);
 }
 

@@ -6,6 +6,18 @@
 
 #include "platform/core/Component.h"
 
+class Transform;
+
+// A system that keeps copies of where things are (physics), told when a transform it follows
+// changes, itself or through a parent: once, until it has heard the transform again.
+class TransformFollower {
+public:
+    virtual void TransformChanged(Transform& t) = 0;
+
+protected:
+    ~TransformFollower() = default;
+};
+
 // Position, rotation and scale of a scene object, relative to its parent. Every scene object
 // has exactly one, as its first component.
 class Transform final : public Component {
@@ -69,6 +81,15 @@ public:
     void Watch() { watched_ = true; }
     static uint64_t watchedMoves() { return watchedMoves_; }
 
+    // The one follower of this transform (or none), and the follower's word that it has
+    // heard of the changes so far: the next one is told again.
+    void Follow(TransformFollower* f) {
+        follower_ = f;
+        told_ = false;
+    }
+    TransformFollower* follower() const { return follower_; }
+    void Heard() { told_ = false; }
+
     void Fields(FieldVisitor&) override {}
 
 private:
@@ -86,6 +107,8 @@ private:
     mutable bool worldDirty_ = true;
     uint64_t version_ = 1;
     bool watched_ = false;
+    bool told_ = false;
+    TransformFollower* follower_ = nullptr;
     static inline uint64_t watchedMoves_ = 0;
 };
 

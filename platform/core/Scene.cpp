@@ -517,6 +517,7 @@ void Scene::MoveKeptInto(Scene& next) {
         if (moving.count(o)) movers.push_back(o);
     });
     for (SceneObject* o : movers) {
+        o->transform().Follow(nullptr);  // this scene's systems stay behind
         LeaveTagList(*o);
         objects_.Remove(o);
         o->scene_ = &next;

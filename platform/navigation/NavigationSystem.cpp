@@ -23,7 +23,7 @@ NavGeometry CollectGeometry(const Scene& scene) {
         Vec3 center{0, 0, 0}, half{0.5f, 0, 0.5f};
         if (const BoxCollider* box = w->object().Get<BoxCollider>()) {
             center = box->center;
-            half = 0.5f * box->size;
+            half = 0.5f * box->size.value();
         }
         const float top = center.y + half.y;
         auto corner = [&](float sx, float sz) { return Apply(m, {center.x + sx * half.x, top, center.z + sz * half.z}); };

@@ -140,7 +140,10 @@ unsigned PhysicsMirror::Hears(ColliderEntry& e) const {
 
 void PhysicsMirror::ComponentGone(const Component& c) {
     if (c.contactHooks() == 0 || !c.attached()) return;
-    ForCollidersUnder(c.object(), [](ColliderEntry& e) { e.hooksDirty = true; });
+    ForCollidersUnder(c.object(), [this](ColliderEntry& e) {
+        e.hooksDirty = true;
+        Wake(e);
+    });
 }
 
 void PhysicsMirror::SetOwner(ColliderEntry& e, BodyEntry* b) {
@@ -204,6 +207,7 @@ void PhysicsMirror::TakeOut(ColliderEntry& e) {
         auto& parts = e.owner->parts;
         parts.erase(std::remove(parts.begin(), parts.end(), &e), parts.end());
         e.owner->partsDirty = true;
+        WakeBody(*e.owner);
         e.child = -1;
     }
     e.placement = Placement::None;
@@ -287,6 +291,7 @@ void PhysicsMirror::LookAt(ColliderEntry& e) {
         if (e.placement == Placement::None) {
             e.owner->parts.push_back(&e);
             e.owner->partsDirty = true;
+            WakeBody(*e.owner);
             e.placement = Placement::Part;
             e.relative = RelativePose(e, *e.owner);
         } else if (moved) {
@@ -296,6 +301,7 @@ void PhysicsMirror::LookAt(ColliderEntry& e) {
                 if (!e.owner->partsDirty) {
                     e.owner->compound->updateChildTransform(e.child, rel, true);
                     e.owner->reshaped = true;
+                    WakeBody(*e.owner);
                 }
             }
         }
@@ -465,10 +471,11 @@ void PhysicsMirror::SyncBody(BodyEntry& b) {
     // A kinematic body left where it was has had its velocity brought to zero and its box
     // brought up to date by the library: asleep, the library leaves it alone (its pairs are
     // still examined, see ContactDispatcher) until it is moved or reshaped.
-    if (s.kinematic && b.simulated) {
+    // (One out of the library's world is only counted: its velocity is ours to work out.)
+    if (s.kinematic) {
         if (stirred || b.reshaped)
-            Wake(b);
-        else if (stepLength_ > 0 && b.stillSteps < kStepsToSleep && ++b.stillSteps == kStepsToSleep)
+            Rouse(b);
+        else if (stepLength_ > 0 && b.stillSteps < kStepsToSleep && ++b.stillSteps == kStepsToSleep && b.simulated)
             r.forceActivationState(ISLAND_SLEEPING);
     }
     b.reshaped = false;
@@ -482,21 +489,22 @@ void PhysicsMirror::SyncBody(BodyEntry& b) {
     }
 }
 
-void PhysicsMirror::Wake(BodyEntry& b) {
-    if (b.stillSteps == kStepsToSleep) b.rigid->forceActivationState(DISABLE_DEACTIVATION);
+void PhysicsMirror::Rouse(BodyEntry& b) {
+    if (b.stillSteps == kStepsToSleep && b.simulated) b.rigid->forceActivationState(DISABLE_DEACTIVATION);
     b.stillSteps = 0;
 }
 
 void PhysicsMirror::Advance(float dt) {
     world.stepSimulation(dt, 0);
-    // What the world does for its kinematic bodies: their velocity is their move by code.
-    for (auto& b : bodies_)
-        if (b && b->inWorld && !b->simulated) b->rigid->saveKinematicState(dt);
+    // What the world does for its kinematic bodies: their velocity is their move by code. One
+    // left still for a step has it at zero, and keeps it so until moved.
+    for (BodyEntry* b : stepBodies_)
+        if (b->inWorld && !b->simulated) b->rigid->saveKinematicState(dt);
 }
 
 void PhysicsMirror::WriteBack() {
-    for (auto& be : bodies_) {
-        if (!be || !be->inWorld) continue;
+    for (BodyEntry* be : stepBodies_) {
+        if (!be->inWorld) continue;
         BodyEntry& b = *be;
         PhysicsBody& pb = *b.body;
         const btRigidBody& r = *b.rigid;
@@ -512,7 +520,34 @@ void PhysicsMirror::WriteBack() {
         }
         b.seenVersion = t.version();
     }
+    // Those still settling stay awake for the next step; the rest wait for something to happen.
+    for (BodyEntry* b : stepBodies_)
+        if (StaysAwake(*b)) WakeBody(*b);
+    stepBodies_.clear();
 }
+
+bool PhysicsMirror::StaysAwake(const BodyEntry& b) const {
+    if (!b.live) return false;  // until its activity changes
+    if (!b.inWorld || !b.applied.kinematic) return true;  // simulated and written back every step
+    return b.stillSteps < kStepsToSleep;  // still counting its steps at rest
+}
+
+namespace {
+// Squeezes the holes out of an entry list once they are half of it, keeping the order.
+template <class E>
+void Squeeze(std::vector<std::unique_ptr<E>>& list, size_t& holes) {
+    if (holes < 16 || holes * 2 < list.size()) return;
+    std::erase_if(list, [](const std::unique_ptr<E>& e) { return !e; });
+    for (size_t i = 0; i < list.size(); ++i) {
+        list[i]->place = static_cast<uint32_t>(i);
+        if constexpr (std::is_same_v<E, ColliderEntry>)
+            list[i]->collider->systemPlace() = static_cast<uint32_t>(i);
+        else
+            list[i]->body->systemPlace() = static_cast<uint32_t>(i);
+    }
+    holes = 0;
+}
+}  // namespace
 
 // --- Moving triggers ---
 
@@ -620,69 +655,143 @@ void PhysicsMirror::UpdateMatrix(bool& refilter) {
     }
 }
 
+void PhysicsMirror::Wake(ColliderEntry& e) {
+    if (e.awake || e.dead) return;
+    e.awake = true;
+    awakeColliders_.push_back(&e);
+}
+
+void PhysicsMirror::WakeBody(BodyEntry& b) {
+    if (b.awake || b.dead) return;
+    b.awake = true;
+    awakeBodies_.push_back(&b);
+}
+
+void PhysicsMirror::TransformChanged(Transform& t) { moved_.emplace_back(&t); }
+
+void PhysicsMirror::VelocityChanged(PhysicsBody& b) {
+    if (BodyEntry* e = EntryOf(b)) WakeBody(*e);
+}
+
+// The entries on the objects of transforms that moved since the last step.
+void PhysicsMirror::HearMoves() {
+    for (const Ref<Transform>& r : moved_) {
+        Transform* t = r.get();
+        if (!t) continue;
+        t->Heard();
+        for (const auto& c : t->object().components()) {
+            const uint32_t p = c->systemPlace();
+            if (p < colliders_.size() && colliders_[p] && colliders_[p]->collider == c.get()) Wake(*colliders_[p]);
+            if (p < bodies_.size() && bodies_[p] && bodies_[p]->body == c.get()) WakeBody(*bodies_[p]);
+        }
+    }
+    moved_.clear();
+}
+
+void PhysicsMirror::ForgetDead() {
+    if (dead_.empty() && deadBodies_.empty()) return;
+    std::erase_if(awakeColliders_, [](const ColliderEntry* e) { return e->dead; });
+    std::erase_if(awakeBodies_, [](const BodyEntry* b) { return b->dead; });
+    dead_.clear();
+    deadBodies_.clear();
+    Squeeze(colliders_, colliderHoles_);
+    Squeeze(bodies_, bodyHoles_);
+}
+
+void PhysicsMirror::SyncColliders(bool all) {
+    if (all) {
+        // Most colliders rest and cost the fetch of their entry, transform and collider:
+        // fetching those of the colliders a few places ahead overlaps the waits.
+        const size_t n = colliders_.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n)
+                if (const char* ahead = reinterpret_cast<const char*>(colliders_[i + 8].get())) {
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
+                    __builtin_prefetch(ahead + 128);
+                }
+            if (i + 4 < n)
+                if (const ColliderEntry* near = colliders_[i + 4].get()) {
+                    __builtin_prefetch(near->collider);
+                    __builtin_prefetch(reinterpret_cast<const char*>(near->collider) + 64);
+                    __builtin_prefetch(near->transform->versionAddress());
+                }
+            if (ColliderEntry* e = colliders_[i].get()) SyncCollider(*e);
+        }
+        for (ColliderEntry* e : awakeColliders_) e->awake = false;
+        awakeColliders_.clear();
+        for (auto& e : colliders_)
+            if (e && (e->sweptBox || !e->settled)) Wake(*e);
+        return;
+    }
+    // In the order of the list, as a look at all of them goes.
+    std::vector<ColliderEntry*> batch;
+    batch.swap(awakeColliders_);
+    std::sort(batch.begin(), batch.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->place < b->place; });
+    for (ColliderEntry* e : batch) e->awake = false;
+    for (ColliderEntry* e : batch) SyncCollider(*e);
+    for (ColliderEntry* e : batch)
+        if (e->sweptBox || !e->settled) Wake(*e);
+}
+
 void PhysicsMirror::Sync(float dt) {
     stepLength_ = dt;
+    ForgetDead();
+    HearMoves();
     bool refilter = false;
     UpdateMatrix(refilter);
     sameMakeup_ = !refilter && SceneObject::makeupChanges() == seenMakeup_;
     seenMakeup_ = SceneObject::makeupChanges();
+    // With no layer, component, shape or setting changed anywhere, only the entries something
+    // happened to (or still settling) can have anything to do: the others would find what
+    // they found at the last step.
+    const uint64_t edits = watched::edits + Mesh::edits;
+    const bool all = !sameMakeup_ || edits != seenEdits_;
+    seenEdits_ = edits;
     if (refilter) {
         for (auto& e : colliders_)
             if (e && e->placement == Placement::Standalone) TakeOut(*e);
         for (auto& b : bodies_)
             if (b) RemoveFromWorld(*b);
     }
-    for (auto& b : bodies_) {
-        if (!b) continue;
+    std::vector<BodyEntry*> bodies;
+    if (all) {
+        for (auto& b : bodies_)
+            if (b) bodies.push_back(b.get());
+    } else {
+        bodies = awakeBodies_;
+        std::sort(bodies.begin(), bodies.end(), [](const BodyEntry* a, const BodyEntry* b) { return a->place < b->place; });
+    }
+    for (BodyEntry* b : bodies) {
         if (b->activityDirty) {
             const bool live = b->body->isLive();
-            if (live != b->live) ForCollidersUnder(b->body->object(), [](ColliderEntry& e) { e.ownerDirty = true; });
+            if (live != b->live)
+                ForCollidersUnder(b->body->object(), [this](ColliderEntry& e) {
+                    e.ownerDirty = true;
+                    Wake(e);
+                });
             b->live = live;
             b->activityDirty = false;
         }
         if (!b->live) RemoveFromWorld(*b);
     }
-    // Most colliders rest and cost the fetch of their entry, transform and collider: fetching
-    // those of the colliders a few places ahead overlaps the waits.
-    const size_t n = colliders_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n)
-            if (const char* ahead = reinterpret_cast<const char*>(colliders_[i + 8].get())) {
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
-                __builtin_prefetch(ahead + 128);
-            }
-        if (i + 4 < n)
-            if (const ColliderEntry* near = colliders_[i + 4].get()) {
-                __builtin_prefetch(near->collider);
-                __builtin_prefetch(reinterpret_cast<const char*>(near->collider) + 64);
-                __builtin_prefetch(near->transform->versionAddress());
-            }
-        if (ColliderEntry* e = colliders_[i].get()) SyncCollider(*e);
+    SyncColliders(all);
+    // Bodies the colliders' look woke (a part came, went or moved) are looked at too.
+    if (all) {
+        stepBodies_ = bodies;
+    } else {
+        stepBodies_ = awakeBodies_;
+        std::sort(stepBodies_.begin(), stepBodies_.end(), [](const BodyEntry* a, const BodyEntry* b) { return a->place < b->place; });
     }
-    for (auto& b : bodies_)
-        if (b && b->live) SyncBody(*b);
+    for (BodyEntry* b : awakeBodies_) b->awake = false;
+    awakeBodies_.clear();
+    for (BodyEntry* b : stepBodies_)
+        if (b->live) SyncBody(*b);
     retired_.Clear();
 }
 
 // --- Membership ---
 
-namespace {
-// Squeezes the holes out of an entry list once they are half of it, keeping the order.
-template <class E>
-void Squeeze(std::vector<std::unique_ptr<E>>& list, size_t& holes) {
-    if (holes < 16 || holes * 2 < list.size()) return;
-    std::erase_if(list, [](const std::unique_ptr<E>& e) { return !e; });
-    for (size_t i = 0; i < list.size(); ++i) {
-        list[i]->place = static_cast<uint32_t>(i);
-        if constexpr (std::is_same_v<E, ColliderEntry>)
-            list[i]->collider->systemPlace() = static_cast<uint32_t>(i);
-        else
-            list[i]->body->systemPlace() = static_cast<uint32_t>(i);
-    }
-    holes = 0;
-}
-}  // namespace
 
 void PhysicsMirror::Add(Collider& c) {
     if (EntryOf(c)) return;
@@ -691,6 +800,8 @@ void PhysicsMirror::Add(Collider& c) {
     e->transform = &c.transform();
     e->place = static_cast<uint32_t>(colliders_.size());
     c.systemPlace() = e->place;
+    c.transform().Follow(this);
+    Wake(*e);
     colliders_.push_back(std::move(e));
 }
 
@@ -701,13 +812,17 @@ void PhysicsMirror::Remove(Collider& c) {
     SetOwner(*e, nullptr);
     e->shape.Retire(retired_);
     c.systemPlace() = ~0u;
-    colliders_[e->place].reset();
+    // Kept until the next step, which drops it from the entries to look at.
+    e->dead = true;
+    dead_.push_back(std::move(colliders_[e->place]));
     ++colliderHoles_;
-    Squeeze(colliders_, colliderHoles_);
 }
 
 void PhysicsMirror::ActivityChanged(Collider& c) {
-    if (ColliderEntry* e = EntryOf(c)) e->activityDirty = true;
+    if (ColliderEntry* e = EntryOf(c)) {
+        e->activityDirty = true;
+        Wake(*e);
+    }
 }
 
 void PhysicsMirror::Add(PhysicsBody& b) {
@@ -718,6 +833,8 @@ void PhysicsMirror::Add(PhysicsBody& b) {
     e->owner = e.get();
     e->place = static_cast<uint32_t>(bodies_.size());
     b.systemPlace() = e->place;
+    b.transform().Follow(this);
+    WakeBody(*e);
     bodies_.push_back(std::move(e));
 }
 
@@ -729,16 +846,21 @@ void PhysicsMirror::Remove(PhysicsBody& b) {
     for (ColliderEntry* c : std::vector<ColliderEntry*>(e->owned)) {
         TakeOut(*c);
         SetOwner(*c, nullptr);
+        Wake(*c);
     }
     if (e->compound) retired_.shapes.push_back(std::move(e->compound));
     b.systemPlace() = ~0u;
-    bodies_[e->place].reset();
+    e->dead = true;
+    std::erase(stepBodies_, e);
+    deadBodies_.push_back(std::move(bodies_[e->place]));
     ++bodyHoles_;
-    Squeeze(bodies_, bodyHoles_);
 }
 
 void PhysicsMirror::ActivityChanged(PhysicsBody& b) {
-    if (BodyEntry* e = EntryOf(b)) e->activityDirty = true;
+    if (BodyEntry* e = EntryOf(b)) {
+        e->activityDirty = true;
+        WakeBody(*e);
+    }
 }
 
 void PhysicsMirror::Add(PhysicsSettings& s) {

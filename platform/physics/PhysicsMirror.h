@@ -36,6 +36,8 @@ enum class Placement { None, Standalone, Part };
 struct ColliderEntry : SimObject {
     Collider* collider = nullptr;
     uint32_t place = 0;  // in the mirror's list
+    bool awake = false;  // to be looked at in the next step (see PhysicsMirror::Sync)
+    bool dead = false;   // its collider is gone; freed at the next step
     const Transform* transform = nullptr;  // the collider's
     bool live = false;
     bool activityDirty = true;
@@ -79,6 +81,8 @@ struct BodySettings {
 struct BodyEntry : SimObject {
     PhysicsBody* body = nullptr;
     uint32_t place = 0;  // in the mirror's list
+    bool awake = false;  // to be looked at in the next step
+    bool dead = false;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rigid;
     std::vector<ColliderEntry*> parts;
@@ -150,7 +154,7 @@ struct MoverPair {
 
 // Reads the components at each step (Sync), lets the library advance, and writes bodies'
 // motion back (WriteBack).
-class PhysicsMirror {
+class PhysicsMirror final : public TransformFollower {
 public:
     PhysicsMirror();
     ~PhysicsMirror();
@@ -176,6 +180,9 @@ public:
     void Remove(PhysicsSettings& s);
     // A component is about to be destroyed: colliders it listened for look again.
     void ComponentGone(const Component& c);
+    // A body's velocity was set by code.
+    void VelocityChanged(PhysicsBody& b);
+    void TransformChanged(Transform& t) override;
 
     LayerMatrix matrix{};
     LayerFilter filter{matrix};
@@ -212,8 +219,15 @@ private:
     void RebuildCompound(BodyEntry& b);
     void Apply(BodyEntry& b, const BodySettings& s);
     void SyncBody(BodyEntry& b);
-    static void Wake(BodyEntry& b);
+    void Rouse(BodyEntry& b);  // out of the library's sleep
     void UpdateMatrix(bool& refilter);
+    void Wake(ColliderEntry& e);
+    void WakeBody(BodyEntry& b);
+    void HearMoves();
+    void SyncColliders(bool all);
+    void SyncBodies(bool all);
+    bool StaysAwake(const BodyEntry& b) const;
+    void ForgetDead();
 
     // Creation order, with holes where entries left (squeezed out once they are half); each
     // component keeps its entry's place as its system place.
@@ -232,5 +246,15 @@ private:
     float stepLength_ = 0.02f;
     uint64_t seenMakeup_ = 0;  // SceneObject::makeupChanges() at the last step
     bool sameMakeup_ = false;  // no layer changed and no component came since the last step
+    uint64_t seenEdits_ = ~uint64_t{0};  // watched fields' and meshes' edits at the last step
+    // What a step looks at when nothing changed everywhere: the entries something happened
+    // to since the last step (moved, switched, listened to anew, set by code) and those still
+    // settling (a swept box to shrink, a kinematic body to put to sleep, a dynamic one).
+    std::vector<ColliderEntry*> awakeColliders_;
+    std::vector<BodyEntry*> awakeBodies_;
+    std::vector<Ref<Transform>> moved_;
+    std::vector<BodyEntry*> stepBodies_;  // looked at in this step, written back after it
+    std::vector<std::unique_ptr<ColliderEntry>> dead_;
+    std::vector<std::unique_ptr<BodyEntry>> deadBodies_;
     RetiredShapes retired_;
 };

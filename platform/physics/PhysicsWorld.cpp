@@ -51,5 +51,6 @@ void PhysicsWorld::ActivityChanged(Collider& c) { impl_->mirror.ActivityChanged(
 void PhysicsWorld::Add(PhysicsBody& b) { impl_->mirror.Add(b); }
 void PhysicsWorld::Remove(PhysicsBody& b) { impl_->mirror.Remove(b); }
 void PhysicsWorld::ActivityChanged(PhysicsBody& b) { impl_->mirror.ActivityChanged(b); }
+void PhysicsWorld::VelocityChanged(PhysicsBody& b) { impl_->mirror.VelocityChanged(b); }
 void PhysicsWorld::Add(PhysicsSettings& s) { impl_->mirror.Add(s); }
 void PhysicsWorld::Remove(PhysicsSettings& s) { impl_->mirror.Remove(s); }

@@ -41,6 +41,7 @@ public:
     void Add(PhysicsBody& b);
     void Remove(PhysicsBody& b);
     void ActivityChanged(PhysicsBody& b);
+    void VelocityChanged(PhysicsBody& b);
     void Add(PhysicsSettings& s);
     void Remove(PhysicsSettings& s);
 

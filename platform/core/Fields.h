@@ -45,19 +45,30 @@ public:
     std::shared_ptr<T> shared() const { return std::static_pointer_cast<T>(asset); }
 };
 
-// A field whose writes are counted, all such fields together: a system that keeps copies of
-// them (physics keeps colliders' shapes and bodies' settings) looks again at the ones it has
-// only after one was written. It reads as the value it holds.
+// A field whose writes are counted, with all the fields of the same tally: a system that keeps
+// copies of them (physics keeps colliders' shapes and bodies' settings, the interface its
+// layout) looks again at what it has only after one was written. It reads as its value.
 namespace watched {
-inline uint64_t edits = 0;
-}
-template <class T>
+struct Edits {  // the default tally
+    static inline uint64_t count = 0;
+};
+// While a scene or a template copy fills in its new components (which whoever keeps copies
+// looks at in full anyway), their writes count for nothing.
+inline int filling = 0;
+struct Filling {
+    Filling() { ++filling; }
+    ~Filling() { --filling; }
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+};
+}  // namespace watched
+template <class T, class Tally = watched::Edits>
 class Watched {
 public:
     Watched(const T& v = T{}) : v_(v) {}
     Watched& operator=(const T& v) {
         v_ = v;
-        ++watched::edits;
+        if (!watched::filling) ++Tally::count;
         return *this;
     }
     Watched& operator=(const Watched& o) { return *this = o.v_; }
@@ -149,8 +160,8 @@ public:
     }
     template <class T>
     void Field(const char* name, std::vector<T>& list);
-    template <class T>
-    void Field(const char* name, Watched<T>& w) {
+    template <class T, class Tally>
+    void Field(const char* name, Watched<T, Tally>& w) {
         T v = w.value();
         Field(name, v);
         if constexpr (std::is_base_of_v<AssetSlot, T>) {

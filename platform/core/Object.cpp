@@ -159,6 +159,9 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     }
     MarkDirty();
     object().RefreshActivity();
+    for (size_t i = 0; i < object().components_.size(); ++i)
+        if (Component* c = object().components_[i].get(); c->created())
+            CallHook(*c, "OnParentChanged", [c] { c->OnParentChanged(); });
     if (wasActive != object().activeInHierarchy()) object().scene().ActivityChanged(object());
 }
 

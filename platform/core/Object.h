@@ -137,8 +137,14 @@ public:
 
     template <class T>
     T* Get() const {
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from T: its exact type says, without a cast's search.
+            for (const auto& c : components_)
+                if (c->IsExactly<T>() && !c->destroyPending_) return static_cast<T*>(c.get());
+        } else {
+            for (const auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+        }
         return nullptr;
     }
     template <class T>

@@ -377,6 +377,7 @@ std::vector<SceneObject*> BuildObjects(Scene& scene, const json& doc, const std:
     std::vector<std::pair<Component*, const json*>> withFields;
     scene.BeginBatch();
     try {
+        const watched::Filling fresh;  // until the batch ends and their creation steps run
         for (const json& o : doc["objects"]) {
             ctx.object.clear();
             ctx.component.clear();

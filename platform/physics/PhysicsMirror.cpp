@@ -745,7 +745,7 @@ void PhysicsMirror::Sync(float dt) {
     // With no layer, component, shape or setting changed anywhere, only the entries something
     // happened to (or still settling) can have anything to do: the others would find what
     // they found at the last step.
-    const uint64_t edits = watched::edits + Mesh::edits;
+    const uint64_t edits = watched::Edits::count + Mesh::edits;
     const bool all = !sameMakeup_ || edits != seenEdits_;
     seenEdits_ = edits;
     if (refilter) {

@@ -85,7 +85,7 @@ private:
         const bool text = node.text && node.text->enabled();
         if (image || text) {
             const Mat4 m = toOutput_ * t.localToWorld();
-            const Vec2 pivot = node.rect ? node.rect->pivot : Vec2(0.5f);
+            const Vec2 pivot = node.rect ? node.rect->pivot.value() : Vec2(0.5f);
             if (image && node.imageFirst) DrawImage(*node.image, pivot, m, rect, alpha);
             if (text) DrawText(*node.text, m, rect, alpha);
             if (image && !node.imageFirst) DrawImage(*node.image, pivot, m, rect, alpha);

@@ -51,7 +51,7 @@ TEST_F(Level, TheKnobStaysOnTheDrawnRingAtEveryScreenSize) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
         Open(w, h);
         Transform& ring = Find("Canvas/Stick/Ring").transform();
-        const float drawn = ring.object().Get<RectTransform>()->sizeDelta.x * 0.5f * std::abs(ring.lossyScale().x);
+        const float drawn = ring.object().Get<RectTransform>()->sizeDelta->x * 0.5f * std::abs(ring.lossyScale().x);
         const Vec2 press(w * 0.5f, h * 0.5f);
         Mouse(InputEvent::Kind::MouseDown, press);
         world.Step();

@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,7 +67,10 @@ template <class T, class Tally = watched::Edits>
 class Watched {
 public:
     Watched(const T& v = T{}) : v_(v) {}
+    // Writing the value it holds is no edit.
     Watched& operator=(const T& v) {
+        if constexpr (std::equality_comparable<T>)
+            if (v == v_) return *this;
         v_ = v;
         if (!watched::filling) ++Tally::count;
         return *this;

@@ -106,8 +106,10 @@ void NavigationSystem::FrameStep(float dt) {
     bool leaving = false;
     for (NavAgent* a : bySlot_) leaving = leaving || (a && !a->isLive());
     if (world_.full() && crowdFullReported_ && !leaving) {
-        for (NavAgent* a : bySlot_)
-            if (a) world_.SetParams(a->slot_, ParamsOf(*a, world_.remainingDistance(a->slot_)));
+        // At rest with nowhere to go and no setting changed, each would ask for what it has.
+        if (!world_.atRest() || AgentEdits::count != seenEdits_)
+            for (NavAgent* a : bySlot_)
+                if (a) world_.SetParams(a->slot_, ParamsOf(*a, world_.remainingDistance(a->slot_)));
     } else {
         for (size_t i = 0; i < agents_.slots(); ++i) {
             NavAgent* agent = agents_[i];
@@ -121,6 +123,7 @@ void NavigationSystem::FrameStep(float dt) {
                 world_.SetParams(a.slot_, ParamsOf(a, world_.remainingDistance(a.slot_)));
         }
     }
+    seenEdits_ = AgentEdits::count;
     world_.Update(dt);
     for (NavAgent* agent : bySlot_) {
         if (!agent) continue;

@@ -41,6 +41,7 @@ private:
     SerialList<NavAgent, AgentPlace> agents_;  // as created
     uint64_t tracked_ = 0;
     std::vector<NavAgent*> bySlot_;  // the agents in the crowd, by their place in it
+    uint64_t seenEdits_ = ~uint64_t{0};  // AgentEdits::count at the last frame
     bool buildTried_ = false;
     bool crowdFullReported_ = false;
 };

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/base/Log.h"
+#include "platform/base/Math.h"
 
 namespace {
 
@@ -190,6 +191,24 @@ struct NavigationWorld::Impl {
     // The last update moved nobody and nobody heads anywhere, and nothing was changed since:
     // another update would find the same again (see Update).
     bool still = false;
+    // Updates skipped while still, all of one length: the agents' clocks of when to plan again
+    // have yet to run on by them.
+    float stillDt = 0;
+    uint64_t stillUpdates = 0;
+    void Tick() {
+        if (stillUpdates == 0) return;
+        for (int i = 0; i < static_cast<int>(slots.size()); ++i)
+            if (Agent(i)) {
+                float& t = crowd->getEditableAgent(i)->targetReplanTime;
+                t = math::AddRepeatedly(t, stillDt, stillUpdates);
+            }
+        stillUpdates = 0;
+    }
+    // Something changed: the crowd is to be updated again, its clocks brought up to date first.
+    void Stir() {
+        Tick();
+        still = false;
+    }
     std::vector<AgentState> before;  // kept between updates for its room
 
     const dtCrowdAgent* Agent(int i) const {
@@ -237,6 +256,7 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
     impl_->active = 0;
     impl_->polygons = 0;
     impl_->still = false;
+    impl_->stillUpdates = 0;
     if (!(s.cellSize >= s.kMinCell && s.cellSize <= s.kMaxCell && s.cellHeight >= s.kMinCell &&
           s.cellHeight <= s.kMaxCell && s.agentHeight > 0 && s.agentHeight <= s.kMaxLength && s.agentRadius >= 0 &&
           s.agentRadius <= s.kMaxLength && s.maxClimb >= 0 && s.maxClimb <= s.kMaxLength && s.maxAgents > 0 &&
@@ -410,6 +430,7 @@ int NavigationWorld::AddAgent(const Vec3& position, const NavAgentParams& params
     float p[3];
     if (!impl_->Nearest(position, p)) return -1;
     const dtCrowdAgentParams d = ToDetour(params, false);
+    impl_->Tick();  // the others' clocks, before the newcomer's starts
     const int id = impl_->crowd->addAgent(p, &d);
     if (id < 0) return -1;
     if (!impl_->Walking(id)) {
@@ -418,7 +439,7 @@ int NavigationWorld::AddAgent(const Vec3& position, const NavAgentParams& params
     }
     impl_->slots[static_cast<size_t>(id)] = {};
     impl_->slots[static_cast<size_t>(id)].params = params;
-    impl_->still = false;
+    impl_->Stir();
     ++impl_->active;
     return id;
 }
@@ -427,7 +448,7 @@ void NavigationWorld::RemoveAgent(int agent) {
     if (!impl_->Agent(agent)) return;
     impl_->crowd->removeAgent(agent);
     impl_->slots[static_cast<size_t>(agent)] = {};
-    impl_->still = false;
+    impl_->Stir();
     --impl_->active;
 }
 
@@ -439,13 +460,13 @@ void NavigationWorld::SetParams(int agent, const NavAgentParams& params) {
         now.acceleration == params.acceleration)
         return;
     now = params;
+    impl_->Stir();
     impl_->Apply(agent);
-    impl_->still = false;
 }
 
 bool NavigationWorld::SetDestination(int agent, const Vec3& target) {
     if (!impl_->Walking(agent)) return false;
-    impl_->still = false;
+    impl_->Stir();
     Impl::Slot& slot = impl_->slots[static_cast<size_t>(agent)];
     dtCrowdAgent* ag = impl_->crowd->getEditableAgent(agent);
     // The same destination again (a target renewed every frame) keeps the path it has.
@@ -476,11 +497,14 @@ void NavigationWorld::Update(float dt) {
     dtCrowd& crowd = *impl_->crowd;
     if (impl_->still) {
         // A crowd standing at rest with no destination stays so: the update would compute the
-        // same positions and speeds again. Only its clock of when to plan again runs on.
-        for (int i = 0; i < maxAgents(); ++i)
-            if (impl_->Agent(i)) crowd.getEditableAgent(i)->targetReplanTime += dt;
+        // same positions and speeds again. Only its clock of when to plan again runs on, by
+        // each skipped update's length, added when next needed.
+        if (impl_->stillUpdates > 0 && dt != impl_->stillDt) impl_->Tick();
+        impl_->stillDt = dt;
+        ++impl_->stillUpdates;
         return;
     }
+    impl_->Tick();
     // Agents pushed off the mesh, or with an empty corridor, would trip asserts and unchecked
     // reads inside the crowd: take them out; their owners place them again.
     for (int i = 0; i < maxAgents(); ++i)

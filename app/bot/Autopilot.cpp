@@ -124,6 +124,7 @@ View Look(Scene& scene) {
     v.blocks = static_cast<int>(player->_stackedBlocks.size());
     v.money = static_cast<int>(player->_stackedMoneys.size());
     v.over = gm->IsGameEndedForever || !player->IsAlive;
+    if (v.over) return v;  // nothing more to look at: the run only waits
     v.shootDistance = gm->shootDistance;
 
     UIManager* ui = UIManager::Instance.get();

@@ -217,8 +217,10 @@ void SceneObject::SetTag(std::string t) {
 
 void SceneObject::SetLayer(int layer) {
     BD_CHECK(layer >= 0 && layer <= 31, "SetLayer(" + std::to_string(layer) + ") of '" + path() + "': layers are 0..31");
-    layer_ = std::clamp(layer, 0, 31);
-    ++makeupChanges_;
+    const int now = std::clamp(layer, 0, 31);
+    if (now == layer_) return;
+    layer_ = now;
+    scene_->ObjectChanged(*this);
 }
 
 void SceneObject::RefreshActivity() {
@@ -246,10 +248,10 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     BD_CHECK(transform_ == nullptr || !dynamic_cast<Transform*>(c.get()),
              "'" + name_ + "' has a transform already; an object has exactly one");
     c->object_ = this;
-    ++makeupChanges_;
     Component* raw = c.get();
     if (auto* t = dynamic_cast<Transform*>(raw); t && !transform_) transform_ = t;
     components_.push_back(std::move(c));
+    scene_->ObjectChanged(*this);
     scene_->ComponentAttached(*raw);
 }
 

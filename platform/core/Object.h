@@ -176,9 +176,6 @@ public:
     // Path from the root, names joined by "/" (a repeated sibling name gets "#k").
     std::string path() const;
 
-    // Bumped whenever any object anywhere gains a component or changes its layer: a system
-    // that keeps copies of layers or of what sits on objects sees at a glance that none changed.
-    static uint64_t makeupChanges() { return makeupChanges_; }
 
 private:
     friend class Scene;
@@ -201,7 +198,6 @@ private:
     uint32_t scenePlace_ = ~0u, tagPlace_ = ~0u;  // its places in the scene's lists
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
-    static inline uint64_t makeupChanges_ = 0;
 };
 
 inline Transform& Component::transform() const { return object_->transform(); }

@@ -218,6 +218,10 @@ void Scene::CreateComponents(SceneObject& obj) {
     for (Transform* child : children) CreateComponents(child->object());
 }
 
+void Scene::ObjectChanged(SceneObject& obj) {
+    for (SceneSystem* s : systemOrder_) s->ObjectChanged(obj);
+}
+
 void Scene::EnabledChanged(Component& c) {
     ++liveness_;
     Relist(c);

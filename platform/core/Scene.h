@@ -27,6 +27,8 @@ public:
     virtual void FrameStep(float /*dt*/) {}
     // A component is about to be destroyed; drop anything that points at it.
     virtual void ComponentDestroyed(Component& /*c*/) {}
+    // A component came to the object, or its layer changed.
+    virtual void ObjectChanged(SceneObject& /*o*/) {}
 };
 
 // The live set of scene objects of one loaded scene, and the loop that drives them.
@@ -133,6 +135,7 @@ public:
 
     // Called by SceneObject and Component internals.
     void ComponentAttached(Component& c);
+    void ObjectChanged(SceneObject& obj);
     void ActivityChanged(SceneObject& obj);
     void EnabledChanged(Component& c);
     // Calls f on every started live component, in creation order.

@@ -222,7 +222,7 @@ void PhysicsMirror::SyncCollider(ColliderEntry& e) {
     // Most colliders rest: with no layer changed and no component come anywhere, one whose
     // transform, kind and shape fields are as last seen has nothing to do, and its object (and
     // its body's) need not be looked at.
-    if (sameMakeup_ && e.settled && !e.activityDirty && !e.ownerDirty && !e.hooksDirty && !e.sweptBox &&
+    if (!lookAtAll_ && e.settled && !e.makeupDirty && !e.activityDirty && !e.ownerDirty && !e.hooksDirty && !e.sweptBox &&
         e.transform->version() == e.seenVersion && e.collider->isTrigger == e.trigger &&
         (!e.live || (e.shape.built && e.shape.key.Describes(*e.collider, e.scale, e.owner || e.trigger)))) {
         e.sweep = false;
@@ -234,6 +234,7 @@ void PhysicsMirror::SyncCollider(ColliderEntry& e) {
 
 void PhysicsMirror::LookAt(ColliderEntry& e) {
     e.sweep = false;
+    e.makeupDirty = false;
     Collider& c = *e.collider;
     if (e.activityDirty) {
         e.live = c.isLive();
@@ -669,6 +670,22 @@ void PhysicsMirror::WakeBody(BodyEntry& b) {
 
 void PhysicsMirror::TransformChanged(Transform& t) { moved_.emplace_back(&t); }
 
+void PhysicsMirror::ObjectChanged(SceneObject& o) {
+    // Its colliders' listeners or layer, and a body's (its parts hear for it).
+    const auto touch = [this](ColliderEntry& e) {
+        e.makeupDirty = true;
+        Wake(e);
+    };
+    for (const auto& c : o.components()) {
+        const uint32_t p = c->systemPlace();
+        if (p < colliders_.size() && colliders_[p] && colliders_[p]->collider == c.get()) touch(*colliders_[p]);
+        if (p < bodies_.size() && bodies_[p] && bodies_[p]->body == c.get()) {
+            WakeBody(*bodies_[p]);
+            for (ColliderEntry* e : bodies_[p]->owned) touch(*e);
+        }
+    }
+}
+
 void PhysicsMirror::VelocityChanged(PhysicsBody& b) {
     if (BodyEntry* e = EntryOf(b)) WakeBody(*e);
 }
@@ -740,13 +757,12 @@ void PhysicsMirror::Sync(float dt) {
     HearMoves();
     bool refilter = false;
     UpdateMatrix(refilter);
-    sameMakeup_ = !refilter && SceneObject::makeupChanges() == seenMakeup_;
-    seenMakeup_ = SceneObject::makeupChanges();
+    lookAtAll_ = refilter;
     // With no layer, component, shape or setting changed anywhere, only the entries something
     // happened to (or still settling) can have anything to do: the others would find what
     // they found at the last step.
     const uint64_t edits = watched::Edits::count + Mesh::edits;
-    const bool all = !sameMakeup_ || edits != seenEdits_;
+    const bool all = refilter || edits != seenEdits_;
     seenEdits_ = edits;
     if (refilter) {
         for (auto& e : colliders_)

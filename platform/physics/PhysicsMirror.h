@@ -38,6 +38,7 @@ struct ColliderEntry : SimObject {
     uint32_t place = 0;  // in the mirror's list
     bool awake = false;  // to be looked at in the next step (see PhysicsMirror::Sync)
     bool dead = false;   // its collider is gone; freed at the next step
+    bool makeupDirty = false;  // a component came to its object or its body's, or a layer changed
     const Transform* transform = nullptr;  // the collider's
     bool live = false;
     bool activityDirty = true;
@@ -182,6 +183,8 @@ public:
     void ComponentGone(const Component& c);
     // A body's velocity was set by code.
     void VelocityChanged(PhysicsBody& b);
+    // A component came to the object, or its layer changed.
+    void ObjectChanged(SceneObject& o);
     void TransformChanged(Transform& t) override;
 
     LayerMatrix matrix{};
@@ -244,8 +247,7 @@ private:
     std::vector<const btBroadphaseProxy*> found_;
     btManifoldArray manifolds_;
     float stepLength_ = 0.02f;
-    uint64_t seenMakeup_ = 0;  // SceneObject::makeupChanges() at the last step
-    bool sameMakeup_ = false;  // no layer changed and no component came since the last step
+    bool lookAtAll_ = false;  // the layer matrix changed: every collider is looked at in full
     uint64_t seenEdits_ = ~uint64_t{0};  // watched fields' and meshes' edits at the last step
     // What a step looks at when nothing changed everywhere: the entries something happened
     // to since the last step (moved, switched, listened to anew, set by code) and those still

@@ -31,6 +31,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
 }
 
 void PhysicsWorld::ComponentDestroyed(Component& c) { impl_->mirror.ComponentGone(c); }
+void PhysicsWorld::ObjectChanged(SceneObject& o) { impl_->mirror.ObjectChanged(o); }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const { return impl_->mirror.LayersCollide(a, b); }
 

@@ -22,6 +22,7 @@ public:
 
     void PhysicsStep(float dt) override;
     void ComponentDestroyed(Component& c) override;
+    void ObjectChanged(SceneObject& o) override;
 
     // Whether colliders on these two layers touch, by the scene's settings as of the last step.
     bool LayersCollide(int a, int b) const;

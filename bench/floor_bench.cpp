@@ -384,6 +384,7 @@ void LibraryFloor(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(floor.Frame());
     state.counters["bullets"] = static_cast<double>(floor.shots());
 }
-BENCHMARK(LibraryFloor)->Args({500, 100})->Args({1000, 200})->UseManualTime()->Unit(benchmark::kMillisecond);
+// The same frames as BattleFrame's.
+BENCHMARK(LibraryFloor)->Args({500, 100})->Args({1000, 200})->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 struct Options {
     bool headless = false;
     bool help = false;
+    bool schema = false;              // --schema: print every component's fields as JSON
     std::string scene;                // --scene NAME (one of assets/scenes); empty: the first scene
     std::string sceneFile;            // --scene-file FILE (any file, e.g. a dump)
     std::optional<double> seconds;    // --seconds S

@@ -9,9 +9,6 @@
 namespace numbers {
 namespace {
 
-constexpr size_t kShown = 24;
-
-
 std::string OutOfRange(const std::string& shown, const std::string& lo, const std::string& hi) {
     return shown + " is out of range (" + lo + " to " + hi + ")";
 }
@@ -34,9 +31,9 @@ std::string Show(float v) {
     return std::string(buf, r.ptr);
 }
 
-std::string Shorten(std::string_view text) {
-    if (text.size() <= kShown + 3) return std::string(text);
-    return std::string(text.substr(0, kShown)) + "... (" + std::to_string(text.size()) + " characters)";
+std::string Shorten(std::string_view text, size_t keep) {
+    if (text.size() <= keep + 3) return std::string(text);
+    return std::string(text.substr(0, keep)) + "... (" + std::to_string(text.size()) + " characters)";
 }
 
 std::string CheckWhole(double v, long long lo, long long hi) {

@@ -58,7 +58,7 @@ void Guide::Fields(FieldVisitor& f) {
 }
 
 void Guide::OnCreate() {
-    if (engine().store().Get(doneKey) != 0) _step = Done;
+    if (engine().store().Read(doneKey, 0, 1, 0) != 0) _step = Done;
     _dragged = _step == Done;
     Hide();
     if (SceneObject* hint = dragHint.get()) hint->SetActive(!_dragged);

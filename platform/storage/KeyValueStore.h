@@ -7,6 +7,10 @@
 
 // The persistent store of integers. A missing key reads 0. Reads see every earlier write at
 // once; writes reach the disk when Commit() runs (the engine commits at the end of every frame).
+//
+// What the file holds comes from outside: a value that is not a whole number of int's range (a
+// text, a fraction, 4294967301) is never taken modulo anything. Get() reads it as 0 and Read()
+// as the key's default, each with one warning naming the key and the value.
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
@@ -15,6 +19,23 @@ public:
     virtual void Delete(const std::string& key) = 0;
     virtual bool Has(const std::string& key) = 0;
     virtual void Commit() {}
+    // At the end of a run: a last commit, then false when something the run wrote could not be
+    // kept (values unsaved, a commit log that failed), each already told in a line.
+    virtual bool Close() { return true; }
+
+    // A stored value by the rules of scene numbers: a whole number in [lo, hi], else `fallback`
+    // (also for a missing key), with one warning per key naming it and what it holds.
+    int Read(const std::string& key, int lo, int hi, int fallback);
+
+protected:
+    // Why the stored value of `key` cannot be read as an int ("'NaN' is not a whole number");
+    // empty when it holds an int or nothing.
+    virtual std::string Unreadable(const std::string& /*key*/) const { return {}; }
+    // Warns once per key of a store's life.
+    void WarnOnce(const std::string& key, const std::string& what);
+
+private:
+    std::unordered_set<std::string> warned_;
 };
 
 // For tests and tools: nothing touches the disk.
@@ -38,21 +59,35 @@ class PendingStore : public KeyValueStore {
 public:
     int Get(const std::string& key) override {
         auto it = values_.find(key);
-        return it == values_.end() ? 0 : it->second;
+        if (it != values_.end()) return it->second;
+        if (auto bad = unreadable_.find(key); bad != unreadable_.end()) WarnOnce(key, bad->second + "; read as 0");
+        return 0;
     }
-    bool Has(const std::string& key) override { return values_.count(key) != 0; }
+    bool Has(const std::string& key) override { return values_.count(key) != 0 || unreadable_.count(key) != 0; }
     void Set(const std::string& key, int value) override {
         values_[key] = value;
+        unreadable_.erase(key);
         changed_.insert(key);
     }
     void Delete(const std::string& key) override {
         values_.erase(key);
+        unreadable_.erase(key);
         changed_.insert(key);
     }
 
 protected:
+    std::string Unreadable(const std::string& key) const override {
+        auto it = unreadable_.find(key);
+        return it == unreadable_.end() ? std::string() : it->second;
+    }
+    // A value read from the file as its text: kept when it is a whole number of int's range,
+    // else noted with why not.
+    void Load(const std::string& key, long long value);
+    void LoadUnreadable(const std::string& key, std::string why) { unreadable_[key] = std::move(why); }
+
     std::unordered_map<std::string, int> values_;  // the table as it will be after the next commit
     std::unordered_set<std::string> changed_;      // keys written or deleted since the last commit
+    std::unordered_map<std::string, std::string> unreadable_;  // in the file, but no int: why
 };
 
 // Opens (or creates, with its folder) the SQLite store at `path`. A file that cannot be read as

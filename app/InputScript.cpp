@@ -3,7 +3,6 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <stdexcept>
 
@@ -140,11 +139,14 @@ void InputRecorder::Take(const std::vector<InputEvent>& events, double time) {
     for (const InputEvent& e : events) entries_.push_back(InputScript::EntryJson(e, time));
 }
 
-bool InputRecorder::Write(const std::string& path) const {
-    std::ofstream out(path);
-    if (!out) return false;
-    out << "[";
-    for (size_t i = 0; i < entries_.size(); ++i) out << (i ? ",\n " : "\n ") << entries_[i];
-    out << "\n]\n";
-    return static_cast<bool>(out);
+InputRecorder::InputRecorder(const std::string& path) : out_(path) {}
+
+std::string InputRecorder::Finish() {
+    out_.Write("[");
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        out_.Write(i ? ",\n " : "\n ");
+        out_.Write(entries_[i]);
+    }
+    out_.Write("\n]\n");
+    return out_.Close();
 }

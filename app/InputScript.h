@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/OutputFile.h"
 #include "platform/input/Input.h"
 
 // A script of timed input events (a JSON array in time order), fed to the input model as a
@@ -34,14 +35,18 @@ private:
 };
 
 // Keeps the input a player gives, each event with the game time of the frame that takes it, and
-// writes it as a script that --input plays back the same way.
+// writes it as a script that --input plays back the same way. The file is opened at once, so a
+// path that cannot be written is told before the game starts.
 class InputRecorder {
 public:
+    // Throws std::runtime_error when `path` cannot be written.
+    explicit InputRecorder(const std::string& path);
     void Take(const std::vector<InputEvent>& events, double time);
-    // False when the file cannot be written.
-    bool Write(const std::string& path) const;
+    // Writes the script and closes the file: empty on success, else why it is not whole.
+    std::string Finish();
     size_t size() const { return entries_.size(); }
 
 private:
+    OutputFile out_;
     std::vector<std::string> entries_;
 };

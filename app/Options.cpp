@@ -119,7 +119,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.frameTime = s;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
-            if (auto wrong = numbers::ParseUnsigned(v, o.seed); !wrong.empty()) { error = "--seed takes a whole number >= 0: " + wrong; return std::nullopt; }
+            if (auto wrong = numbers::ParseUnsigned(v, o.seed); !wrong.empty()) { error = "--seed takes a whole number from 0 to 18446744073709551615: " + wrong; return std::nullopt; }
             o.seedGiven = true;
         } else if (a == "--width" || a == "--height") {
             long long n = 0;

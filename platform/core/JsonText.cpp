@@ -1,5 +1,6 @@
 #include "platform/core/JsonText.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/base/Numbers.h"
@@ -28,6 +29,11 @@ public:
     bool start_object(std::size_t) override { return Open(json::object()); }
     bool start_array(std::size_t) override { return Open(json::array()); }
     bool key(string_t& k) override {
+        // Which of two values a reader would take is anyone's guess: neither is.
+        if (stack_.back()->contains(k)) {
+            twice_ = std::move(k);
+            return false;
+        }
         key_ = std::move(k);
         return true;
     }
@@ -44,6 +50,7 @@ public:
     }
 
     bool tooDeep() const { return tooDeep_; }
+    const std::optional<std::string>& twice() const { return twice_; }
     bool failed() const { return failed_; }
     size_t position() const { return position_; }
     const std::string& reason() const { return reason_; }
@@ -109,6 +116,7 @@ private:
     const char* streamKey_;
     const Each* each_;
     int streamed_ = -1;  // the stack depth of the streamed array while it is open; -2 once closed
+    std::optional<std::string> twice_;  // a key given twice in one object
     bool tooDeep_ = false;
     bool failed_ = false;
     size_t position_ = 0;
@@ -156,6 +164,9 @@ json Run(std::string_view text, const std::string& source, const char* key, cons
     if (json::sax_parse(text, &builder)) return root;
     if (builder.tooDeep())
         Fail(text, source, DeepOffset(text), "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (builder.twice())
+        throw AssetError(source + ": not valid JSON: the key '" + numbers::Shorten(*builder.twice()) +
+                         "' is given twice in one object");
     // The library reports the byte just after the fault.
     const size_t at = builder.position() > 0 ? builder.position() - 1 : 0;
     Fail(text, source, at, builder.failed() ? builder.reason() : "cannot be read");

@@ -777,14 +777,13 @@ std::vector<SceneObject*> Build(Scene& scene, const json& doc, const std::string
     });
 }
 
-void BuildFile(Scene& scene, const std::string& path) {
-    const std::string text = ReadTextFile(path);
-    Builder builder(scene, path, nullptr, nullptr);
+void BuildFile(Scene& scene, const std::string& path) { BuildText(scene, ReadTextFile(path), path); }
+
+void BuildText(Scene& scene, std::string_view text, const std::string& source) {
+    Builder builder(scene, source, nullptr, nullptr);
     BuildWith(builder, [&] {
-        json rest = jsontext::ParseStreaming(text, path, "objects", [&](json& o) { builder.Add(o); });
+        const json rest = jsontext::ParseStreaming(text, source, "objects", [&](json& o) { builder.Add(o); });
         builder.CheckDocument(rest);
-        // A second "objects" key is read whole, as the document would hold it.
-        for (const json& o : rest["objects"]) builder.Add(o);
     });
 }
 

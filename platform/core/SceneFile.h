@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,6 +35,8 @@ std::vector<SceneObject*> Build(Scene& scene, const nlohmann::json& doc, const s
 // Builds the scene file at `path` into `scene` as Build does, reading its objects one by one
 // as the text is parsed: the file never lives whole as a document.
 void BuildFile(Scene& scene, const std::string& path);
+// The same for JSON text that `source` names in messages.
+void BuildText(Scene& scene, std::string_view text, const std::string& source);
 
 // Reads a template's document once into what every copy replays: builds it into a scratch
 // scene (which checks it in full, throwing as Build does) and records the result. `rootCount`

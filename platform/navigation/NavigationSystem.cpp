@@ -27,7 +27,12 @@ NavGeometry CollectGeometry(const Scene& scene) {
         }
         const float top = center.y + half.y;
         auto corner = [&](float sx, float sz) { return Apply(m, {center.x + sx * half.x, top, center.z + sz * half.z}); };
-        g.AddQuad(corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1));
+        const Vec3 a = corner(-1, -1), b = corner(1, -1), c = corner(1, 1), d = corner(-1, 1);
+        // A scale of 0 flattens the surface to a line: the build can only say the whole is too
+        // thin, so the object is named here.
+        if (!(glm::length(glm::cross(b - a, d - a)) > 1e-6f))
+            logging::Warning("navigation: walkable " + w->object().path() + " has no area (a scale of 0?)");
+        g.AddQuad(a, b, c, d);
     }
     for (NavObstacle* o : scene.FindAll<NavObstacle>()) {
         if (!o->enabled()) continue;

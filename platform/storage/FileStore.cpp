@@ -153,16 +153,22 @@ std::unique_ptr<FileStore> FileStore::Open(const std::string& path, OpenError& e
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     store->db_.reset(raw);
     if (rc == SQLITE_OK && sqlite3_db_readonly(raw, "main") == 1) {
-        // A file we may only read is read as it stands: its log could be neither replayed nor
-        // locked, and reading it in WAL mode would need files beside it that cannot be made.
+        // A file we may only read: with its log where the system lets us read that, else as it
+        // stands (reading a log needs an index file beside it, which may not be makeable).
         store->readOnly_ = true;
-        raw = nullptr;
-        rc = sqlite3_open_v2(ImmutableUri(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        store->db_.reset(raw);
+        for (const std::string& name : {path, ImmutableUri(path)}) {
+            raw = nullptr;
+            rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            store->db_.reset(raw);
+            if (rc == SQLITE_OK &&
+                (rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)) == SQLITE_OK)
+                break;
+        }
     }
     sqlite3* db = raw;
+    // A file we may not write is never set aside: it may be sound, only out of our reach.
     auto fail = [&](Fault fault, std::string reason) {
-        error = {fault, std::move(reason)};
+        error = {store->readOnly_ ? Fault::Elsewhere : fault, std::move(reason)};
         return nullptr;
     };
     // A failed call: busy or full is never the file's fault, whatever step it happened in.
@@ -176,7 +182,7 @@ std::unique_ptr<FileStore> FileStore::Open(const std::string& path, OpenError& e
     auto query = [db](const char* sql, std::vector<std::string>& rows) { return Query(db, sql, rows); };
 
     // Before the first access, so the lock is taken by it and no shared-memory index is made.
-    if ((rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    if (!store->readOnly_ && (rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK)
         return sqlFail(rc, Fault::Elsewhere, "cannot lock");
 
     std::vector<std::string> rows;

@@ -60,6 +60,7 @@ TEST(NavigationBounds, AWalkableSurfaceFlattenedToALineBuildsNoGrid) {
     world.LoadFixture("hostile/zero_width_walkable");
     world.Step(5);
     EXPECT_TRUE(log.Contains("less than one cell across"));
+    EXPECT_TRUE(log.Contains("walkable Ground has no area"));
     const NavAgent* walker = world.scene().FindByPath("Walker")->Get<NavAgent>();
     EXPECT_FALSE(walker->onMesh());
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Log.h"
 #include "platform/storage/KeyValueStore.h"
 #include "tests/platform/storage/FailingDisk.h"
@@ -545,6 +547,41 @@ TEST_F(SmallDiskTest, AWholeRunIsSaved) {
     const int played = std::stoi(out.substr(out.find_first_of("0123456789", gold)));
     EXPECT_GT(played, 100);
     EXPECT_EQ(OnDisk(false).at("current_coin"), played);
+}
+
+// A whole run on a full disk: play goes on, and the run ends with code 1 after the line that
+// names the values lost.
+TEST_F(SmallDiskTest, ARunThatCouldNotSaveEndsWithCodeOne) {
+    OpenFileStore(path)->Set("current_coin", 1);
+    {
+        std::ofstream fill(disk / "filler", std::ios::binary);
+        const std::string block(1024, 'x');
+        while (fill.write(block.data(), block.size()) && fill.flush()) {}
+    }
+    int status = 0;
+    const std::string out = RunApp("--headless --quiet --seconds 2 --data-dir " + disk.string(), status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    EXPECT_NE(out.find("could not be saved, now lost"), std::string::npos) << out;
+}
+
+// A store on a disk mounted read-only is read for the run: the frame-rate counter the player
+// turned on shows, and nothing is written.
+TEST_F(SmallDiskTest, AStoreOnAReadOnlyDiskIsReadForTheRun) {
+    OpenFileStore(path)->Set("settings_show_frame_rate", 1);
+    const std::string before = ReadBytes(path);
+    ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    const std::string dump = (dir / "dump.json").string();
+    int status = 0;
+    const std::string out = RunApp("--headless --quiet --frames 3 --data-dir " + disk.string() + " --dump " + dump, status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_NE(out.find("read-only"), std::string::npos) << out;
+    std::ifstream in(dump);
+    const nlohmann::json played = nlohmann::json::parse(in);
+    int counters = 0;
+    for (const auto& o : played["objects"])
+        for (const auto& c : o["components"]) counters += c["type"] == "FPSCounter" && o["active"].get<bool>();
+    EXPECT_EQ(counters, 1) << out;
+    EXPECT_EQ(ReadBytes(path), before);
 }
 
 }  // namespace

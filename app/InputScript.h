@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/OutputFile.h"
 #include "platform/input/Input.h"
 
@@ -30,6 +32,7 @@ private:
         double time;
         InputEvent event;
     };
+    static Timed ReadEvent(const nlohmann::json& e, size_t i, double& previous, const std::string& source);
     std::vector<Timed> events_;
     size_t next_ = 0;
 };

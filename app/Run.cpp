@@ -1,5 +1,7 @@
 #include "app/Run.h"
 
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -98,7 +100,13 @@ void StepFixed(Engine& engine, InputScript& script, RunExtras& extras, double fr
 }
 
 void PrintProfile(const Options& options) {
-    if (options.profile) std::fputs(profiler::Format(profiler::Collect()).c_str(), stdout);
+    if (!options.profile) return;
+    std::fputs(profiler::Format(profiler::Collect()).c_str(), stdout);
+#ifndef __EMSCRIPTEN__
+    // The most the process ever held, loading included: what a large scene file costs.
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) std::printf("peak memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
+#endif
 }
 
 // Everything a run leaves behind, each write checked: the logs and the recording, the dump, the

@@ -86,6 +86,26 @@ std::string ImmutableUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
+// Opens the file for writing, or, where the system lets us only read it, for reading: with its
+// log where that can be read too, else as it stands (reading a log needs an index file beside
+// it, which may not be makeable). The error code.
+int Connect(const std::string& path, Db& db, bool& readOnly) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db.reset(raw);
+    readOnly = rc == SQLITE_OK && sqlite3_db_readonly(raw, "main") == 1;
+    if (!readOnly) return rc;
+    for (const std::string& name : {path, ImmutableUri(path)}) {
+        raw = nullptr;
+        rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        db.reset(raw);
+        if (rc == SQLITE_OK &&
+            (rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)) == SQLITE_OK)
+            break;
+    }
+    return rc;
+}
+
 // Runs a query into `rows`, its columns joined by spaces; the error code.
 int Query(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
     sqlite3_stmt* s = nullptr;
@@ -149,23 +169,8 @@ private:
 
 std::unique_ptr<FileStore> FileStore::Open(const std::string& path, OpenError& error) {
     std::unique_ptr<FileStore> store(new FileStore(path));
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    store->db_.reset(raw);
-    if (rc == SQLITE_OK && sqlite3_db_readonly(raw, "main") == 1) {
-        // A file we may only read: with its log where the system lets us read that, else as it
-        // stands (reading a log needs an index file beside it, which may not be makeable).
-        store->readOnly_ = true;
-        for (const std::string& name : {path, ImmutableUri(path)}) {
-            raw = nullptr;
-            rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-            store->db_.reset(raw);
-            if (rc == SQLITE_OK &&
-                (rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)) == SQLITE_OK)
-                break;
-        }
-    }
-    sqlite3* db = raw;
+    int rc = Connect(path, store->db_, store->readOnly_);
+    sqlite3* db = store->db_.get();
     // A file we may not write is never set aside: it may be sound, only out of our reach.
     auto fail = [&](Fault fault, std::string reason) {
         error = {store->readOnly_ ? Fault::Elsewhere : fault, std::move(reason)};

@@ -118,6 +118,33 @@ TEST(HostileData, LongNamesAreCutShortInEveryMessage) {
     EXPECT_LE(log.lines()[0].text.size(), logging::kMaxLine + 30);
 }
 
+// A file's objects (an input script's events) are handed over one by one as they are read, and
+// none is kept: a file of a million objects never lives whole as a document.
+TEST(HostileData, AStreamedArrayIsHandedOverAsItIsReadAndNotKept) {
+    using nlohmann::json;
+    std::vector<std::string> seen;
+    const auto take = [&](json& e) { seen.push_back(e.dump()); };
+    const json rest = jsontext::ParseStreaming(
+        R"({"frame": 3, "objects": [{"path": "A"}, 7, {"path": "B", "x": [1, {"objects": [2]}]}], "time": 1})", "s.json",
+        "objects", take);
+    EXPECT_EQ(seen, (std::vector<std::string>{R"({"path":"A"})", "7", R"({"path":"B","x":[1,{"objects":[2]}]})"}));
+    EXPECT_EQ(rest, json::parse(R"({"frame": 3, "objects": [], "time": 1})"));
+
+    seen.clear();
+    EXPECT_EQ(jsontext::ParseStreaming("[1, [2], {}]", "s.json", nullptr, take), json::array());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "[2]", "{}"}));
+
+    // What comes before a fault has been handed over; the fault still names its place.
+    seen.clear();
+    try {
+        jsontext::ParseStreaming("{\"objects\": [1,\n 2, ]}", "s.json", "objects", take);
+        ADD_FAILURE() << "a broken array was read";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("s.json:2:"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST(HostileData, ParseFaultsNameTheFileAndLineAndEchoLittleOfTheInput) {
     const std::string digits(1000000, '7');
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');

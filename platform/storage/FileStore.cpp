@@ -244,25 +244,19 @@ int FileStore::ReadTable(sqlite3_stmt* all) {
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
         const unsigned char* raw = sqlite3_column_text(all, 0);
         if (!raw) continue;
-        const std::string key = reinterpret_cast<const char*>(raw);
+        // By its length: a key may hold any byte, a zero too.
+        const std::string key(reinterpret_cast<const char*>(raw), static_cast<size_t>(sqlite3_column_bytes(all, 0)));
         switch (sqlite3_column_type(all, 1)) {
-            case SQLITE_INTEGER: Load(key, sqlite3_column_int64(all, 1)); break;
-            case SQLITE_FLOAT: {
-                const double v = sqlite3_column_double(all, 1);
-                if (std::string wrong = numbers::CheckWhole(v, INT_MIN, INT_MAX); !wrong.empty())
-                    LoadUnreadable(key, std::move(wrong));
-                else
-                    values_[key] = static_cast<int>(v);
-                break;
-            }
+            case SQLITE_INTEGER: FromFile(key, static_cast<long long>(sqlite3_column_int64(all, 1))); break;
+            case SQLITE_FLOAT: FromFile(key, sqlite3_column_double(all, 1)); break;
             case SQLITE_TEXT: {
                 const unsigned char* text = sqlite3_column_text(all, 1);
-                LoadUnreadable(key, "the text '" + numbers::Shorten(text ? reinterpret_cast<const char*>(text) : "") +
+                FromFileUnreadable(key, "the text '" + numbers::Shorten(text ? reinterpret_cast<const char*>(text) : "") +
                                         "' is not a whole number");
                 break;
             }
-            case SQLITE_BLOB: LoadUnreadable(key, "a blob is not a whole number"); break;
-            default: LoadUnreadable(key, "null is not a whole number"); break;
+            case SQLITE_BLOB: FromFileUnreadable(key, "a blob is not a whole number"); break;
+            default: FromFileUnreadable(key, "null is not a whole number"); break;
         }
     }
     return rc;

@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,9 +29,9 @@ public:
     int Read(const std::string& key, int lo, int hi, int fallback);
 
 protected:
-    // Why the stored value of `key` cannot be read as an int ("'NaN' is not a whole number");
-    // empty when it holds an int or nothing.
-    virtual std::string Unreadable(const std::string& /*key*/) const { return {}; }
+    // Why the stored value of `key` is no int of [lo, hi] ("'NaN' is not a whole number",
+    // "4294967301 is out of range (0 to 100)"); empty when it holds an int or nothing.
+    virtual std::string Unreadable(const std::string& /*key*/, int /*lo*/, int /*hi*/) const { return {}; }
     // Warns once per key of a store's life.
     void WarnOnce(const std::string& key, const std::string& what);
 
@@ -60,7 +61,7 @@ public:
     int Get(const std::string& key) override {
         auto it = values_.find(key);
         if (it != values_.end()) return it->second;
-        if (auto bad = unreadable_.find(key); bad != unreadable_.end()) WarnOnce(key, bad->second + "; read as 0");
+        if (unreadable_.count(key)) WarnOnce(key, Unreadable(key, INT_MIN, INT_MAX) + "; read as 0");
         return 0;
     }
     bool Has(const std::string& key) override { return values_.count(key) != 0 || unreadable_.count(key) != 0; }
@@ -76,18 +77,22 @@ public:
     }
 
 protected:
-    std::string Unreadable(const std::string& key) const override {
-        auto it = unreadable_.find(key);
-        return it == unreadable_.end() ? std::string() : it->second;
-    }
-    // A value read from the file as its text: kept when it is a whole number of int's range,
-    // else noted with why not.
-    void Load(const std::string& key, long long value);
-    void LoadUnreadable(const std::string& key, std::string why) { unreadable_[key] = std::move(why); }
+    std::string Unreadable(const std::string& key, int lo, int hi) const override;
+    // A value as the file holds it: kept when it is a whole number of int's range, else kept
+    // out of play as it is (a number) or with why it is none (a text, a blob).
+    void FromFile(const std::string& key, long long value);
+    void FromFile(const std::string& key, double value);
+    void FromFileUnreadable(const std::string& key, std::string why) { unreadable_[key] = {0, std::move(why)}; }
 
     std::unordered_map<std::string, int> values_;  // the table as it will be after the next commit
     std::unordered_set<std::string> changed_;      // keys written or deleted since the last commit
-    std::unordered_map<std::string, std::string> unreadable_;  // in the file, but no int: why
+
+private:
+    struct Unread {
+        double number;    // a number past an int's range, or a fraction
+        std::string why;  // empty for a number, else why the value is none
+    };
+    std::unordered_map<std::string, Unread> unreadable_;  // in the file, but no int
 };
 
 // Opens (or creates, with its folder) the SQLite store at `path`. A file that cannot be read as

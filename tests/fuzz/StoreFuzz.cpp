@@ -21,7 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const logging::Capture* g_log = nullptr;
+
+// What went wrong, after what the store said about the file.
 [[noreturn]] void Broken(const std::string& what) {
+    if (g_log)
+        for (const logging::Line& l : g_log->lines()) std::fprintf(stderr, "store said: %s\n", l.text.c_str());
     std::fprintf(stderr, "%s\n", what.c_str());
     std::abort();
 }
@@ -84,6 +89,7 @@ void WriteTable(FuzzedDataProvider& in, const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     logging::Capture quiet;
+    g_log = &quiet;
     FuzzedDataProvider in(data, size);
     fs::remove_all(Folder());
     fs::create_directories(Folder());

@@ -398,10 +398,10 @@ TEST_F(FileStoreTest, StoredValuesAreReadByTheNumberRules) {
         int lo, hi, fallback, read;
         const char* says;  // empty: read without a word
     } cases[] = {
-        {"best_time_survived", 0, INT_MAX, 0, 0, "4294967301 is out of range (-2147483648 to 2147483647)"},
-        {"settings_volume", 0, 100, 100, 100, "4294967346 is out of range"},
+        {"best_time_survived", 0, INT_MAX, 0, 0, "4294967301 is out of range (0 to 2147483647)"},
+        {"settings_volume", 0, 100, 100, 100, "4294967346 is out of range (0 to 100)"},
         {"settings_mute", 0, 1, 0, 0, "the text 'NaN' is not a whole number"},
-        {"guide_done", 0, 1, 0, 0, "4294967296 is out of range"},
+        {"guide_done", 0, 1, 0, 0, "4294967296 is out of range (0 to 1)"},
         {"half", INT_MIN, INT_MAX, 7, 7, "expected an integer, got 2.5"},
         {"blob", 0, 1, 1, 1, "a blob is not a whole number"},
         {"nothing", 0, 1, 1, 1, "null is not a whole number"},
@@ -427,11 +427,15 @@ TEST_F(FileStoreTest, StoredValuesAreReadByTheNumberRules) {
         }
     }
     EXPECT_EQ(store->Get("best_time_survived"), 0);  // not 5
-    // A value written over a bad one is an int like any other.
+    // A value written over a bad one is an int like any other; a key is kept whole, a zero
+    // byte in it too.
     store->Set("settings_mute", 1);
+    const std::string zero("a\0b", 3);
+    store->Set(zero, 7);
     store->Commit();
     store.reset();
     EXPECT_EQ(OpenFileStore(path)->Read("settings_mute", 0, 1, 0), 1);
+    EXPECT_EQ(OpenFileStore(path)->Get(zero), 7);
 }
 
 // A link in the store's place is followed only to a store of this game; anything else (an empty

@@ -68,6 +68,17 @@ int PrintSchema() {
 
 enum class Mode { Window, Screenshot, Headless };
 
+// Told at once, before the level loads: a window nobody can see would play until killed.
+bool DisplayFound() {
+#ifndef __EMSCRIPTEN__
+    if (const std::string none = NoDisplay(); !none.empty()) {
+        Say(none);
+        return false;
+    }
+#endif
+    return true;
+}
+
 Services MakeServices(const Options& options, Mode mode) {
     Services s;
     // A headless run or a screenshot keeps nothing unless given a folder, so runs stay
@@ -143,14 +154,7 @@ int Run(const Options& options) {
     if (options.schema) return PrintSchema();
     logging::SetVerbose(mode == Mode::Window);
     profiler::SetEnabled(options.profile);
-#ifndef __EMSCRIPTEN__
-    // Told at once, before the level loads: a window nobody can see would play until killed.
-    if (mode == Mode::Window)
-        if (const std::string none = NoDisplay(); !none.empty()) {
-            Say(none);
-            return 1;
-        }
-#endif
+    if (mode == Mode::Window && !DisplayFound()) return 1;
 
     // On the heap: in a browser the page's frames go on with it after this call has returned.
     auto owned = std::make_unique<Engine>(AssetRoot(), MakeServices(options, mode), options.seed);

@@ -1,10 +1,8 @@
 #include "app/bot/Autopilot.h"
 
-#include <limits>
+#include <algorithm>
 #include <vector>
 
-#include "app/bot/Sight.h"
-#include "game/player/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -30,15 +28,26 @@ SceneObject* CloseButton(Scene& scene) {
 
 }  // namespace
 
-Autopilot::Autopilot(Skill skill, uint64_t seed)
-    : skill_(std::move(skill)), dice_(seed), finger_(skill_, dice_), planner_(skill_, dice_) {}
+Autopilot::Autopilot(Skill skill, uint64_t seed, std::optional<double> stopAt)
+    : skill_(std::move(skill)),
+      dice_(seed),
+      eyes_(skill_),
+      finger_(skill_, dice_),
+      planner_(skill_, dice_),
+      stopAt_(stopAt) {}
 
 void Autopilot::BeforeFrame(Engine& engine) {
     Scene* scene = engine.scene();
     if (!scene) return;
     const double now = engine.time().gameTime();
+    if (stopAt_ && now >= *stopAt_) {
+        // The finger is lifted for good.
+        finger_.Release(engine);
+        doing_ = "stopped";
+        return;
+    }
     if (finger_.FinishTap(engine)) return;
-    const Sight v = Look(*scene);
+    const Sight v = eyes_.Look(*scene, now);
     if (!v.ready) return;
     if (v.over) {
         finger_.Release(engine);
@@ -50,6 +59,7 @@ void Autopilot::BeforeFrame(Engine& engine) {
         Shop(engine, v, now);
         return;
     }
+    shopWasOpen_ = false;
     if (now - decidedAt_ >= reaction_) {
         doing_ = planner_.Decide(v, now).what;
         decidedAt_ = now;
@@ -64,30 +74,34 @@ void Autopilot::BeforeFrame(Engine& engine) {
     finger_.Steer(engine, v.me, goal, avoid, now);
 }
 
-void Autopilot::Shop(Engine& engine, const Sight& v, double now) {
-    doing_ = "shop";
-    UIManager* ui = UIManager::Instance.get();
-    if (!ui || now < nextTapAt_ || !ui->upgradePanel) return;
-    const std::vector<Ref<SceneObject>>* rows[5] = {&ui->speedButtons, &ui->healtButtons, &ui->capacityButtons,
-                                                    &ui->damageButtons, &ui->attackrateButtons};
-    // Lower levels first, across the rows, in the skill's order of rows.
+SceneObject* Autopilot::ShopPick(const Sight& v) const {
+    // The rows in the skill's order; the cheapest first (the lower levels, across the rows)
+    // or the first that gold buys.
     SceneObject* target = nullptr;
-    int bestLevel = std::numeric_limits<int>::max();
+    int best = 0;
     for (size_t i = 0; i < skill_.shopOrder.size(); ++i) {
         if (static_cast<int>(i) == skill_.shopRowsFirst && target) break;
-        const size_t k = static_cast<size_t>(skill_.shopOrder[i]);
-        const int level = v.affordableLevels[k];
-        SceneObject* buy = rows[k]->empty() ? nullptr : (*rows[k])[0].get();
-        if (level >= 0 && level < bestLevel && buy && buy->activeInHierarchy()) {
-            bestLevel = level;
-            target = buy;
-        }
+        const Sight::Row& row = v.rows[static_cast<size_t>(skill_.shopOrder[i])];
+        if (!row.buyable || !row.button || (target && row.price >= best)) continue;
+        target = row.button;
+        best = row.price;
+        if (!skill_.shopCheapestFirst) break;
     }
+    return target;
+}
+
+void Autopilot::Shop(Engine& engine, const Sight& v, double now) {
+    doing_ = "shop";
+    // The panel has just opened: a moment to take it in.
+    if (!shopWasOpen_) nextTapAt_ = std::max(nextTapAt_, now + dice_.Between(skill_.reactionMin, skill_.reactionMax));
+    shopWasOpen_ = true;
+    if (now < nextTapAt_) return;
+    SceneObject* target = ShopPick(v);
     if (!target) {
         target = CloseButton(*engine.scene());
         planner_.ShopClosed(now);
     }
     if (!target) return;
     finger_.Tap(engine, ButtonCentre(*target));
-    nextTapAt_ = now + skill_.tapGap;
+    nextTapAt_ = now + std::max(skill_.tapGap, dice_.Between(skill_.reactionMin, skill_.reactionMax));
 }

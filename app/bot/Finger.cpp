@@ -52,17 +52,23 @@ Vec2 Finger::Direction(const Vec3& me, const Goal& goal, double now) {
 }
 
 Vec2 Finger::Detour(const Vec3& me, Vec2 dir, double now) {
-    // Stuck against something: walk at an angle for a moment.
-    if (now - lastCheckAt_ >= 0.5) {
-        const bool trying = glm::length(dir) > 0.5f;
-        if (trying && Flat(me, lastCheckPos_) < 0.8f && now >= detourUntil_) {
+    // Stuck against something: walk at an angle for a moment. Progress is judged over half a
+    // second of trying to walk; standing still, or a pause in steering (the shop), starts the
+    // half second again.
+    const bool trying = glm::length(dir) > 0.5f;
+    if (!trying || now - lastSteerAt_ > 0.1) {
+        lastCheckPos_ = me;
+        lastCheckAt_ = now;
+    } else if (now - lastCheckAt_ >= 0.5) {
+        if (Flat(me, lastCheckPos_) < 0.8f && now >= detourUntil_) {
             detourTurn_ = (dice_.Uniform() < 0.5 ? 1.0f : -1.0f) * 1.3f;
             detourUntil_ = now + 0.7;
         }
         lastCheckPos_ = me;
         lastCheckAt_ = now;
     }
-    if (now >= detourUntil_ || glm::length(dir) <= 0.5f) return dir;
+    lastSteerAt_ = now;
+    if (now >= detourUntil_ || !trying) return dir;
     const float c = std::cos(detourTurn_), s = std::sin(detourTurn_);
     return Vec2(dir.x * c - dir.y * s, dir.x * s + dir.y * c);
 }

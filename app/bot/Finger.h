@@ -49,6 +49,7 @@ private:
     // steers sideways for a moment.
     Vec3 lastCheckPos_{0};
     double lastCheckAt_ = 0;
+    double lastSteerAt_ = -1;
     double detourUntil_ = -1;
     float detourTurn_ = 0;
 

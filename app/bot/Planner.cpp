@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "app/bot/Dice.h"
 #include "app/bot/Skill.h"
+#include "game/hud/Guide.h"
 
 namespace {
 
@@ -51,9 +53,9 @@ Goal Planner::Choose(const Sight& v, double now) {
     const float nearest = skill_.readsThreats ? v.ThreatDistance(v.me) : v.EnemyDistance(v.me);
     // Warriors first, then a barrier for every two of them (or every slot filled once two
     // stand: a barrier takes the fire of many warriors for the price of two).
-    int want = v.moreWarriors ? 0 : -1;
-    if (v.moreBarriers &&
-        (!v.moreWarriors || (v.warriors >= 2 && (skill_.fillsBarriers || v.barriers * 2 < v.warriors))))
+    const bool warriors = v.CanMake(0), barriers = v.CanMake(1);
+    int want = warriors ? 0 : -1;
+    if (barriers && (!warriors || (v.warriors >= 2 && (skill_.fillsBarriers || v.barriers * 2 < v.warriors))))
         want = 1;
     const Sight::Pad* pad = v.PadOfType(want);
     const int wantLeft = pad ? pad->left : 0;
@@ -62,6 +64,7 @@ Goal Planner::Choose(const Sight& v, double now) {
     const Moment m{v, skill_, now, reach, nearest, want, enough};
 
     if (Choice c = KeepAlive(m)) return *c;
+    if (Choice c = FollowGuide(m)) return *c;
     if (Choice c = GoShopping(m)) return *c;
     if (v.blocks == 0) load_ = 0;
     if (Choice c = TakeMoney(m)) return *c;
@@ -69,6 +72,7 @@ Goal Planner::Choose(const Sight& v, double now) {
     if (Choice c = HarvestWeighed(m)) return *c;
     if (Choice c = HarvestNearest(m)) return *c;
     if (v.blocks > 0 && v.hasSell) return At("sell", v.sell, 0.5f);
+    if (v.money == 0 && v.blocks < v.capacity && v.trees.empty()) return Explore(m);
     // Nothing to do: wait in the base, behind the pads.
     return At("wait", v.hasCollect ? v.collect + Vec3(0, 0, -3) : v.me, 0.8f);
 }
@@ -77,12 +81,12 @@ Planner::Choice Planner::KeepAlive(const Moment& m) const {
     const Sight& v = m.v;
     // Hurt, or with nothing left between the enemies and the character, and under fire: step to
     // the nearby spot farthest from the enemies, inside the island.
-    const bool hurt = static_cast<float>(v.hp) <= skill_.hurtShare * static_cast<float>(v.maxHp) + 1e-4f;
+    const bool hurt = v.health <= skill_.hurtShare + 1e-4f;
     const bool exposed = skill_.runsWhenExposed && v.warriors + v.barriers == 0;
     // Money on the back that pays for a warrior is the way out: the warrior fights for the
     // character at once.
     const Sight::Pad* warriors = v.PadOfType(0);
-    const bool paysWarrior = warriors && v.moreWarriors && v.money * kDollarsPerPiece >= warriors->left;
+    const bool paysWarrior = warriors && warriors->canMake && v.money * kDollarsPerPiece >= warriors->left;
     // Unhurt, it only steps back from enemies that are about to fire.
     const bool underFire = m.nearest < v.shootDistance + 2;
     if (!((hurt && m.nearest < m.reach) || (exposed && underFire)) || (exposed && !hurt && paysWarrior))
@@ -103,6 +107,8 @@ Planner::Choice Planner::KeepAlive(const Moment& m) const {
 
 Planner::Choice Planner::GoShopping(const Moment& m) const {
     if (skill_.shopOrder.empty() || !m.v.CanBuy() || !m.v.hasUpgrade || m.now - shopDoneAt_ <= 6) return std::nullopt;
+    // A newcomer knows the shop only once the guide has taken it there.
+    if (skill_.followsGuide && guided_ && !m.v.shopSeen) return std::nullopt;
     return At("shop", m.v.upgrade, 0.5f);
 }
 
@@ -114,7 +120,7 @@ Planner::Choice Planner::TakeMoney(const Moment& m) const {
     if (Choice pay = HandOverMoney(m)) return pay;
     // Money on the pile: take it while the hands are free of pieces (a player who knows the
     // pads leaves it there while they have nothing left to make).
-    if (room && v.hasCollect && (v.moreWarriors || v.moreBarriers || skill_.takesIdlePile))
+    if (room && v.hasCollect && (v.CanMakeAny() || skill_.takesIdlePile))
         return At("take money", v.collect, 0.5f);
     return std::nullopt;
 }
@@ -140,8 +146,7 @@ Planner::Choice Planner::Sell(const Moment& m) {
         if (load_ <= 0) load_ = skill_.loadMin + static_cast<int>(dice_.Uniform() * skill_.loadSpan);
         needed = std::min(needed, load_);
     } else {
-        const int next = v.moreWarriors ? 0 : v.moreBarriers ? 1 : -1;
-        if (const Sight::Pad* pad = v.PadOfType(next); pad && pad->left > 0)
+        if (const Sight::Pad* pad = v.PadOfType(m.want); pad && pad->left > 0)
             needed = std::min(needed, std::max(1, pad->left / kDollarsPerPiece - (skill_.countsPile ? v.pile : 0)));
         // A heap close by comes along first.
         if (v.blocks < v.capacity && v.blocks >= needed && m.nearest >= m.reach)
@@ -169,10 +174,13 @@ Planner::Choice Planner::HarvestWeighed(const Moment& m) const {
     float best = 0;
     const Vec3* pick = nullptr;
     bool isTree = false;
-    for (const Vec3& p : v.pieces) {
+    // Pieces seen, and those expected where wheat has had time to grow back.
+    std::vector<Vec3> lying = v.pieces;
+    lying.insert(lying.end(), v.expected.begin(), v.expected.end());
+    for (const Vec3& p : lying) {
         if (m.Danger(p) < m.reach) continue;
         int heap = 0;
-        for (const Vec3& q : v.pieces) heap += Flat(p, q) < 1.6f;
+        for (const Vec3& q : lying) heap += Flat(p, q) < 1.6f;
         if (const float yield = static_cast<float>(std::min(heap, room)) / seconds(p, kHandling); yield > best) {
             best = yield;
             pick = &p;
@@ -190,7 +198,7 @@ Planner::Choice Planner::HarvestWeighed(const Moment& m) const {
     }
     // No new trip far out just before a wave.
     if (!pick || (m.WaveSoon() && Flat(*pick, v.me) > 6.0f)) return std::nullopt;
-    return isTree ? At("chop", *pick, 1.15f, true) : At("pick up", *pick, 0.3f, false);
+    return isTree ? At("chop", *pick, 1.15f, true) : At("pick up", Vec3(*pick), 0.3f, false);
 }
 
 Planner::Choice Planner::HarvestNearest(const Moment& m) const {
@@ -210,6 +218,46 @@ Planner::Choice Planner::HarvestNearest(const Moment& m) const {
     if (tree) return At("chop", *tree, 1.15f);
     if (piece && m.Danger(*piece) > m.reach) return At("pick up", *piece, 0.3f, false);
     return std::nullopt;
+}
+
+Planner::Choice Planner::FollowGuide(const Moment& m) {
+    const Sight& v = m.v;
+    if (!skill_.followsGuide || !v.guide.active) return std::nullopt;
+    guided_ = true;
+    // Off screen: towards the arrow at the edge until the place comes into view.
+    if (v.guide.leadsOff) return At("follow guide", v.guide.towards, 0.5f, false);
+    // Nothing shown (the shop's panel, a step with no place yet): as it was going.
+    if (!v.guide.pointsAt) return goal_.what == "start" ? At("wait", v.me, 0.8f) : goal_;
+    const Vec3& place = v.guide.place;
+    const auto at = [&](const std::vector<Vec3>& things) {
+        return std::any_of(things.begin(), things.end(), [&](const Vec3& t) { return Flat(t, place) < 0.3f; });
+    };
+    if (at(v.trees)) return At("chop", place, 1.15f);
+    if (at(v.pieces)) return At("pick up", place, 0.3f, false);
+    switch (v.guide.step) {
+        case Guide::Sell: return At("sell", place, 0.5f);
+        case Guide::Collect: return At("take money", place, 0.5f);
+        case Guide::Upgrade: return At("shop", place, 0.5f);
+        default: return At("guided", place, 0.5f);
+    }
+}
+
+Goal Planner::Explore(const Moment& m) {
+    const Sight& v = m.v;
+    // Back to where trees were seen; there, or with none ever seen, a way of its own for a while.
+    if (v.hasForest && Flat(v.me, v.forest) > 4.0f && m.now >= headingUntil_) return At("look for trees", v.forest, 2.0f, false);
+    if (m.now >= headingUntil_) {
+        const double a = dice_.Uniform() * 6.283185307179586;
+        heading_ = Vec3(static_cast<float>(std::cos(a)), 0, static_cast<float>(std::sin(a)));
+        headingUntil_ = m.now + 3.0;
+    }
+    Vec3 to = v.me + heading_ * 8.0f;
+    // The island's edge turns it back.
+    if (std::abs(to.x) > 40 || std::abs(to.z) > 40) {
+        heading_ = -heading_;
+        to = v.me + heading_ * 8.0f;
+    }
+    return At("look for trees", to, 0.5f, false);
 }
 
 Goal Planner::ThroughGate(const Sight& v, Goal g) const {

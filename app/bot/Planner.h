@@ -34,6 +34,8 @@ private:
     Choice Sell(const Moment& m);
     Choice HarvestWeighed(const Moment& m) const;
     Choice HarvestNearest(const Moment& m) const;
+    Choice FollowGuide(const Moment& m);
+    Goal Explore(const Moment& m);
     Goal ThroughGate(const Sight& v, Goal g) const;
 
     const Skill& skill_;
@@ -41,4 +43,8 @@ private:
     Goal goal_;
     int load_ = 0;  // pieces to sell at on this trip, for a skill that does not count (0: not picked yet)
     double shopDoneAt_ = -1e9;
+    bool guided_ = false;  // the guide led it at some time
+    // Looking for trees where none is known: a heading kept until a given time.
+    Vec3 heading_{0};
+    double headingUntil_ = -1;
 };

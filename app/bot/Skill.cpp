@@ -9,6 +9,8 @@ Skill Newcomer() {
     // A person sees a change and moves a finger in a third to three fifths of a second.
     s.reactionMin = 0.3;
     s.reactionMax = 0.6;
+    s.memory = 2;
+    s.knowsTheLevel = false;
     s.hurtShare = 0.2f;
     s.runsWhenExposed = false;
     s.reachMargin = 0;
@@ -22,7 +24,8 @@ Skill Newcomer() {
     s.takesIdlePile = true;
     // It buys what the shop shows, from the top row down.
     s.shopOrder = {0, 1, 2, 3, 4};
-    s.tapGap = 0.6;
+    s.shopCheapestFirst = false;
+    s.tapGap = 0;
     s.followsGuide = true;
     return s;
 }
@@ -31,6 +34,8 @@ Skill Novice() {
     Skill s;
     s.name = "novice";
     s.reactionMin = s.reactionMax = 1.2;
+    s.memory = 2;
+    s.knowsTheLevel = false;
     s.hurtShare = 0.2f;
     s.runsWhenExposed = false;
     s.reachMargin = 0;
@@ -54,6 +59,8 @@ Skill Expert() {
     Skill s;
     s.name = "expert";
     s.reactionMin = s.reactionMax = 0.1;
+    s.memory = 6;
+    s.fieldRecheck = 15;
     s.hurtShare = 2.0f / 3.0f;
     s.reachMargin = 8;
     s.readsThreats = true;

@@ -11,6 +11,14 @@ struct Skill {
     // Seconds between two looks at the game (drawn afresh each time when they differ).
     double reactionMin = 0.25, reactionMax = 0.25;
 
+    // Seconds it remembers a moving thing (an enemy, a warrior) where it last saw it.
+    double memory = 4;
+    // Knows the level's fixed places (the areas, the pads, the field and its plants) from games
+    // before; else it learns them as they come into view.
+    bool knowsTheLevel = true;
+    // Seconds after which a wheat plant out of view is expected to have a piece waiting again.
+    double fieldRecheck = 20;
+
     // Keeping alive.
     float hurtShare = 0.5f;      // steps back from enemies in reach at or below this share of its hit points
     bool runsWhenExposed = true; // keeps out of fire while no warrior or barrier stands
@@ -37,9 +45,11 @@ struct Skill {
     bool avoidsPads = true;        // walks round the pads it does not mean to pay
     bool takesIdlePile = false;    // takes money from the pile though nothing can be made
 
-    // The shop: the rows it buys, best first (none: it never shops), how many of them come
-    // before the rest are looked at, and the time between two taps.
+    // The shop: the rows it buys in order (none: it never shops); the cheapest of them first
+    // or the first that gold buys; once one of the first shopRowsFirst rows is bought the rest
+    // wait; and the least time between two taps.
     std::vector<int> shopOrder;
+    bool shopCheapestFirst = true;
     int shopRowsFirst = 5;
     double tapGap = 0.4;
 

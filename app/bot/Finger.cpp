@@ -75,15 +75,20 @@ Vec2 Finger::Detour(const Vec3& me, Vec2 dir, double now) {
 
 void Finger::Steer(Engine& engine, const Vec3& me, const Goal& goal, const std::vector<Vec3>& avoid, double now) {
     const Vec2 dir = AroundPads(me, Detour(me, Direction(me, goal, now), now), avoid);
-    const Vec2 anchor = Anchor(engine);
+    const bool still = glm::length(dir) < 1e-3f;
+    if (still && skill_.liftsWhenStill) return Release(engine);
     if (!held_) {
         // The stick appears where the press lands; it steers from the next frame on.
-        engine.input().Queue({InputEvent::Kind::MouseDown, anchor});
+        press_ = Anchor(engine);
+        if (skill_.pressSpread > 0)
+            press_ += Vec2(static_cast<float>(dice_.Between(-1, 1)), static_cast<float>(dice_.Between(-1, 1))) *
+                      skill_.pressSpread;
+        engine.input().Queue({InputEvent::Kind::MouseDown, press_});
         held_ = true;
-        pointer_ = anchor;
+        pointer_ = press_;
         return;
     }
-    const Vec2 at = anchor + dir * kStickReach;
+    const Vec2 at = press_ + dir * kStickReach;
     if (at == pointer_) return;
     engine.input().Queue({InputEvent::Kind::MouseMove, at});
     pointer_ = at;

@@ -41,6 +41,7 @@ private:
     Dice& dice_;
 
     bool held_ = false;
+    Vec2 press_{0, 0};  // where the stick was pressed
     Vec2 pointer_{0, 0};
     bool tapDown_ = false;
     Vec2 tapAt_{0, 0};

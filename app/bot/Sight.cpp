@@ -218,16 +218,24 @@ void Eyes::Things(Sight& v, Scene& scene, double now) {
     v.trees = Keep(std::move(trees), last_.trees, view);
     v.pieces = Keep(std::move(pieces), last_.pieces, view);
 
-    // Moving things: seen now, or seen lately somewhere out of view.
+    // Moving things: seen now, or seen lately and gone out of view, remembered where they were
+    // last seen; one that fell where it was seen is gone.
     const auto track = [&](std::vector<Tracked>& memory, const auto& roster) {
         std::vector<Tracked> next;
+        std::vector<uint64_t> standing;
         for (const auto& ref : roster)
-            if (const auto* unit = ref.get(); unit && unit->_isAlive && view.Shows(unit->transform().position()))
-                next.push_back({Key(*unit), unit->transform().position(), now});
-        for (const Tracked& t : memory)
-            if (now - t.seen < skill_.memory && !view.Shows(t.where) &&
-                std::none_of(next.begin(), next.end(), [&](const Tracked& n) { return n.id == t.id; }))
-                next.push_back(t);
+            if (const auto* unit = ref.get(); unit && unit->_isAlive) {
+                standing.push_back(Key(*unit));
+                if (view.Shows(unit->transform().position())) next.push_back({Key(*unit), unit->transform().position(), now});
+            }
+        const auto has = [](const auto& list, uint64_t id, auto key) {
+            return std::any_of(list.begin(), list.end(), [&](const auto& e) { return key(e) == id; });
+        };
+        for (const Tracked& t : memory) {
+            const bool seenNow = has(next, t.id, [](const Tracked& n) { return n.id; });
+            const bool fellInView = view.Shows(t.where) && !has(standing, t.id, [](uint64_t k) { return k; });
+            if (!seenNow && !fellInView && now - t.seen < skill_.memory) next.push_back(t);
+        }
         memory = std::move(next);
     };
     const GameManager& gm = *GameManager::Instance;

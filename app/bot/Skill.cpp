@@ -26,6 +26,8 @@ Skill Newcomer() {
     s.shopOrder = {0, 1, 2, 3, 4};
     s.shopCheapestFirst = false;
     s.tapGap = 0;
+    s.liftsWhenStill = true;
+    s.pressSpread = 60;
     s.followsGuide = true;
     return s;
 }

@@ -55,6 +55,10 @@ struct Skill {
 
     // Drifting off: now and then it walks a random way for a moment.
     bool wanders = false;
+    // Lets go of the stick while it stands, and presses anywhere within pressSpread pixels of
+    // the stick's home when it walks again.
+    bool liftsWhenStill = false;
+    float pressSpread = 0;
 
     // Plays only what the guide shows while it shows something, and shops only once the guide
     // has taken it to the shop.

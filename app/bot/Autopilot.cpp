@@ -26,6 +26,13 @@ SceneObject* CloseButton(Scene& scene) {
     return nullptr;
 }
 
+// A card that waits for a tap to play on: a won stage's "Next", a title screen's "Play".
+SceneObject* CardButton(Scene& scene) {
+    for (Button* b : scene.FindAll<Button>())
+        if ((b->action == "Next" || b->action == "Play") && b->object().activeInHierarchy()) return &b->object();
+    return nullptr;
+}
+
 }  // namespace
 
 Autopilot::Autopilot(Skill skill, uint64_t seed, std::optional<double> stopAt)
@@ -47,6 +54,18 @@ void Autopilot::BeforeFrame(Engine& engine) {
         return;
     }
     if (finger_.FinishTap(engine)) return;
+    if (SceneObject* card = CardButton(*scene)) {
+        finger_.Release(engine);
+        doing_ = "card";
+        // A moment to read the card, then the tap.
+        if (cardAt_ < 0) cardAt_ = now + std::max(0.5, dice_.Between(skill_.reactionMin, skill_.reactionMax));
+        if (now >= cardAt_) {
+            finger_.Tap(engine, ButtonCentre(*card));
+            cardAt_ = -1;
+        }
+        return;
+    }
+    cardAt_ = -1;
     const Sight v = eyes_.Look(*scene, now);
     if (!v.ready) return;
     if (v.over) {

@@ -45,4 +45,5 @@ private:
     double reaction_ = 0;    // seconds until the next look
     double nextTapAt_ = 0;   // shop taps are spaced out, as fingers are
     bool shopWasOpen_ = false;
+    double cardAt_ = -1;  // when it taps the card on the screen (-1: none showing)
 };

@@ -286,10 +286,26 @@ void Eyes::Steps(Sight& v, double now) {
     lastAt_ = now;
 }
 
+void Eyes::Forget() {
+    // What was learnt of the shop stays; the rest belongs to the scene that went.
+    Sight fresh;
+    fresh.shopSeen = last_.shopSeen;
+    last_ = fresh;
+    enemies_.clear();
+    warriors_.clear();
+    plants_.clear();
+    first_ = true;
+    lastAt_ = -1;
+}
+
 Sight Eyes::Look(Scene& scene, double now) {
     const Player* player = Player::Instance.get();
     const GameManager* gm = GameManager::Instance.get();
     if (!player || !gm) return {};
+    if (Key(*player) != character_) {
+        if (character_) Forget();
+        character_ = Key(*player);
+    }
     // What is known carries over: places, the shop's prices, the things remembered.
     Sight v;
     v.sell = last_.sell, v.hasSell = last_.hasSell, v.collect = last_.collect, v.hasCollect = last_.hasCollect;

@@ -116,7 +116,10 @@ private:
     void Shop(Sight& v);
     void Steps(Sight& v, double now);
 
+    void Forget();
+
     const Skill& skill_;
+    uint64_t character_ = 0;  // the character looked at; another one (a new scene) is a fresh start
     bool first_ = true;
     std::vector<Plant> plants_;
     Sight last_;  // what the last look knew: the places and things remembered

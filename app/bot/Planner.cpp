@@ -198,7 +198,7 @@ Planner::Choice Planner::HarvestWeighed(const Moment& m) const {
     }
     // No new trip far out just before a wave.
     if (!pick || (m.WaveSoon() && Flat(*pick, v.me) > 6.0f)) return std::nullopt;
-    return isTree ? At("chop", *pick, 1.15f, true) : At("pick up", Vec3(*pick), 0.3f, false);
+    return isTree ? At("chop", *pick, 1.15f, true) : At("pick up", *pick, 0.3f, false);
 }
 
 Planner::Choice Planner::HarvestNearest(const Moment& m) const {

@@ -87,9 +87,12 @@ uint64_t Key(const Entity& e) {
     return (static_cast<uint64_t>(id.generation) << 32) | id.index;
 }
 
-// The pad's product can be made now: a free army position (one always stays over), or a
-// barrier slot never built while the barriers stand below the slots' count.
-bool CanMake(int type, const GameManager& gm) {
+// The pad's product can be made now. A pad that says so itself (and shows it) is asked;
+// otherwise the army positions and the row of fences tell: a free position (one always stays
+// over), or a barrier slot never built while the barriers stand below the slots' count.
+template <typename Pad>
+bool CanMake(const Pad& pad, int type, const GameManager& gm) {
+    if constexpr (requires { pad.CanMake(); }) return pad.CanMake();
     if (type == 0) return gm.WarriorsList.size() + 1 < gm._warriorsToLocate_0.size();
     const BarrierManager* b = BarrierManager::Instance.get();
     if (type != 1 || !b || !b->CanAddBarrier()) return false;
@@ -157,7 +160,7 @@ void Eyes::Places(Sight& v, Scene& scene) {
         for (Transform* child : parent->transform().children()) {
             const SpawnArea* pad = child->object().Get<SpawnArea>();
             if (pad && view.Shows(child->position())) {
-                const Sight::Pad seen{child->position(), type, std::max(0, FirstNumber(pad->countText.get())), CanMake(type, gm)};
+                const Sight::Pad seen{child->position(), type, std::max(0, FirstNumber(pad->countText.get())), CanMake(*pad, type, gm)};
                 auto known = std::find_if(v.pads.begin(), v.pads.end(), [&](const Sight::Pad& p) { return p.type == type; });
                 if (known == v.pads.end()) v.pads.push_back(seen);
                 else *known = seen;

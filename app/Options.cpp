@@ -46,6 +46,8 @@ const char* UsageText() {
            "                       PATH:C.f=V for the one object at PATH)\n"
            "  --record FILE        window: save the input as an --input script\n"
            "  --stop-on-game-over  headless: end the run when the game is over\n"
+           "  --continue           go on with the run kept in the store (paused in a window)\n"
+           "  --version            print the version\n"
            "  --help               this text\n";
 }
 
@@ -65,6 +67,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         std::string v;
         if (a == "--headless") o.headless = true;
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--continue") o.continueRun = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--mute") o.mute = true;
         else if (a == "--quiet") o.quiet = true;

@@ -138,6 +138,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         error = "--scene and --scene-file cannot be used together";
         return std::nullopt;
     }
+    if (o.continueRun && (!o.scene.empty() || !o.sceneFile.empty())) {
+        error = "--continue goes on with the kept run's own level and cannot be used with --scene or --scene-file";
+        return std::nullopt;
+    }
+    if (o.continueRun && o.dataDir.empty() && (o.headless || !o.screenshotFile.empty())) {
+        error = "--continue needs --data-dir here: without it this run has no store to find the kept run in";
+        return std::nullopt;
+    }
     if (!o.commitLog.empty() && o.dataDir.empty() && (o.headless || !o.screenshotFile.empty())) {
         error = "--commit-log needs --data-dir here: without it this run keeps no store file";
         return std::nullopt;

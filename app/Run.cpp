@@ -8,6 +8,7 @@
 
 #include "app/InputScript.h"
 #include "app/Overrides.h"
+#include "app/RunKeeper.h"
 #include "app/Summary.h"
 #include "app/bot/RunExtras.h"
 #include "game/GameRegistration.h"
@@ -85,12 +86,18 @@ void PrintProfile(const Options& options) {
     if (options.profile) std::fputs(profiler::Format(profiler::Collect()).c_str(), stdout);
 }
 
-int Finish(Engine& engine, const Options& options, bool printSummary) {
+// Seconds of game time between two keepings of the run in progress while it is played: a
+// dropped tab or a killed program loses at most this much.
+constexpr double kKeepPeriod = 3;
+
+int Finish(Engine& engine, const Options& options, const RunKeeper& keeper, bool printSummary) {
     if (!options.dumpFile.empty() && !WriteJson(options.dumpFile, scenefile::Dump(*engine.scene()))) {
         std::fprintf(stderr, "basedefence: cannot write the dump to %s\n", options.dumpFile.c_str());
         return 1;
     }
-    const RunSummary summary = Summarize(engine);
+    RunSummary summary = Summarize(engine);
+    const std::optional<double> resumed = keeper.resumedFrom();
+    summary.items.emplace_back("resumed from (s)", resumed ? nlohmann::json(*resumed) : nlohmann::json(nullptr));
     if (!options.reportFile.empty() && !WriteJson(options.reportFile, summary.ToJson())) {
         std::fprintf(stderr, "basedefence: cannot write the report to %s\n", options.reportFile.c_str());
         return 1;
@@ -127,6 +134,10 @@ int Run(const Options& options) {
 
     InputScript script;
     std::unique_ptr<RunExtras> extras;
+    // Shared: in a browser the page's frames keep it after this call has returned.
+    auto keeper = std::make_shared<RunKeeper>(engine);
+    // Only a store on disk outlives the run; a headless run without a folder keeps nothing.
+    const bool keeps = mode == Mode::Window || !options.dataDir.empty();
     try {
         extras = std::make_unique<RunExtras>(options, engine);
         if (!options.inputFile.empty()) script = InputScript::Load(options.inputFile);
@@ -143,6 +154,15 @@ int Run(const Options& options) {
             engine.LoadPendingScene();
         }
         extras->CheckOverridesApplied();
+#ifdef __EMSCRIPTEN__
+        // The page has no command line: it always goes on with the run it kept.
+        const bool goOn = true;
+#else
+        const bool goOn = options.continueRun;
+        if (!goOn && mode == Mode::Window && keeper->HasKept())
+            logging::Info("a run is kept from last time: basedefence --continue goes on with it");
+#endif
+        if (goOn && !keeper->Continue() && options.continueRun) logging::Info("no run is kept: the level starts afresh");
     } catch (const OverrideError& e) {
         std::fprintf(stderr, "basedefence: %s\n", e.what());
         return 2;
@@ -156,6 +176,13 @@ int Run(const Options& options) {
         w.width = width;
         w.height = height;
         w.fullscreen = options.fullscreen;
+        w.keepRun = [keeper](bool now) {
+            if (now)
+                keeper->Keep();
+            else
+                keeper->KeepEvery(kKeepPeriod);
+        };
+        w.stageTime = [&engine] { return StageTime(engine); };
         w.onKey = [&engine](const std::string& key, bool alt, WindowControl& window) {
             if (key == "f11" || (alt && (key == "return" || key == "keypad enter")))
                 window.ToggleFullscreen();
@@ -185,7 +212,7 @@ int Run(const Options& options) {
                          static_cast<unsigned long long>(engine.time().frameCount()),
                          static_cast<unsigned long long>(options.seed), engine.screen().width, engine.screen().height,
                          options.recordFile.c_str());
-        return Finish(engine, options, false);
+        return Finish(engine, options, *keeper, false);
 #endif
     }
 
@@ -203,12 +230,13 @@ int Run(const Options& options) {
             surface->Draw(engine);
             profiler::EndFrame();
         }
+        if (keeps) keeper->Keep();
         engine.Quit();
         if (!surface->WritePng(options.screenshotFile, error)) {
             std::fprintf(stderr, "basedefence: %s\n", error.c_str());
             return 1;
         }
-        return Finish(engine, options, false);
+        return Finish(engine, options, *keeper, false);
     }
 
     // Headless: frames of exactly frameTime of game time, as fast as the machine goes.
@@ -217,6 +245,8 @@ int Run(const Options& options) {
         StepFixed(engine, script, *extras, options.frameTime);
         profiler::EndFrame();
     }
+    // A later run can go on from here (--continue).
+    if (keeps) keeper->Keep();
     engine.Quit();
-    return Finish(engine, options, !options.quiet);
+    return Finish(engine, options, *keeper, !options.quiet);
 }

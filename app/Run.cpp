@@ -13,6 +13,7 @@
 #include "app/bot/RunExtras.h"
 #include "game/GameRegistration.h"
 #include "game/flow/FPSCounter.h"
+#include "game/hud/GameSettings.h"
 #include "kit/KitRegistration.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/audio/SdlVibration.h"
@@ -183,6 +184,7 @@ int Run(const Options& options) {
                 keeper->KeepEvery(kKeepPeriod);
         };
         w.stageTime = [&engine] { return StageTime(engine); };
+        w.fullResolution = [] { return GameSettings::Instance && GameSettings::Instance->values().fullResolution; };
         w.onKey = [&engine](const std::string& key, bool alt, WindowControl& window) {
             if (key == "f11" || (alt && (key == "return" || key == "keypad enter")))
                 window.ToggleFullscreen();

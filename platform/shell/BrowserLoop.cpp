@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -19,12 +20,60 @@
 
 namespace {
 
+// The 3D content renders at most this many pixels unless full resolution is asked for: a phone's
+// full device pixels (near 3 million at a pixel ratio of 3) cost more than they show.
+constexpr double kPixelBudget = 2.0e6;
+constexpr float kLowestScale = 0.4f;
+constexpr float kScaleStep = 0.85f;
+constexpr int kScaleWindow = 30;  // frames judged together
+
+// The render scale that follows the frame rate: a step down when a good share of a window's
+// frames came later than the display's interval, a step up again once the frames have kept up
+// for a while (longer after each step back down, so it settles instead of swinging).
+struct RenderScale {
+    float scale = 1;
+    float ceiling = 1;
+    double display = 1000.0 / 60;  // the shortest interval seen: the display's own
+    int frames = 0, late = 0;
+    double lastChange = 0, upWait = 2000;
+
+    void Ceiling(int width, int height, bool full) {
+        const double pixels = static_cast<double>(width) * height;
+        const float c = full || pixels <= kPixelBudget ? 1.0f : static_cast<float>(std::sqrt(kPixelBudget / pixels));
+        if (c == ceiling) return;
+        ceiling = c;
+        scale = std::min(scale, ceiling);
+        if (full) scale = 1;
+    }
+    void Frame(double intervalMs, double now, bool full) {
+        if (full) return;
+        // A stall (a hidden tab, a debugger) says nothing about drawing.
+        if (intervalMs <= 0 || intervalMs > 250) return;
+        display = std::clamp(std::min(display, intervalMs), 4.0, 34.0);
+        ++frames;
+        if (intervalMs > display * 1.5) ++late;
+        if (frames < kScaleWindow) return;
+        const bool slow = late * 4 > frames;
+        const bool keepingUp = late == 0;
+        frames = late = 0;
+        if (slow && scale > kLowestScale) {
+            scale = std::max(kLowestScale, scale * kScaleStep);
+            if (now - lastChange < upWait * 2) upWait = std::min(upWait * 2, 60000.0);
+            lastChange = now;
+        } else if (keepingUp && scale < ceiling && now - lastChange > upWait) {
+            scale = std::min(ceiling, scale / kScaleStep);
+            lastChange = now;
+        }
+    }
+};
+
 struct BrowserLoop final : WindowControl {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<GlWindow> window;
     FrameDrawer drawer;
     WindowOptions options;
-    bool paused = false;
+    RenderScale render;
+    bool hidden = false, unfocused = false, away = false;
     bool fullscreen = false;
     double last = 0;
     // Milliseconds spent in the engine, in issuing the draw and from one frame to the next,
@@ -33,11 +82,20 @@ struct BrowserLoop final : WindowControl {
     long frames = 0;
     std::string reply;  // the last answer of a read-out, kept alive for the caller
 
-    void SetPaused(bool p) {
-        if (p == paused) return;
-        paused = p;
-        engine->Pause(p);
+    // Out of sight or out of focus the game pauses at once, from the page's own event: a
+    // hidden tab gets no frames, so an event queued for the next one would come too late. The
+    // game stays paused when it comes back, until the player resumes it.
+    void Lifecycle(bool nowHidden, bool nowUnfocused) {
+        hidden = nowHidden;
+        unfocused = nowUnfocused;
+        const bool a = hidden || unfocused;
+        if (a == away) return;
+        away = a;
+        engine->Pause(away, true);
+        if (away && options.keepRun) options.keepRun(true);
+        engine->store().Commit();
     }
+    bool FullResolution() const { return options.fullResolution && options.fullResolution(); }
     // The browser allows it only while a key or a touch is being handled, which is when the
     // program's bindings run.
     void ToggleFullscreen() override {
@@ -48,6 +106,16 @@ struct BrowserLoop final : WindowControl {
 
 BrowserLoop* loop = nullptr;
 
+// Tells the loop of the page's visibility and focus as they change, and of its closing.
+EM_JS(void, bd_watch_page, (), {
+    const tell = (closing) => Module._bd_page_changed(document.hidden ? 1 : 0, document.hasFocus() ? 0 : 1, closing);
+    document.addEventListener('visibilitychange', () => tell(0));
+    window.addEventListener('blur', () => tell(0));
+    window.addEventListener('focus', () => tell(0));
+    window.addEventListener('pagehide', () => tell(1));
+    document.addEventListener('freeze', () => tell(1));
+});
+
 void Frame(void* arg) {
     BrowserLoop& s = *static_cast<BrowserLoop*>(arg);
     Engine& engine = *s.engine;
@@ -57,13 +125,11 @@ void Frame(void* arg) {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_APP_TERMINATING:  // the page is closing
+                if (s.options.keepRun) s.options.keepRun(true);
                 engine.store().Commit();
                 break;
             case SDL_WINDOWEVENT:
-                // A hidden tab gets no animation frames; the game pauses as on a phone sent to the
-                // background, so its reports and timers see the pause.
-                if (event.window.event == SDL_WINDOWEVENT_HIDDEN) s.SetPaused(true);
-                if (event.window.event == SDL_WINDOWEVENT_SHOWN) s.SetPaused(false);
+                // Visibility and focus come from the page itself (bd_watch_page), at once.
                 break;
             case SDL_KEYDOWN:
                 if (!event.key.repeat && s.options.onKey)
@@ -78,14 +144,17 @@ void Frame(void* arg) {
     const double now = emscripten_get_now();
     const double interval = now - s.last;
     s.last = now;
-    if (s.paused) return;
     // A stall (a debugger, a slow frame) must not become one huge step.
     const float dt = std::min(0.1f, static_cast<float>(interval / 1000.0));
     engine.screen() = {space.pixelWidth, space.pixelHeight};
     engine.Frame(dt);
+    if (s.options.keepRun) s.options.keepRun(false);
     const double stepped = emscripten_get_now();
+    const bool full = s.FullResolution();
+    s.render.Ceiling(space.pixelWidth, space.pixelHeight, full);
+    if (s.frames > 0) s.render.Frame(interval, now, full);
     s.window->BindScreen();
-    s.drawer.Draw(engine, space.pixelWidth, space.pixelHeight);
+    s.drawer.Draw(engine, space.pixelWidth, space.pixelHeight, s.render.scale);
     s.window->Swap();
     s.stepMs += stepped - now;
     s.drawMs += emscripten_get_now() - stepped;
@@ -116,6 +185,7 @@ int RunInBrowser(std::unique_ptr<Engine> engine, const WindowOptions& options) {
     state->last = emscripten_get_now();
     // It lives as long as the page.
     loop = state.release();
+    bd_watch_page();
     // The browser paces the frames (the display's refresh); the simulation inside each one
     // steps physics on its fixed step.
     emscripten_set_main_loop_arg(Frame, loop, 0, 0);
@@ -135,7 +205,14 @@ EMSCRIPTEN_KEEPALIVE const char* bd_state(const char* path) {
     j["frames"] = loop->frames;
     j["time"] = engine.time().gameTime();
     j["screen"] = {engine.screen().width, engine.screen().height};
-    j["paused"] = loop->paused;
+    // The game's clock stands still (the pause screen, the game over), and why it may.
+    j["paused"] = engine.time().timeScale() == 0;
+    j["hidden"] = loop->hidden;
+    j["unfocused"] = loop->unfocused;
+    j["stageTime"] = loop->options.stageTime ? loop->options.stageTime() : engine.sceneTime();
+    j["renderScale"] = loop->render.scale;
+    j["scenePixels"] = {std::lround(engine.screen().width * loop->render.scale),
+                        std::lround(engine.screen().height * loop->render.scale)};
     j["stepMs"] = loop->frames ? loop->stepMs / loop->frames : 0.0;
     j["drawMs"] = loop->frames ? loop->drawMs / loop->frames : 0.0;
     j["intervalMs"] = loop->frames > 1 ? loop->intervalMs / (loop->frames - 1) : 0.0;
@@ -162,6 +239,16 @@ EMSCRIPTEN_KEEPALIVE const char* bd_screen_point(float x, float y, float z) {
     const Vec3 sp = camera->WorldToScreenPoint({x, y, z}, loop->engine->screen());
     loop->reply = nlohmann::json{sp.x, sp.y}.dump();
     return loop->reply.c_str();
+}
+
+// The page became hidden or visible, lost or found the focus, or is going away.
+EMSCRIPTEN_KEEPALIVE void bd_page_changed(int hidden, int unfocused, int closing) {
+    if (!loop) return;
+    loop->Lifecycle(hidden != 0, unfocused != 0);
+    if (closing) {
+        if (loop->options.keepRun) loop->options.keepRun(true);
+        loop->engine->store().Commit();
+    }
 }
 
 // The store as the game sees it, for checking that it outlives a reload.

@@ -32,6 +32,9 @@ struct WindowOptions {
     std::function<void(bool now)> keepRun;
     // Seconds of the stage in progress, for the page's read-out.
     std::function<double()> stageTime;
+    // The player asks for the scene at the display's full resolution (the browser otherwise
+    // lowers it to keep up with the display).
+    std::function<bool()> fullResolution;
 };
 
 // Opens a window and plays until it is closed: SDL events feed the input model, the engine

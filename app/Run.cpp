@@ -163,7 +163,7 @@ int Run(const Options& options) {
         if (!goOn && mode == Mode::Window && keeper->HasKept())
             logging::Info("a run is kept from last time: basedefence --continue goes on with it");
 #endif
-        if (goOn && !keeper->Continue() && options.continueRun) logging::Info("no run is kept: the level starts afresh");
+        if (goOn && !keeper->Continue(mode == Mode::Window) && options.continueRun) logging::Info("no run is kept: the level starts afresh");
     } catch (const OverrideError& e) {
         std::fprintf(stderr, "basedefence: %s\n", e.what());
         return 2;

@@ -82,7 +82,7 @@ std::string RunKeeper::SetAside(const std::string& why) {
     return aside;
 }
 
-bool RunKeeper::Continue() {
+bool RunKeeper::Continue(bool paused) {
     KeyValueStore& store = engine_.store();
     std::string text, error;
     if (!store.ReadDocument(kDocument, text, error)) {
@@ -130,7 +130,7 @@ bool RunKeeper::Continue() {
     }
     // The first frames run now, so the pause below is the last word on the clock.
     engine_.scene()->RunFirstFrames();
-    if (PauseMenu* menu = engine_.scene()->FindFirst<PauseMenu>()) menu->Pause();
+    if (PauseMenu* menu = engine_.scene()->FindFirst<PauseMenu>(); menu && paused) menu->Pause();
     resumedFrom_ = seconds;
     lastKept_ = engine_.time().gameTime();
     logging::Info("went on with the run kept at " + std::to_string(static_cast<long>(seconds)) + " s of its stage");

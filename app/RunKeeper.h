@@ -9,7 +9,7 @@ class Engine;
 //   {"version": 1, "scene": NAME or "sceneFile": PATH, "stageTime": S,
 //    "progress": {key: value}, "dump": {...}}
 // The dump is the state dump's (it loads back as a scene), progress holds the level's store
-// keys and stageTime the seconds played in the level. A kept run is restored paused.
+// keys and stageTime the seconds played in the level.
 class RunKeeper {
 public:
     explicit RunKeeper(Engine& engine) : engine_(engine) {}
@@ -23,10 +23,11 @@ public:
     void KeepEvery(double period);
     // A run is kept (what a title screen's Continue offers).
     bool HasKept() const;
-    // Goes on with the kept run: the level as it was, paused, its store values back. False when
-    // none is kept, or when it cannot be read or loaded: then it is set aside with one line and
-    // the scene in play stays.
-    bool Continue();
+    // Goes on with the kept run: the level as it was, its store values back, under the pause
+    // screen when `paused` (a player's window; a headless run plays on at once). False when none
+    // is kept, or when it cannot be read or loaded: then it is set aside with one line and the
+    // scene in play stays.
+    bool Continue(bool paused);
     // The stage time the run went on from, when it was continued.
     std::optional<double> resumedFrom() const { return resumedFrom_; }
 

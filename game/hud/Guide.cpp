@@ -59,7 +59,8 @@ void Guide::Fields(FieldVisitor& f) {
 
 void Guide::OnCreate() {
     if (engine().store().Get(doneKey) != 0) _step = Done;
-    _dragged = _step == Done;
+    // A kept level remembers the first drag; a new one waits for it unless the guide is done.
+    _dragged = (scene().restored() && _dragged) || _step == Done;
     Hide();
     if (SceneObject* hint = dragHint.get()) hint->SetActive(!_dragged);
 }

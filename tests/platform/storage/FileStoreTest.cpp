@@ -183,7 +183,7 @@ void Scribble(const std::string& path, int bytes = 4000) {
 }
 
 TEST_F(FileStoreTest, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
-    const std::string otherSchema = ReadBytes(fs::path(__FILE__).parent_path() / "other_schema.db");
+    const std::string otherSchema = ReadBytes(fs::path(BD_TEST_FIXTURES).parent_path() / "platform/storage/other_schema.db");
     ASSERT_FALSE(otherSchema.empty());
     struct Case {
         const char* what;

@@ -12,6 +12,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneFile.h"
+#include "platform/render/Animator.h"
 
 namespace {
 
@@ -57,7 +58,11 @@ void RunKeeper::Keep() {
     for (const char* key : PlayerDatabase::kKeys)
         if (store.Has(key)) progress[key] = store.Get(key);
     run["progress"] = std::move(progress);
+    // Animators bind to the pose they find, so the dump holds their rest pose, not this moment's.
+    const std::vector<Animator*> animators = engine_.scene()->FindAll<Animator>(true);
+    for (Animator* a : animators) a->ShowRestPose(true);
     run["dump"] = scenefile::Dump(*engine_.scene());
+    for (Animator* a : animators) a->ShowRestPose(false);
 
     std::string error;
     if (!store.WriteDocument(kDocument, run.dump(), error)) {

@@ -393,6 +393,9 @@ async function main() {
     const { installabilityErrors } = await phone.send('Page.getInstallabilityErrors');
     check('phone: Chromium finds the page installable', installabilityErrors.length === 0,
       installabilityErrors.map((e) => e.errorId).join(', '));
+    const caches = await phone.eval("caches.keys().then((k) => [k, build.version])");
+    check('phone: the offline copy is this build\'s alone', caches[0].length === 1 && caches[0][0] === `basedefence-${caches[1]}`,
+      `caches ${caches[0].join(', ')} for build ${caches[1]}`);
 
     // A second tab brought to the front hides this one: the game pauses at once, stays paused
     // when it comes back, and goes on after Resume (Esc).

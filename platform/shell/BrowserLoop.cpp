@@ -34,6 +34,7 @@ struct BrowserLoop final : WindowControl {
     // summed since the page opened.
     double stepMs = 0, drawMs = 0, intervalMs = 0;
     long frames = 0;
+    double keepMs = 0;   // what the last keeping of the run took
     std::string reply;  // the last answer of a read-out, kept alive for the caller
 
     // Out of sight or out of focus the game pauses at once, from the page's own event: a
@@ -102,7 +103,6 @@ void Frame(void* arg) {
     const float dt = std::min(0.1f, static_cast<float>(interval / 1000.0));
     engine.screen() = {space.pixelWidth, space.pixelHeight};
     engine.Frame(dt);
-    if (s.options.keepRun) s.options.keepRun(false);
     const double stepped = emscripten_get_now();
     const bool full = s.FullResolution();
     s.render.Ceiling(space.pixelWidth, space.pixelHeight, full);
@@ -110,6 +110,13 @@ void Frame(void* arg) {
     s.window->BindScreen();
     s.drawer.Draw(engine, space.pixelWidth, space.pixelHeight, s.render.scale);
     s.window->Swap();
+    // After the frame is out, so a keeping of the run delays the next one, never this.
+    if (s.options.keepRun) {
+        const double before = emscripten_get_now();
+        s.options.keepRun(false);
+        const double took = emscripten_get_now() - before;
+        if (took > 1) s.keepMs = took;
+    }
     s.stepMs += stepped - now;
     s.drawMs += emscripten_get_now() - stepped;
     if (s.frames > 0) s.intervalMs += interval;  // the first follows the page's loading
@@ -165,6 +172,7 @@ EMSCRIPTEN_KEEPALIVE const char* bd_state(const char* path) {
     j["unfocused"] = loop->unfocused;
     j["stageTime"] = loop->options.stageTime ? loop->options.stageTime() : engine.sceneTime();
     j["renderScale"] = loop->render.scale;
+    j["keepMs"] = loop->keepMs;
     j["scenePixels"] = {std::lround(engine.screen().width * loop->render.scale),
                         std::lround(engine.screen().height * loop->render.scale)};
     j["stepMs"] = loop->frames ? loop->stepMs / loop->frames : 0.0;

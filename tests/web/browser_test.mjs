@@ -353,6 +353,16 @@ async function main() {
       transfers.set(page.session, 0);
     };
 
+    // The server: hashed files kept for a year, the page asked for each time, both gzipped.
+    const build = JSON.parse(fs.readFileSync(path.join(root, 'index.html'), 'utf8').match(/var build = (\{.*\});/)[1]);
+    for (const [file, want] of [[build.files['index.wasm'].name, /immutable/], ['index.html', /^no-cache$/]]) {
+      const r = await fetch(server.url + file, { headers: { 'Accept-Encoding': 'gzip' } });
+      await r.arrayBuffer();
+      const cache = r.headers.get('cache-control'), encoding = r.headers.get('content-encoding');
+      check(`server: ${file} is sent gzipped with its cache lifetime`, r.ok && want.test(cache) && encoding === 'gzip',
+        `${r.status}, cache-control ${cache}, content-encoding ${encoding}`);
+    }
+
     // A phone held upright, at a pixel ratio of 3: the canvas has every device pixel, the scene
     // at most about 2 million of them.
     const phone = await openPage(cdp, { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
@@ -479,7 +489,7 @@ async function main() {
 
     console.log(`phone: ${(sent / 1048576).toFixed(2)} MB over the wire on a first load, first frame at ${firstFrameMs.toFixed(0)} ms`);
     console.log(`phone: a frame every ${frame.intervalMs.toFixed(1)} ms; ${frame.stepMs.toFixed(2)} ms of it in the engine, ` +
-      `${frame.drawMs.toFixed(2)} ms issuing the draw (means of ${frame.frames} frames)`);
+      `${frame.drawMs.toFixed(2)} ms issuing the draw (means of ${frame.frames} frames); keeping the run took ${before.keepMs.toFixed(1)} ms`);
     console.log(`slow phone (360x800 @2, CPU / 4): render scale ${slowState.renderScale.toFixed(3)} ` +
       `(scene ${slowState.scenePixels.join('x')}), a frame every ${slowState.intervalMs.toFixed(1)} ms`);
   } finally {

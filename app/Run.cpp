@@ -155,15 +155,13 @@ int Run(const Options& options) {
             engine.LoadPendingScene();
         }
         extras->CheckOverridesApplied();
-#ifdef __EMSCRIPTEN__
-        // The page has no command line: it always goes on with the run it kept.
-        const bool goOn = true;
-#else
-        const bool goOn = options.continueRun;
-        if (!goOn && mode == Mode::Window && keeper->HasKept())
-            logging::Info("a run is kept from last time: basedefence --continue goes on with it");
-#endif
-        if (goOn && !keeper->Continue(mode == Mode::Window) && options.continueRun) logging::Info("no run is kept: the level starts afresh");
+        // A player's plain window (and the page, which has no command line) goes on with the run
+        // it kept, under the pause screen: Resume plays on, Retry starts afresh. A window told
+        // what to play (a scene, a script, a recording, the bot) starts as told.
+        const bool plainWindow = mode == Mode::Window && options.scene.empty() && options.sceneFile.empty() &&
+                                 options.inputFile.empty() && options.recordFile.empty() && options.bot.empty();
+        if ((options.continueRun || plainWindow) && !keeper->Continue(mode == Mode::Window) && options.continueRun)
+            logging::Info("no run is kept: the level starts afresh");
     } catch (const OverrideError& e) {
         std::fprintf(stderr, "basedefence: %s\n", e.what());
         return 2;

@@ -12,10 +12,12 @@
 #include "app/InputScript.h"
 #include "app/OutputFile.h"
 #include "app/Overrides.h"
+#include "app/RunKeeper.h"
 #include "app/Summary.h"
 #include "app/bot/RunExtras.h"
 #include "game/GameRegistration.h"
 #include "game/flow/FPSCounter.h"
+#include "game/hud/GameSettings.h"
 #include "kit/KitRegistration.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/audio/SdlVibration.h"
@@ -120,12 +122,18 @@ void PrintProfile(const Options& options) {
 #endif
 }
 
+// Seconds of game time between two keepings of the run in progress while it is played: a
+// dropped tab or a killed program loses at most this much.
+constexpr double kKeepPeriod = 3;
+
 // Everything a run leaves behind, each write checked: the logs and the recording, the dump, the
 // report, the summary and the store. Any that fails makes the exit code 1.
-int Finish(Engine& engine, RunExtras& extras, const Options& options, bool printSummary) {
+int Finish(Engine& engine, RunExtras& extras, const Options& options, const RunKeeper& keeper, bool printSummary) {
     bool ok = extras.Finish();
     if (!options.dumpFile.empty()) ok = WriteJson(options.dumpFile, scenefile::Dump(*engine.scene())) && ok;
-    const RunSummary summary = Summarize(engine);
+    RunSummary summary = Summarize(engine);
+    const std::optional<double> resumed = keeper.resumedFrom();
+    summary.items.emplace_back("resumed from (s)", resumed ? nlohmann::json(*resumed) : nlohmann::json(nullptr));
     if (!options.reportFile.empty()) ok = WriteJson(options.reportFile, summary.ToJson()) && ok;
     if (printSummary) std::fputs(summary.ToText().c_str(), stdout);
     PrintProfile(options);
@@ -167,6 +175,10 @@ int Run(const Options& options) {
 
     InputScript script;
     std::unique_ptr<RunExtras> extras;
+    // Shared: in a browser the page's frames keep it after this call has returned.
+    auto keeper = std::make_shared<RunKeeper>(engine);
+    // Only a store on disk outlives the run; a headless run without a folder keeps nothing.
+    const bool keeps = mode == Mode::Window || !options.dataDir.empty();
     try {
         extras = std::make_unique<RunExtras>(options, engine);
         if (!options.inputFile.empty()) script = InputScript::Load(options.inputFile);
@@ -183,6 +195,13 @@ int Run(const Options& options) {
             engine.LoadPendingScene();
         }
         extras->CheckOverridesApplied();
+        // A player's plain window (and the page, which has no command line) goes on with the run
+        // it kept, under the pause screen: Resume plays on, Retry starts afresh. A window told
+        // what to play (a scene, a script, a recording, the bot) starts as told.
+        const bool plainWindow = mode == Mode::Window && options.scene.empty() && options.sceneFile.empty() &&
+                                 options.inputFile.empty() && options.recordFile.empty() && options.bot.empty();
+        if ((options.continueRun || plainWindow) && !keeper->Continue(mode == Mode::Window) && options.continueRun)
+            logging::Info("no run is kept: the level starts afresh");
     } catch (const OverrideError& e) {
         Say(e.what());
         return 2;
@@ -196,6 +215,14 @@ int Run(const Options& options) {
         w.width = width;
         w.height = height;
         w.fullscreen = options.fullscreen;
+        w.keepRun = [keeper](bool now) {
+            if (now)
+                keeper->Keep();
+            else
+                keeper->KeepEvery(kKeepPeriod);
+        };
+        w.stageTime = [&engine] { return StageTime(engine); };
+        w.fullResolution = [] { return GameSettings::Instance && GameSettings::Instance->values().fullResolution; };
         w.onKey = [&engine](const std::string& key, bool alt, WindowControl& window) {
             if (key == "f11" || (alt && (key == "return" || key == "keypad enter")))
                 window.ToggleFullscreen();
@@ -218,7 +245,7 @@ int Run(const Options& options) {
         };
         const int status = RunWindowed(engine, w);
         if (status != 0) return status;
-        const int code = Finish(engine, *extras, options, false);
+        const int code = Finish(engine, *extras, options, *keeper, false);
         if (code == 0 && !options.recordFile.empty())
             std::fprintf(stderr, "basedefence: recorded %llu frames to %s; replay with --headless --frames %llu --seed %llu --width %d --height %d --input %s\n",
                          static_cast<unsigned long long>(engine.time().frameCount()), options.recordFile.c_str(),
@@ -243,12 +270,13 @@ int Run(const Options& options) {
             surface->Draw(engine);
             profiler::EndFrame();
         }
+        if (keeps) keeper->Keep();
         engine.Quit();
         if (!surface->WritePng(options.screenshotFile, error)) {
             Say(error);
             return 1;
         }
-        return Finish(engine, *extras, options, false);
+        return Finish(engine, *extras, options, *keeper, false);
     }
 
     // Headless: frames of exactly frameTime of game time, as fast as the machine goes.
@@ -257,6 +285,8 @@ int Run(const Options& options) {
         StepFixed(engine, script, *extras, options.frameTime);
         profiler::EndFrame();
     }
+    // A later run can go on from here (--continue).
+    if (keeps) keeper->Keep();
     engine.Quit();
-    return Finish(engine, *extras, options, !options.quiet);
+    return Finish(engine, *extras, options, *keeper, !options.quiet);
 }

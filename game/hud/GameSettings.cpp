@@ -18,6 +18,7 @@ constexpr const char* kVibration = "settings_vibration";
 constexpr const char* kFrameRate = "settings_show_frame_rate";
 constexpr const char* kFocus = "settings_pause_on_focus_loss";
 constexpr const char* kShadows = "settings_shadows";
+constexpr const char* kFullResolution = "settings_full_resolution";
 constexpr int kVolumeStep = 10;
 
 // A flag is 0 or 1; anything else stored under it is warned about and the default is used.
@@ -38,6 +39,7 @@ GameSettings::Values GameSettings::Load(KeyValueStore& store) {
     v.showFrameRate = Flag(store, kFrameRate, v.showFrameRate);
     v.pauseOnFocusLoss = Flag(store, kFocus, v.pauseOnFocusLoss);
     v.shadows = Flag(store, kShadows, v.shadows);
+    v.fullResolution = Flag(store, kFullResolution, v.fullResolution);
     return v;
 }
 
@@ -48,10 +50,12 @@ void GameSettings::Save(KeyValueStore& store, const Values& v) {
     store.Set(kFrameRate, v.showFrameRate);
     store.Set(kFocus, v.pauseOnFocusLoss);
     store.Set(kShadows, v.shadows);
+    store.Set(kFullResolution, v.fullResolution);
 }
 
 void GameSettings::Fields(FieldVisitor& f) {
-    BD_FIELDS(f, volumeText, volumeBar, muteText, vibrationText, frameRateText, focusText, shadowsText, frameRate);
+    BD_FIELDS(f, volumeText, volumeBar, muteText, vibrationText, frameRateText, focusText, shadowsText, frameRate,
+              fullResolutionText);
 }
 
 void GameSettings::OnCreate() {
@@ -104,6 +108,7 @@ void GameSettings::Refresh() {
     SetOnOff(frameRateText.get(), _values.showFrameRate);
     SetOnOff(focusText.get(), _values.pauseOnFocusLoss);
     SetOnOff(shadowsText.get(), _values.shadows);
+    SetOnOff(fullResolutionText.get(), _values.fullResolution);
 }
 
 bool GameSettings::Invoke(const std::string& action, const std::string&) {
@@ -115,6 +120,7 @@ bool GameSettings::Invoke(const std::string& action, const std::string&) {
     else if (action == "ToggleFrameRate") v.showFrameRate = !v.showFrameRate;
     else if (action == "TogglePauseOnFocusLoss") v.pauseOnFocusLoss = !v.pauseOnFocusLoss;
     else if (action == "ToggleShadows") v.shadows = !v.shadows;
+    else if (action == "ToggleFullResolution") v.fullResolution = !v.fullResolution;
     else return false;
     Change(v);
     return true;

@@ -12,6 +12,12 @@
 // What the file holds comes from outside: a value that is not a whole number of int's range (a
 // text, a fraction, 4294967301) is never taken modulo anything. Get() reads it as 0 and Read()
 // as the key's default, each with one warning naming the key and the value.
+//
+// Beside the integers it keeps a few documents: whole texts by name (the run in progress),
+// written at once and apart from the values' commits. A write replaces the old text whole or
+// not at all, also when the program dies in the middle of it. Names are plain file names
+// ([a-z0-9_.], not starting with a dot); here they live in memory, the file store keeps each as
+// a file beside its own and the browser's as an entry of the page's local storage.
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
@@ -28,7 +34,17 @@ public:
     // (also for a missing key), with one warning per key naming it and what it holds.
     int Read(const std::string& key, int lo, int hi, int fallback);
 
+    // False when there is no such document (or it cannot be read: `error` says why).
+    virtual bool ReadDocument(const std::string& name, std::string& text, std::string& error);
+    // False with `error` set when it cannot be written; the old text stays then.
+    virtual bool WriteDocument(const std::string& name, const std::string& text, std::string& error);
+    virtual void RemoveDocument(const std::string& name);
+    // Keeps a document that could not be used under a name of its own, for a person to look at,
+    // and returns where it went (empty when it was only dropped).
+    virtual std::string SetDocumentAside(const std::string& name);
+
 protected:
+    static bool IsDocumentName(const std::string& name);
     // Why the stored value of `key` is no int of [lo, hi] ("'NaN' is not a whole number",
     // "4294967301 is out of range (0 to 100)"); empty when it holds an int or nothing.
     virtual std::string Unreadable(const std::string& /*key*/, int /*lo*/, int /*hi*/) const { return {}; }
@@ -36,6 +52,7 @@ protected:
     void WarnOnce(const std::string& key, const std::string& what);
 
 private:
+    std::map<std::string, std::string> documents_;
     std::unordered_set<std::string> warned_;
 };
 

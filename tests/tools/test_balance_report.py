@@ -7,7 +7,7 @@ import sys
 import tempfile
 import unittest
 
-from test_tools import BINARY, TOOLS, is_png, load
+from test_tools import BINARY, TOOLS, LocalCluster, is_png, load
 
 report = load("balance-report")
 
@@ -289,6 +289,25 @@ class OnRealRuns(unittest.TestCase):
             bad = run_report("--table", table, "--no-cache")
             self.assertEqual(bad.returncode, 1)
             self.assertIn("no sweep 'nobody'", bad.stderr)
+
+
+class OnACluster(LocalCluster, unittest.TestCase):
+    def test_the_cluster_fills_the_doc_as_this_machine_does(self):
+        d = self.dir.name
+        table = os.path.join(d, "t.toml")
+        with open(table, "w") as f:
+            f.write(TABLE)
+        docs = []
+        for name, where in (("local", []), ("cluster", ["--scheduler", self.address])):
+            doc = os.path.join(d, name, "balance.md")
+            os.makedirs(os.path.dirname(doc))
+            with open(doc, "w") as f:
+                f.write(DOC)
+            run = run_report("--table", table, "--doc", doc, "--no-cache", *where)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            with open(doc) as f:
+                docs.append(f.read().replace(f"--doc {doc}", "--doc DOC"))
+        self.assertEqual(docs[1], docs[0])
 
 
 if __name__ == "__main__":

@@ -123,7 +123,7 @@ def sweep_rows(path):
         return [{k: v for k, v in r.items() if k != "wall_s"} for r in csv.DictReader(f)]
 
 
-class SweepOnACluster(unittest.TestCase):
+class LocalCluster:
     """A scheduler and two workers on 127.0.0.1, on ports they pick themselves, stopped by pid."""
 
     def setUp(self):
@@ -160,6 +160,9 @@ class SweepOnACluster(unittest.TestCase):
                 p.kill()
                 p.wait()
 
+
+
+class SweepOnACluster(LocalCluster, unittest.TestCase):
     def sweep(self, *args):
         return subprocess.run([sys.executable, os.path.join(TOOLS, "sweep"), "--seeds", "1-3", "--seconds", "25",
                                "--set", "Spawner.WaveStartDelay=10,20"] + list(args),

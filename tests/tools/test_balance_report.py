@@ -117,7 +117,8 @@ class Table(unittest.TestCase):
         table = self.load_text(TABLE)
         # The knob down and up are sweeps of their own, beside the one they vary.
         self.assertIn("good, GameManager.barriersHP -15%", table["sweeps"])
-        self.assertEqual(table["sweeps"]["good, GameManager.barriersHP +15%"]["scale"], {"GameManager.barriersHP": 1.15})
+        self.assertEqual(table["sweeps"]["good, GameManager.barriersHP +15%"]["scale"],
+                         {"GameManager.barriersHP": 1.15})
 
     def test_a_table_that_does_not_say_what_to_do_is_refused_with_the_place(self):
         cases = [

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/bot/Skill.h"
 #include "platform/base/Numbers.h"
 
 namespace {
@@ -39,7 +40,8 @@ const char* UsageText() {
            "  --quiet              headless: print no summary\n"
            "  --profile            print where each frame's time goes, per part, at the end\n"
            "  --show-fps           show the frame-rate counter the first scene carries\n"
-           "  --bot [LEVEL]        the autopilot plays: novice, good (default) or expert\n"
+           "  --bot [LEVEL]        the autopilot plays: newcomer, novice, good (default) or expert\n"
+           "  --bot-stop-at S      the autopilot lets go for good at S seconds of game time\n"
            "  --timeline FILE      write one CSV row of the level's numbers per game second\n"
            "  --events FILE        write the run's events as JSON lines\n"
            "  --set C.f=V          override field f of every component C at load (repeatable;\n"
@@ -94,13 +96,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             // The skill is optional: a following option is not one.
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
                 o.bot = args[++i];
-                if (o.bot != "novice" && o.bot != "good" && o.bot != "expert") {
-                    error = "--bot takes novice, good or expert, not '" + numbers::Shorten(o.bot) + "'";
+                if (!Skill::Named(o.bot)) {
+                    error = std::string("--bot takes ") + Skill::Names() + ", not '" + numbers::Shorten(o.bot) + "'";
                     return std::nullopt;
                 }
             }
         }
-        else if (a == "--seconds") {
+        else if (a == "--bot-stop-at") {
+            double s = 0;
+            if (!value(v)) return std::nullopt;
+            if (auto wrong = numbers::ParseReal(v, 0, DBL_MAX, s); !wrong.empty()) { error = "--bot-stop-at takes a game time in seconds >= 0: " + wrong; return std::nullopt; }
+            o.botStopAt = s;
+        } else if (a == "--seconds") {
             double s = 0;
             if (!value(v)) return std::nullopt;
             if (auto wrong = numbers::ParseReal(v, 0, DBL_MAX, s); !wrong.empty()) { error = "--seconds takes a number of seconds >= 0: " + wrong; return std::nullopt; }
@@ -142,6 +149,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     if (!o.frames && std::ceil(o.seconds.value_or(10.0) / o.frameTime) >= static_cast<double>(LONG_MAX)) {
         error = "--seconds " + numbers::Show(o.seconds.value_or(10.0)) + " at --frame-time " + numbers::Show(o.frameTime) +
                 " makes more frames than a run can count; give fewer seconds or --frames";
+        return std::nullopt;
+    }
+    if (o.botStopAt && o.bot.empty()) {
+        error = "--bot-stop-at stops the autopilot and needs --bot";
         return std::nullopt;
     }
     if (!o.screenshotFile.empty() && o.headless) {

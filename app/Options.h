@@ -31,7 +31,8 @@ struct Options {
     bool showFps = false;             // --show-fps: the frame-rate counter
 
     // Measuring and tuning (app/bot).
-    std::string bot;                  // --bot [LEVEL]: "novice", "good" or "expert"; empty: no bot
+    std::string bot;                  // --bot [LEVEL]: "newcomer", "novice", "good" or "expert"; empty: no bot
+    std::optional<double> botStopAt;  // --bot-stop-at S: the bot gives no input from game time S on
     std::string timelineFile;         // --timeline FILE
     std::string eventsFile;           // --events FILE
     std::string recordFile;           // --record FILE

@@ -1,6 +1,6 @@
 """The designer's tools on a real short run: plot-run draws a timeline and its events, sweep
 splits its values and seeds as documented and runs every combination, on this machine and on a
-cluster of two local workers."""
+cluster of two local workers, first-wave tells when a player sold, shopped and made a warrior."""
 import csv
 import importlib.machinery
 import importlib.util
@@ -187,6 +187,47 @@ class SweepOnACluster(LocalCluster, unittest.TestCase):
         self.assertIn(f"no game program at {missing}", run.stderr)
         self.assertIn("same checkout", run.stderr)
         self.assertFalse(os.path.exists(os.path.join(self.dir.name, "x.csv")))
+
+    def test_takes_every_skill_idle_and_a_bot_that_lets_go(self):
+        with tempfile.TemporaryDirectory() as d:
+            out = os.path.join(d, "s")
+            for extra in (["--bot", "newcomer"], ["--bot", "idle"], ["--bot", "good", "--bot-stop-at", "0"]):
+                run = subprocess.run([sys.executable, os.path.join(TOOLS, "sweep"), "--binary", BINARY, "--seeds", "1",
+                                      "--seconds", "60", "-o", out] + extra, capture_output=True, text=True)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                with open(out + ".csv", newline="") as f:
+                    row = next(csv.DictReader(f))
+                # Without input the character falls to the first wave.
+                self.assertEqual(row["game_over"], "False" if extra[1] == "newcomer" else "True", extra)
+            bad = subprocess.run([sys.executable, os.path.join(TOOLS, "sweep"), "--binary", BINARY, "--bot", "idle",
+                                  "--bot-stop-at", "5", "-o", out], capture_output=True, text=True)
+            self.assertNotEqual(bad.returncode, 0)
+
+
+class FirstWave(unittest.TestCase):
+    tool = load("first-wave")
+
+    def test_reads_the_moments_from_the_event_log(self):
+        events = [{"event": "sale", "time": 8.0}, {"event": "sale", "time": 8.25},
+                  {"event": "guide_step", "step": 5, "time": 9.0}, {"event": "upgrade_bought", "time": 12.5},
+                  {"event": "guide_step", "step": 6, "time": 30.0}]
+        self.assertEqual(self.tool.moments(events),
+                         {"first sale": 8.0, "shop": 12.5, "warrior": None, "guide done": 30.0})
+
+    def test_plays_the_seeds_and_an_idle_character_falls(self):
+        def run(*args):
+            return subprocess.run([sys.executable, os.path.join(TOOLS, "first-wave"), "--binary", BINARY, "--seeds",
+                                   "1-2"] + list(args), capture_output=True, text=True)
+        played = run("--seconds", "20")
+        self.assertEqual(played.returncode, 0, played.stderr)
+        self.assertIn("lived through the first wave: 2 of 2", played.stdout)
+        self.assertRegex(played.stdout, r"first sale: +\d+\.\d s \(latest \d+\.\d s, in 2 of 2\)")
+        idle = run("--bot", "idle", "--seconds", "60")
+        self.assertIn("lived through the first wave: 0 of 2", idle.stdout)
+        self.assertIn("first sale:  never", idle.stdout)
+        bad = run("--set", "Guide.nothing=1")
+        self.assertNotEqual(bad.returncode, 0)
+        self.assertIn("Guide has no field 'nothing'", bad.stderr)
 
 
 if __name__ == "__main__":

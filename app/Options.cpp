@@ -48,6 +48,8 @@ const char* UsageText() {
            "                       PATH:C.f=V for the one object at PATH)\n"
            "  --record FILE        window: save the input as an --input script\n"
            "  --stop-on-game-over  headless: end the run when the game is over\n"
+           "  --continue           go on with the run kept in the store (paused in a window)\n"
+           "  --version            print the version\n"
            "  --help               this text\n";
 }
 
@@ -67,6 +69,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         std::string v;
         if (a == "--headless") o.headless = true;
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--continue") o.continueRun = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--mute") o.mute = true;
         else if (a == "--quiet") o.quiet = true;
@@ -139,6 +143,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     }
     if (!o.sceneFile.empty() && !o.scene.empty()) {
         error = "--scene and --scene-file cannot be used together";
+        return std::nullopt;
+    }
+    if (o.continueRun && (!o.scene.empty() || !o.sceneFile.empty())) {
+        error = "--continue goes on with the kept run's own level and cannot be used with --scene or --scene-file";
+        return std::nullopt;
+    }
+    if (o.continueRun && o.dataDir.empty() && (o.headless || !o.screenshotFile.empty())) {
+        error = "--continue needs --data-dir here: without it this run has no store to find the kept run in";
         return std::nullopt;
     }
     if (!o.commitLog.empty() && o.dataDir.empty() && (o.headless || !o.screenshotFile.empty())) {

@@ -8,6 +8,8 @@
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;             // --version: print the version and stop
+    bool continueRun = false;         // --continue: resume the run the store keeps, if any
     std::string scene;                // --scene NAME (one of assets/scenes); empty: the first scene
     std::string sceneFile;            // --scene-file FILE (any file, e.g. a dump)
     std::optional<double> seconds;    // --seconds S

@@ -86,7 +86,8 @@ void Guide::OnCreate() {
     // A fresh guide starts at the order's first step.
     if (_step == Tree) _step = static_cast<Step>(order.front());
     if (engine().store().Get(doneKey) != 0) _step = Done;
-    _dragged = _step == Done;
+    // A kept level remembers the first drag; a new one waits for it unless the guide is done.
+    _dragged = (scene().restored() && _dragged) || _step == Done;
     Hide();
     if (SceneObject* hint = dragHint.get()) hint->SetActive(!_dragged);
 }

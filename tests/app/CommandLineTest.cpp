@@ -45,6 +45,8 @@ TEST(CommandLine, BadOptionsAndValuesSayWhatIsWrong) {
         {{"--set", "WaveStartDelay=30"}, "--set takes Component.field=value"},
         {{"--set", "Spawner.WaveStartDelay"}, "--set takes Component.field=value"},
         {{"--headless", "--record", "r.json"}, "--record saves the input of a windowed game"},
+        {{"--continue", "--scene", "Level1"}, "--continue goes on with the kept run's own level"},
+        {{"--headless", "--continue"}, "--continue needs --data-dir"},
         // A frame count past what a long holds would be undefined, and a frame that is 0 as a
         // float would stand game time still: both once ran no frames and exited 0.
         {{"--seconds", "1e308"}, "makes more frames than a run can count"},

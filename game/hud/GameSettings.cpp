@@ -18,9 +18,11 @@ constexpr const char* kVibration = "settings_vibration";
 constexpr const char* kFrameRate = "settings_show_frame_rate";
 constexpr const char* kFocus = "settings_pause_on_focus_loss";
 constexpr const char* kShadows = "settings_shadows";
+constexpr const char* kFullResolution = "settings_full_resolution";
 constexpr int kVolumeStep = 10;
 
-int Read(KeyValueStore& store, const char* key, int fallback) { return store.Has(key) ? store.Get(key) : fallback; }
+// A flag is 0 or 1; anything else stored under it is warned about and the default is used.
+bool Flag(KeyValueStore& store, const char* key, bool fallback) { return store.Read(key, 0, 1, fallback ? 1 : 0) != 0; }
 
 void SetOnOff(Text* t, bool on) {
     if (!t) return;
@@ -31,12 +33,13 @@ void SetOnOff(Text* t, bool on) {
 
 GameSettings::Values GameSettings::Load(KeyValueStore& store) {
     Values v;
-    v.volume = std::clamp(Read(store, kVolume, v.volume), 0, 100);
-    v.mute = Read(store, kMute, v.mute) != 0;
-    v.vibration = Read(store, kVibration, v.vibration) != 0;
-    v.showFrameRate = Read(store, kFrameRate, v.showFrameRate) != 0;
-    v.pauseOnFocusLoss = Read(store, kFocus, v.pauseOnFocusLoss) != 0;
-    v.shadows = Read(store, kShadows, v.shadows) != 0;
+    v.volume = store.Read(kVolume, 0, 100, v.volume);
+    v.mute = Flag(store, kMute, v.mute);
+    v.vibration = Flag(store, kVibration, v.vibration);
+    v.showFrameRate = Flag(store, kFrameRate, v.showFrameRate);
+    v.pauseOnFocusLoss = Flag(store, kFocus, v.pauseOnFocusLoss);
+    v.shadows = Flag(store, kShadows, v.shadows);
+    v.fullResolution = Flag(store, kFullResolution, v.fullResolution);
     return v;
 }
 
@@ -47,10 +50,12 @@ void GameSettings::Save(KeyValueStore& store, const Values& v) {
     store.Set(kFrameRate, v.showFrameRate);
     store.Set(kFocus, v.pauseOnFocusLoss);
     store.Set(kShadows, v.shadows);
+    store.Set(kFullResolution, v.fullResolution);
 }
 
 void GameSettings::Fields(FieldVisitor& f) {
-    BD_FIELDS(f, volumeText, volumeBar, muteText, vibrationText, frameRateText, focusText, shadowsText, frameRate);
+    BD_FIELDS(f, volumeText, volumeBar, muteText, vibrationText, frameRateText, focusText, shadowsText, frameRate,
+              fullResolutionText);
 }
 
 void GameSettings::OnCreate() {
@@ -103,6 +108,7 @@ void GameSettings::Refresh() {
     SetOnOff(frameRateText.get(), _values.showFrameRate);
     SetOnOff(focusText.get(), _values.pauseOnFocusLoss);
     SetOnOff(shadowsText.get(), _values.shadows);
+    SetOnOff(fullResolutionText.get(), _values.fullResolution);
 }
 
 bool GameSettings::Invoke(const std::string& action, const std::string&) {
@@ -114,6 +120,7 @@ bool GameSettings::Invoke(const std::string& action, const std::string&) {
     else if (action == "ToggleFrameRate") v.showFrameRate = !v.showFrameRate;
     else if (action == "TogglePauseOnFocusLoss") v.pauseOnFocusLoss = !v.pauseOnFocusLoss;
     else if (action == "ToggleShadows") v.shadows = !v.shadows;
+    else if (action == "ToggleFullResolution") v.fullResolution = !v.fullResolution;
     else return false;
     Change(v);
     return true;

@@ -28,6 +28,20 @@ private:
 
 }  // namespace
 
+std::string NoDisplay() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    constexpr const char* kNone = "no display: set DISPLAY or use --headless";
+    // Without either variable the probe would only print what the display libraries think of it.
+    if (!asked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) return kNone;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return std::string(kNone) + " (" + SDL_GetError() + ")";
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const bool unseen = driver == "offscreen" || driver == "dummy" || driver == "evdev";
+    if (unseen && !(asked && SDL_strcasecmp(asked, driver.c_str()) == 0)) return kNone;
+    return {};
+}
+
 int RunWindowed(Engine& engine, const WindowOptions& options) {
     ConfigureSdlTouchHints();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -54,6 +68,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     // in the background, nothing is stepped or drawn.
     bool unfocused = false;
     bool hidden = false;
+    bool background = false;  // hidden as a phone's app is, not as a minimised window
     bool paused = false;
     bool running = true;
     Uint64 last = SDL_GetPerformanceCounter();
@@ -65,7 +80,8 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
         const bool p = unfocused || hidden;
         if (p == paused) return;
         paused = p;
-        engine.Pause(p);
+        engine.Pause(p, hidden && background);
+        if (p && options.keepRun) options.keepRun(true);
     };
     const auto setHidden = [&](bool h) {
         hidden = h;
@@ -87,10 +103,12 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
                     running = false;
                     break;
                 case SDL_APP_WILLENTERBACKGROUND:
+                    background = true;
                     setHidden(true);
                     break;
                 case SDL_APP_DIDENTERFOREGROUND:
                     setHidden(false);
+                    background = false;
                     break;
                 case SDL_WINDOWEVENT:
                     switch (event.window.event) {
@@ -151,6 +169,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
             if (options.afterStep) options.afterStep(cost);
         }
         owed = std::min(owed, step);
+        if (options.keepRun) options.keepRun(false);
         window->BindScreen();
         drawer.Draw(engine, space.pixelWidth, space.pixelHeight);
         window->Swap();
@@ -163,6 +182,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
         }
     }
+    if (options.keepRun) options.keepRun(true);
     engine.Quit();
     return 0;
 }

@@ -27,8 +27,21 @@ struct WindowOptions {
     // microseconds.
     std::function<void()> beforeStep;
     std::function<void(double costMicros)> afterStep;
+    // Keeps the run in progress: keepRun(true) at once (the game was paused, went out of
+    // sight or is closing), keepRun(false) after each frame, which keeps it when it is due.
+    std::function<void(bool now)> keepRun;
+    // Seconds of the stage in progress, for the page's read-out.
+    std::function<double()> stageTime;
+    // The player asks for the scene at the display's full resolution (the browser otherwise
+    // lowers it to keep up with the display).
+    std::function<bool()> fullResolution;
 };
 
 // Opens a window and plays until it is closed: SDL events feed the input model, the engine
 // steps fixed frames as real time passes, the renderer draws. Returns the process exit code.
 int RunWindowed(Engine& engine, const WindowOptions& options);
+
+// Whether a window can be shown: without a display the system's video layer falls back to one
+// that draws nowhere, and the game would play unseen. Empty when there is one, else the line to
+// tell. Asking for such a driver by name (SDL_VIDEODRIVER=offscreen) is taken as meant.
+std::string NoDisplay();

@@ -12,6 +12,7 @@
 #include "game/player/Player.h"
 #include "game/player/UIManager.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/base/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/ui/RectTransform.h"
@@ -154,7 +155,7 @@ TEST_F(Level, EscPausesTheGameUnderItsOverlayAndResumesIt) {
 }
 
 // Losing focus pauses as the settings say, and focus back goes on; the end of the game has a
-// screen of its own.
+// screen of its own; going out of sight waits for the player.
 TEST_F(Level, FocusLossPausesOnlyWhenTheSettingsSaySo) {
     struct Case {
         bool setting;
@@ -186,6 +187,18 @@ TEST_F(Level, FocusLossPausesOnlyWhenTheSettingsSaySo) {
     world.engine().Pause(false);
     world.Step();
     EXPECT_TRUE(menu.paused());
+
+    // Out of sight (a hidden tab, a call) the game stays paused when it comes back, until Resume.
+    Open();
+    PauseMenu& away = *world.scene().FindFirst<PauseMenu>();
+    world.engine().Pause(true, true);
+    world.engine().Pause(false);
+    world.Step();
+    EXPECT_TRUE(away.paused());
+    EXPECT_EQ(world.engine().time().timeScale(), 0.0f);
+    away.Invoke("Resume", "");
+    world.Step();
+    EXPECT_EQ(world.engine().time().timeScale(), 1.0f);
 }
 
 // A wave is seen coming: its banner and sound, and arrows at the screen's edge towards the
@@ -275,6 +288,22 @@ TEST_F(Level, TheBestTimeIsKeptAndOnlyALongerRunReplacesIt) {
         world.Step(2);
         EXPECT_EQ(world.store().Get("best_time_survived"), stored);
     }
+}
+
+// Settings stored outside their ranges (a hand-edited store) are neither clamped nor read as
+// "on": each key's default holds, with one warning naming it.
+TEST(GameSettings, StoredValuesOutsideTheirRangeGiveTheDefaults) {
+    MemoryStore store;
+    store.Set("settings_volume", 150);
+    store.Set("settings_mute", 2);
+    store.Set("settings_shadows", -1);
+    store.Set("settings_vibration", 0);
+    logging::Capture log;
+    GameSettings::Values expected;
+    expected.vibration = false;
+    EXPECT_EQ(GameSettings::Load(store), expected);
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_TRUE(log.Contains("stored settings_mute: 2 is out of range (0 to 1); the default 0 is used"));
 }
 
 // Sounds from many sources at once start once: a big fight does not roar.

@@ -13,6 +13,7 @@
 #include "platform/navigation/NavigationSettings.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -156,8 +157,10 @@ void NavigationSystem::CatchFallen() {
     Vec3 lo, hi;
     if (!world_.Bounds(lo, hi)) return;
     const float floor = lo.y - fallDepth_;
-    for (PhysicsBody* body : scene_.FindAll<PhysicsBody>()) {
-        if (body->isKinematic || !body->useGravity) continue;
+    const PhysicsWorld* physics = scene_.FindSystem<PhysicsWorld>();
+    if (!physics) return;
+    for (PhysicsBody* body : physics->SimulatedBodies()) {
+        if (body->isKinematic || !body->useGravity || body->destroyPending() || !body->object().activeInHierarchy()) continue;
         Transform& t = body->transform();
         const Vec3 fell = t.position();
         if (fell.y >= floor) continue;

@@ -686,6 +686,16 @@ void PhysicsMirror::ObjectChanged(SceneObject& o) {
     }
 }
 
+std::vector<PhysicsBody*> PhysicsMirror::SimulatedBodies() const {
+    std::vector<const BodyEntry*> moving;
+    for (const BodyEntry* b : awakeBodies_)
+        if (b->live && b->inWorld && !b->applied.kinematic) moving.push_back(b);
+    std::sort(moving.begin(), moving.end(), [](const BodyEntry* a, const BodyEntry* b) { return a->place < b->place; });
+    std::vector<PhysicsBody*> out;
+    for (const BodyEntry* b : moving) out.push_back(b->body);
+    return out;
+}
+
 void PhysicsMirror::VelocityChanged(PhysicsBody& b) {
     if (BodyEntry* e = EntryOf(b)) WakeBody(*e);
 }

@@ -185,6 +185,8 @@ public:
     void VelocityChanged(PhysicsBody& b);
     // A component came to the object, or its layer changed.
     void ObjectChanged(SceneObject& o);
+    // Live bodies the simulation moves, in the order of the list (they stay awake).
+    std::vector<PhysicsBody*> SimulatedBodies() const;
     void TransformChanged(Transform& t) override;
 
     LayerMatrix matrix{};

@@ -37,6 +37,8 @@ bool PhysicsWorld::LayersCollide(int a, int b) const { return impl_->mirror.Laye
 
 void PhysicsWorld::KeepMovingTriggersInBroadphase(bool keep) { impl_->mirror.moversLeaveBroadphase = !keep; }
 
+std::vector<PhysicsBody*> PhysicsWorld::SimulatedBodies() const { return impl_->mirror.SimulatedBodies(); }
+
 int PhysicsWorld::pairCount() const {
     return impl_->mirror.broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
 }

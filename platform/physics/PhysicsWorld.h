@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "platform/core/Scene.h"
 
@@ -26,6 +27,9 @@ public:
 
     // Whether colliders on these two layers touch, by the scene's settings as of the last step.
     bool LayersCollide(int a, int b) const;
+    // The bodies the simulation moves (live and not kinematic), in the order they came: the
+    // only ones that can fall.
+    std::vector<PhysicsBody*> SimulatedBodies() const;
     // Pairs of colliders the simulation examines, as of the last step: those whose boxes
     // overlap and that somebody needs (see Collider).
     int pairCount() const;

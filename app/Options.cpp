@@ -45,7 +45,8 @@ const char* UsageText() {
            "  --set C.f=V          override field f of every component C at load (repeatable;\n"
            "                       PATH:C.f=V for the one object at PATH)\n"
            "  --record FILE        window: save the input as an --input script\n"
-           "  --stop-on-game-over  headless: end the run when the game is over\n"
+           "  --stop-on-game-over  headless: end the run when the stage ends, won or lost\n"
+           "  --stage N            play stage N of the ladder (no title screen)\n"
            "  --help               this text\n";
 }
 
@@ -105,6 +106,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             if (!value(v)) return std::nullopt;
             if (auto wrong = numbers::ParseReal(v, 0, DBL_MAX, s); !wrong.empty()) { error = "--seconds takes a number of seconds >= 0: " + wrong; return std::nullopt; }
             o.seconds = s;
+        } else if (a == "--stage") {
+            long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (auto wrong = numbers::ParseWhole(v, 1, INT_MAX, n); !wrong.empty()) { error = "--stage takes a stage number from 1: " + wrong; return std::nullopt; }
+            o.stage = static_cast<int>(n);
         } else if (a == "--frames") {
             long long n = 0;
             if (!value(v)) return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "app/InputScript.h"
 #include "app/Overrides.h"
+#include "app/StageChoice.h"
 #include "app/Summary.h"
 #include "app/bot/RunExtras.h"
 #include "game/GameRegistration.h"
@@ -127,8 +128,14 @@ int Run(const Options& options) {
 
     InputScript script;
     std::unique_ptr<RunExtras> extras;
+    std::unique_ptr<StageChoice> stages;
     try {
         extras = std::make_unique<RunExtras>(options, engine);
+        // A player at the window starts at the title; a script, the autopilot or a recording
+        // starts playing at once, so what it does reaches the game as it would headless.
+        const bool title = mode == Mode::Window && options.inputFile.empty() && options.bot.empty() &&
+                           options.recordFile.empty() && options.stage == 0;
+        stages = std::make_unique<StageChoice>(engine, options.stage, title);
         if (!options.inputFile.empty()) script = InputScript::Load(options.inputFile);
         if (!options.sceneFile.empty())
             engine.LoadSceneFile(options.sceneFile);
@@ -143,6 +150,7 @@ int Run(const Options& options) {
             engine.LoadPendingScene();
         }
         extras->CheckOverridesApplied();
+        stages->CheckApplied(*engine.scene());
     } catch (const OverrideError& e) {
         std::fprintf(stderr, "basedefence: %s\n", e.what());
         return 2;

@@ -3,7 +3,8 @@
 
 // Stops the game under an overlay with Resume, Retry and Settings: from the pause button, the
 // Esc key, or the window losing focus (when the settings say so; focus back goes on). The
-// game's clock stands still while it shows.
+// game's clock stands still while it shows. Not while a screen of its own holds the game (the
+// title, a won stage); the settings open over the title too.
 class PauseMenu final : public Component {
 public:
     Ref<SceneObject> overlay;
@@ -13,6 +14,8 @@ public:
     bool paused() const { return _paused; }
     void Pause();
     void Resume();
+    bool settingsShown() const { return _settings; }
+    void ShowSettings(bool show);
 
     // Buttons: "Pause", "Resume", "Retry", "OpenSettings", "CloseSettings".
     bool Invoke(const std::string& action, const std::string& argument) override;
@@ -23,6 +26,8 @@ private:
     void OnFrame() override;
     void OnApplicationPause(bool paused) override;
     void Show();
+    // The game is over, won, or waiting at its title: nothing to pause.
+    bool Held() const;
 
     bool _paused = false;
     bool _settings = false;

@@ -108,9 +108,10 @@ TEST(Autopilot, AGoodPlayerHarvestsTheWheatFieldAndANoviceSellsBeforeItsStackIsF
 }
 
 TEST(Autopilot, NoMoneyGoesToTheBarrierPadOnceEverySlotWasBuilt) {
-    // Barriers that fall at the first shot use up the five slots early; the pad would go on
-    // taking money and raise nothing.
-    const BotRun r = PlayBot("slots", "--bot good --seconds 240 --seed 2 --set GameManager.barriersHP=1");
+    // Barriers that fall at the first shot use up the five slots early (each slot built once);
+    // the pad would go on taking money and raise nothing.
+    const BotRun r = PlayBot("slots", "--bot good --seconds 240 --seed 2 --set GameManager.barriersHP=1 "
+                                      "--set BarrierManager.rebuildFallen=false");
     ASSERT_EQ(r.status, 0) << r.out;
     ASSERT_EQ(r.report["barriers raised"], 5) << "the run never used every slot";
     double last = -1;

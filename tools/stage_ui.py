@@ -2,7 +2,7 @@
 win card and the title screen, with the components that drive them and the ladder itself.
 make_level.py calls build_stage_ui(scene, stages) after build_hud.
 """
-from hud import CARD, GOLD, INK, backdrop, button, card, outlined, title
+from hud import GOLD, backdrop, button, card, outlined, title
 from scenelib import LEFT, comp, image, rect, text
 
 DARK = (0.06, 0.08, 0.16, 0.62)
@@ -16,8 +16,8 @@ def build_stage_ui(s, stages):
     assert len(stages) <= TILES, "more stages than the title screen has tiles"
 
     # --- The stage and its waves, a chip left of the wave countdown -----------------------------
-    obj("Canvas/Hud/Stage", [rect((290, 72), anchor=(0, 1), pos=(175, -210)), image(DARK, sprite="chip", raycast=False)])
-    obj("Canvas/Hud/Stage/Text", [rect((270, 64)), text("Stage 1", 36)])
+    obj("Canvas/Hud/Stage", [rect((210, 96), anchor=(0, 1), pos=(128, -218)), image(DARK, sprite="chip", raycast=False)])
+    obj("Canvas/Hud/Stage/Text", [rect((200, 90)), text("STAGE 1", 32)])
 
     # --- A stage won ----------------------------------------------------------------------------
     backdrop(s, STAGE_CARD, (0.03, 0.14, 0.08, 0.72))

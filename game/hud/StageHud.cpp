@@ -15,8 +15,7 @@ void StageHud::Fields(FieldVisitor& f) {
 }
 
 std::string StageHud::ChipText(int stage, int wave, int waves) {
-    return "Stage " + std::to_string(stage) + " \xC2\xB7 Wave " + std::to_string(std::min(wave, waves)) + "/" +
-           std::to_string(waves);
+    return "STAGE " + std::to_string(stage) + "\nWave " + std::to_string(std::min(wave, waves)) + "/" + std::to_string(waves);
 }
 
 void StageHud::OnFrame() {

@@ -12,7 +12,7 @@ class Text;
 // the stars, each star with the rule it stands for.
 class StageHud final : public Component {
 public:
-    Ref<Text> chipText;                // "Stage 2 · Wave 3/7"
+    Ref<Text> chipText;                // "STAGE 2", and under it "Wave 3/7"
     Ref<Text> titleText;               // "STAGE 2 CLEAR!"
     Ref<Text> timeText;
     Ref<Text> killsText;
@@ -25,7 +25,7 @@ public:
     Color ruleOn{1, 1, 1, 1};
     Color ruleOff{0.6f, 0.64f, 0.78f, 1};
 
-    // "Stage 2 · Wave 3/7".
+    // "STAGE 2\nWave 3/7".
     static std::string ChipText(int stage, int wave, int waves);
 
     void Fields(FieldVisitor& f) override;

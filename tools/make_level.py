@@ -31,20 +31,27 @@ GAME = dict(
     ChestSpawnCount=8,  # trees standing at once
     beginCoin=30,  # gold at the start of each stage
     itemPrices=[15, 40, 100, 200],  # an upgrade's price by its row's level: the shop fills over a stage
+    # Type 2 at the table's 3.0 fires over every warrior, barrier and the character (shots fly
+    # level from its muzzle); at 1.6 it still stands out and its shots land.
+    enemyScales=[1.0, 1.2, 1.6],
 )
-# The wave spawner on EnemySpawns. Waves grow: wave k brings k // 2 + 1 enemies (one, then two,
-# two, three, three, ...) until half the spawn points are taken.
+# The wave spawner on EnemySpawns. Waves grow: wave k brings k enemies until half the spawn
+# points in use are taken; each stage sets its own pace of growth on top (STAGES).
 WAVES = dict(
     WaveStartDelay=40,  # seconds before the first wave and between two waves
     IsCertainMobCount=False,
-    beginMobSpawnCount=0,
-    MobSpawnWaveCount=2,  # waves per step of growth
+    beginMobSpawnCount=-1,
+    MobSpawnWaveCount=1,  # waves per step of growth
     IncreaseMobSpawnAfterReachWave=1,  # enemies added per step
 )
 # Where the waves come out (x, z): inside the warriors' firing range, so an enemy shooting at a
-# barrier can be shot back. A wave takes at most half of them, rounded up: seven enemies.
+# barrier can be shot back. A wave takes at most half of those in use, rounded up.
 ENEMY_SPAWNS = ([(x, 21) for x in (-9, -4.5, 0, 4.5, 9)] + [(x, 22.5) for x in (-6.75, 6.75)] +
-                [(x, 24) for x in (-9, -4.5, 0, 4.5, 9)] + [(x, 25.5) for x in (-6.75, 6.75)])
+                [(x, 24) for x in (-9, -4.5, 0, 4.5, 9)] + [(x, 25.5) for x in (-6.75, 6.75)] +
+                # Stages open these as their waves grow, up to fourteen enemies; all of them in reach
+                # of the army, so no enemy can stand out of its fire.
+                [(0, 25.5)] + [(x, 22.5) for x in (-2.25, 2.25)] + [(x, 19.5) for x in (-9, -4.5, 0, 4.5, 9)] +
+                [(x, 18) for x in (-9, -4.5, 0, 4.5, 9)])
 # Rows of army positions, eight a row (up to three); one always stays free.
 ARMY_ROWS = 2
 # The coin chest's bursts.
@@ -59,24 +66,25 @@ ENEMY_TINTS = [(1, 1, 1, 1), (1, 0.78, 0.25, 1), (0.62, 0.42, 1, 1)]
 # The stage ladder, played over this level. Factors multiply the level's own values above
 # (`period` the wave delay, `growth` the pace at which waves grow, `enemyHealth` every enemy's
 # hit points), so a value tried on the level with --set acts on every stage. `firstWave` adds
-# to the size of the first wave; runners (type 1) and brutes (type 2) make up the given share
+# to the size of the first wave; `spawnPoints` are the first of ENEMY_SPAWNS in use, half of
+# them the most enemies a wave brings; runners (type 1) and brutes (type 2) make up the given share
 # of each wave from the given wave on; the last wave brings a boss of type `boss` with
 # `bossHealth` times its hit points. Gold: per enemy killed, each time every enemy that came is
 # dead, and per star of a win (given at the start of the next stage).
-STAGE_COLUMNS = ("name", "waves", "period", "growth", "firstWave", "enemyHealth", "runnersFrom", "runnerShare",
+STAGE_COLUMNS = ("name", "waves", "period", "growth", "firstWave", "enemyHealth", "spawnPoints", "runnersFrom", "runnerShare",
                  "brutesFrom", "bruteShare", "boss", "bossHealth", "warriorType", "killGold", "waveGold", "winGold")
 STAGES = [
-    # name       waves period growth first health  runners    brutes     boss  health warrior  kill wave win
-    ("Meadow",     6,  1.0,   1.0,   0,    1.0,    0, 0.0,     0, 0.0,     1,   2.0,    0,     2,   5,   5),
-    ("Creek",      7,  1.0,   1.0,   0,    1.0,    5, 0.25,    0, 0.0,     2,   1.0,    0,     2,   5,   5),
-    ("Hills",      8,  0.95,  1.1,   0,    1.0,    3, 0.25,    0, 0.0,     2,   1.5,    0,     2,   5,   5),
-    ("Ford",       8,  0.95,  1.2,   1,    1.1,    2, 0.3,     7, 0.15,    2,   2.0,    0,     2,   5,   5),
-    ("Pass",       9,  0.9,   1.25,  1,    1.2,    2, 0.3,     6, 0.15,    2,   2.5,    0,     2,   6,   5),
-    ("Ridge",      9,  0.9,   1.3,   1,    1.3,    1, 0.35,    5, 0.2,     2,   3.0,    1,     2,   6,   5),
-    ("Marsh",     10,  0.85,  1.4,   1,    1.4,    1, 0.35,    4, 0.2,     2,   3.5,    1,     2,   6,   5),
-    ("Cliffs",    10,  0.85,  1.5,   2,    1.5,    1, 0.4,     3, 0.25,    2,   4.0,    1,     2,   7,   5),
-    ("Ruins",     11,  0.8,   1.6,   2,    1.6,    1, 0.4,     3, 0.25,    2,   5.0,    1,     2,   7,   5),
-    ("Citadel",   12,  0.8,   1.8,   2,    1.8,    1, 0.45,    2, 0.3,     2,   6.0,    1,     2,   8,   0),
+    # name       waves period growth first health points runners    brutes     boss  health warrior  kill wave win
+    ("Meadow",    10,  1.0,   1.8,  -3,    1.0,   27,    4, 0.3,     8, 0.15,    2,   2.5,    0,     2,   5,   5),
+    ("Creek",     10,  1.0,   1.85, -3,    1.0,   27,    4, 0.3,     7, 0.2,     2,   3.0,    0,     2,   5,   5),
+    ("Hills",     10,  1.0,   1.9,  -3,    1.0,   27,    3, 0.3,     7, 0.2,     2,   3.5,    0,     2,   5,   5),
+    ("Ford",      10,  0.95,  1.9,  -3,    1.1,   27,    3, 0.35,    6, 0.2,     2,   3.5,    0,     2,   5,   5),
+    ("Pass",      11,  0.95,  1.9,  -3,    1.2,   27,    3, 0.35,    6, 0.2,     2,   4.0,    0,     2,   6,   5),
+    ("Ridge",     11,  0.95,  2.0,  -3,    1.25,  27,    3, 0.35,    6, 0.2,     2,   4.0,    0,     2,   6,   5),
+    ("Marsh",     11,  0.9,   2.0,  -3,    1.3,   27,    3, 0.35,    6, 0.2,     2,   4.5,    0,     2,   6,   5),
+    ("Cliffs",    11,  0.9,   2.0,  -3,    1.35,  27,    2, 0.4,     6, 0.2,     2,   5.0,    0,     2,   7,   5),
+    ("Ruins",     11,  0.9,   2.0,  -3,    1.4,   27,    2, 0.4,     5, 0.25,    2,   5.5,    0,     2,   7,   5),
+    ("Citadel",   12,  0.9,   2.1,  -3,    1.45,  27,    2, 0.45,    5, 0.25,    2,   6.0,    0,     2,   8,   0),
 ]
 
 OUT = os.path.join(ASSETS, "scenes", "Level1.json")

@@ -157,7 +157,7 @@ TEST(Autopilot, TheSameSeedPlaysTheSameRunAndTheBotLeavesTheGamesDrawsAlone) {
 
 TEST(Autopilot, TheReportCountsWhatTheEventLogHolds) {
     // Short waves end the game within the run; the retry key is never pressed.
-    const BotRun r = PlayBot("totals", "--bot novice --seconds 90 --seed 2 --set Spawner.WaveStartDelay=15");
+    const BotRun r = PlayBot("totals", "--bot novice --seconds 150 --seed 2 --set Spawner.WaveStartDelay=15");
     ASSERT_EQ(r.status, 0) << r.out;
     std::map<std::string, int> counted;
     for (const auto& e : r.events) ++counted[e["event"].get<std::string>()];

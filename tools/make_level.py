@@ -29,6 +29,7 @@ from stage_ui import STAGE_CARD, build_stage_ui
 # Fields of the level's GameManager that differ from the component's defaults.
 GAME = dict(
     ChestSpawnCount=8,  # trees standing at once
+    reuseFallenPositions=True,  # a new warrior takes a fallen one's place instead of piling on the first
     beginCoin=30,  # gold at the start of each stage
     itemPrices=[15, 40, 100, 200],  # an upgrade's price by its row's level: the shop fills over a stage
     # Type 2 at the table's 3.0 fires over every warrior, barrier and the character (shots fly

@@ -19,7 +19,7 @@ long Options::headlessFrames() const {
 
 const char* UsageText() {
     return "usage: basedefence [options]\n"
-           "  (no options)         open a window and play the stock level\n"
+           "  (no options)         open a window on the stock level's title screen\n"
            "  --headless           run without a window on a fixed time step\n"
            "  --scene NAME         scene from assets/scenes (default: Start, which loads Level1)\n"
            "  --scene-file FILE    load any scene file, for example a state dump\n"

@@ -190,7 +190,8 @@ void StageDirector::Play(int stage) {
         return;
     }
     if (!_title) return;
-    _title = false;
+    // A dump of the level from now on (a kept run) goes on in play, not at the title.
+    _title = showTitle = false;
     engine().time().SetTimeScale(1);
 }
 

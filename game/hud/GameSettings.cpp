@@ -18,6 +18,7 @@ constexpr const char* kVibration = "settings_vibration";
 constexpr const char* kFrameRate = "settings_show_frame_rate";
 constexpr const char* kFocus = "settings_pause_on_focus_loss";
 constexpr const char* kShadows = "settings_shadows";
+constexpr const char* kFullResolution = "settings_full_resolution";
 constexpr int kVolumeStep = 10;
 
 int Read(KeyValueStore& store, const char* key, int fallback) { return store.Has(key) ? store.Get(key) : fallback; }
@@ -37,6 +38,7 @@ GameSettings::Values GameSettings::Load(KeyValueStore& store) {
     v.showFrameRate = Read(store, kFrameRate, v.showFrameRate) != 0;
     v.pauseOnFocusLoss = Read(store, kFocus, v.pauseOnFocusLoss) != 0;
     v.shadows = Read(store, kShadows, v.shadows) != 0;
+    v.fullResolution = Read(store, kFullResolution, v.fullResolution) != 0;
     return v;
 }
 
@@ -47,10 +49,12 @@ void GameSettings::Save(KeyValueStore& store, const Values& v) {
     store.Set(kFrameRate, v.showFrameRate);
     store.Set(kFocus, v.pauseOnFocusLoss);
     store.Set(kShadows, v.shadows);
+    store.Set(kFullResolution, v.fullResolution);
 }
 
 void GameSettings::Fields(FieldVisitor& f) {
-    BD_FIELDS(f, volumeText, volumeBar, muteText, vibrationText, frameRateText, focusText, shadowsText, frameRate);
+    BD_FIELDS(f, volumeText, volumeBar, muteText, vibrationText, frameRateText, focusText, shadowsText, frameRate,
+              fullResolutionText);
 }
 
 void GameSettings::OnCreate() {
@@ -103,6 +107,7 @@ void GameSettings::Refresh() {
     SetOnOff(frameRateText.get(), _values.showFrameRate);
     SetOnOff(focusText.get(), _values.pauseOnFocusLoss);
     SetOnOff(shadowsText.get(), _values.shadows);
+    SetOnOff(fullResolutionText.get(), _values.fullResolution);
 }
 
 bool GameSettings::Invoke(const std::string& action, const std::string&) {
@@ -114,6 +119,7 @@ bool GameSettings::Invoke(const std::string& action, const std::string&) {
     else if (action == "ToggleFrameRate") v.showFrameRate = !v.showFrameRate;
     else if (action == "TogglePauseOnFocusLoss") v.pauseOnFocusLoss = !v.pauseOnFocusLoss;
     else if (action == "ToggleShadows") v.shadows = !v.shadows;
+    else if (action == "ToggleFullResolution") v.fullResolution = !v.fullResolution;
     else return false;
     Change(v);
     return true;

@@ -9,7 +9,7 @@ class KeyValueStore;
 class Text;
 
 // The player's settings: sound volume, mute, vibration, the frame-rate counter, pausing when
-// the window loses focus, and shadows. They live in the store under keys of their own, which
+// the window loses focus, shadows, and the browser's full resolution. They live in the store under keys of their own, which
 // the start of a level leaves alone, and take effect at once.
 class GameSettings final : public Component {
 public:
@@ -22,6 +22,8 @@ public:
         bool showFrameRate = false;
         bool pauseOnFocusLoss = true;
         bool shadows = true;
+        // The browser draws the scene at the display's every pixel, however slow the frames.
+        bool fullResolution = false;
         bool operator==(const Values&) const = default;
     };
     static Values Load(KeyValueStore& store);
@@ -35,6 +37,7 @@ public:
     Ref<Text> frameRateText;
     Ref<Text> focusText;
     Ref<Text> shadowsText;
+    Ref<Text> fullResolutionText;
     AssetRef<Template> frameRate;  // made when the counter is first asked for and none exists
 
     const Values& values() const { return _values; }
@@ -42,7 +45,7 @@ public:
     void Change(const Values& v);
 
     // Panel buttons: "VolumeUp", "VolumeDown", "ToggleMute", "ToggleVibration",
-    // "ToggleFrameRate", "TogglePauseOnFocusLoss", "ToggleShadows".
+    // "ToggleFrameRate", "TogglePauseOnFocusLoss", "ToggleShadows", "ToggleFullResolution".
     bool Invoke(const std::string& action, const std::string& argument) override;
     void Fields(FieldVisitor& f) override;
 

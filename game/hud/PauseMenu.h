@@ -2,9 +2,10 @@
 #include "platform/core/Object.h"
 
 // Stops the game under an overlay with Resume, Retry and Settings: from the pause button, the
-// Esc key, or the window losing focus (when the settings say so; focus back goes on). The
-// game's clock stands still while it shows. Not while a screen of its own holds the game (the
-// title, a won stage); the settings open over the title too.
+// Esc key, the window losing focus or the game going out of sight (when the settings say so;
+// focus back goes on, a game back in sight waits for Resume). The game's clock stands still
+// while it shows. Not while a screen of its own holds the game (the title, a won stage); the
+// settings open over the title too.
 class PauseMenu final : public Component {
 public:
     Ref<SceneObject> overlay;

@@ -76,7 +76,7 @@ TEST(StageChoice, TheNamedStageIsPlayedAndTheReportTellsIt) {
 }
 
 // A stage won ends a run with --stop-on-game-over, and its event says which, when and with how
-// many stars; without the option the run goes on at the win card.
+// many stars; without the option the run goes on: the autopilot taps the card's Next.
 TEST(StageChoice, AWonStageEndsTheRunAndIsLogged) {
     const std::string oneWave = " --bot good --set 'StageDirector.stages=[{\"waves\": 1}, {\"waves\": 1}]'";
     const StageRun won = Play("won", "--seconds 300 --stop-on-game-over" + oneWave);
@@ -94,8 +94,9 @@ TEST(StageChoice, AWonStageEndsTheRunAndIsLogged) {
 
     const StageRun on = Play("on", "--seconds " + std::to_string(event["time"].get<double>() + 20) + oneWave);
     ASSERT_EQ(on.status, 0) << on.out;
-    EXPECT_EQ(on.report["stage won"], true);
     EXPECT_GT(on.report["game time (s)"].get<double>(), event["time"].get<double>() + 19);
+    EXPECT_EQ(on.report["stage"], 2);
+    EXPECT_EQ(on.report["stage won"], false);
 }
 
 }  // namespace

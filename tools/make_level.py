@@ -76,7 +76,7 @@ STAGE_COLUMNS = ("name", "waves", "period", "growth", "firstWave", "enemyHealth"
                  "brutesFrom", "bruteShare", "boss", "bossHealth", "warriorType", "killGold", "waveGold", "winGold")
 STAGES = [
     # name       waves period growth first health points runners    brutes     boss  health warrior  kill wave win
-    ("Meadow",    10,  1.0,   1.8,  -3,    1.0,   27,    4, 0.3,     8, 0.15,    2,   2.5,    0,     2,   5,   5),
+    ("Meadow",    10,  1.0,   1.8,  -3,    1.0,   27,    4, 0.3,     8, 0.25,    2,   4.0,    0,     2,   5,   5),
     ("Creek",     10,  1.0,   1.85, -3,    1.0,   27,    4, 0.3,     7, 0.2,     2,   3.0,    0,     2,   5,   5),
     ("Hills",     10,  1.0,   1.9,  -3,    1.0,   27,    3, 0.3,     7, 0.2,     2,   3.5,    0,     2,   5,   5),
     ("Ford",      10,  0.95,  1.9,  -3,    1.1,   27,    3, 0.35,    6, 0.2,     2,   3.5,    0,     2,   5,   5),

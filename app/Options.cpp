@@ -151,6 +151,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         error = "--scene and --scene-file cannot be used together";
         return std::nullopt;
     }
+    if (o.continueRun && o.stage > 0) {
+        error = "--continue goes on with the kept run's own stage and cannot be used with --stage";
+        return std::nullopt;
+    }
     if (o.continueRun && (!o.scene.empty() || !o.sceneFile.empty())) {
         error = "--continue goes on with the kept run's own level and cannot be used with --scene or --scene-file";
         return std::nullopt;

@@ -51,6 +51,7 @@ TEST(StageChoice, AStageTheLadderDoesNotHaveStopsTheRunNamingTheRange) {
         {"--stage 11", "--stage 11: scene Level1 has stages 1 to 10"},
         {"--stage 3 --set 'StageDirector.stages=[{\"waves\": 2}]'", "--stage 3: scene Level1 has stages 1 to 1"},
         {"--stage 2 --scene KitDemo", "--stage 2: scene KitDemo has no stages"},
+        {"--stage 2 --continue --data-dir /tmp", "cannot be used with --stage"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -49,6 +49,7 @@ const char* UsageText() {
            "  --record FILE        window: save the input as an --input script\n"
            "  --stop-on-game-over  headless: end the run when the stage ends, won or lost\n"
            "  --stage N            play stage N of the ladder (no title screen)\n"
+           "  --schema             print every component with its fields as JSON\n"
            "  --continue           go on with the run kept in the store (paused in a window)\n"
            "  --version            print the version\n"
            "  --help               this text\n";
@@ -70,6 +71,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         std::string v;
         if (a == "--headless") o.headless = true;
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--schema") o.schema = true;
         else if (a == "--version") o.version = true;
         else if (a == "--continue") o.continueRun = true;
         else if (a == "--fullscreen") o.fullscreen = true;
@@ -134,7 +136,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.frameTime = s;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
-            if (auto wrong = numbers::ParseUnsigned(v, o.seed); !wrong.empty()) { error = "--seed takes a whole number >= 0: " + wrong; return std::nullopt; }
+            if (auto wrong = numbers::ParseUnsigned(v, o.seed); !wrong.empty()) { error = "--seed takes a whole number from 0 to 18446744073709551615: " + wrong; return std::nullopt; }
             o.seedGiven = true;
         } else if (a == "--width" || a == "--height") {
             long long n = 0;

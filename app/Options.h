@@ -8,6 +8,7 @@
 struct Options {
     bool headless = false;
     bool help = false;
+    bool schema = false;              // --schema: print every component's fields as JSON
     bool version = false;             // --version: print the version and stop
     bool continueRun = false;         // --continue: resume the run the store keeps, if any
     std::string scene;                // --scene NAME (one of assets/scenes); empty: the first scene

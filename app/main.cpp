@@ -2,12 +2,13 @@
 
 #include "app/Options.h"
 #include "app/Run.h"
+#include "platform/base/Log.h"
 
 int main(int argc, char** argv) {
     std::string error;
     auto options = ParseOptions(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "basedefence: %s\n", error.c_str());
+        std::fprintf(stderr, "basedefence: %s\n", logging::Cut(error).c_str());
         return 2;
     }
     if (options->version) {

@@ -176,6 +176,13 @@ obj("Water", [mesh("plane", "water", shadows=False), comp("Water", _speed=0.012)
 obj("Beach", [mesh("box", "beach", shadows=False)], pos=(0, -0.62, 0), scale=(ISLAND + 5, 1, ISLAND + 5))
 obj("Ground", [mesh("box", "ground", shadows=False), comp("BoxCollider"), comp("NavWalkable")],
     pos=(0, -0.5, 0), scale=(ISLAND, 1, ISLAND))
+# The island's rim: walls the character cannot pass, standing just off the grass at the water's
+# edge (nothing walkable lies beyond it). Whatever still falls off the world is brought back.
+RIM_HEIGHT = 4
+obj("Rim")
+for name, x, z, w, d in [("North", 0, ISLAND / 2 + 0.5, ISLAND + 2, 1), ("South", 0, -ISLAND / 2 - 0.5, ISLAND + 2, 1),
+                         ("East", ISLAND / 2 + 0.5, 0, 1, ISLAND + 2), ("West", -ISLAND / 2 - 0.5, 0, 1, ISLAND + 2)]:
+    obj(f"Rim/{name}", [comp("BoxCollider", size=[w, RIM_HEIGHT, d], center=[0, RIM_HEIGHT / 2, 0])], pos=(x, 0, z))
 obj("BaseFloor", [mesh("box", "sand", shadows=False)], pos=(BASE_CENTER[0], -0.49, BASE_CENTER[1]),
     scale=(BASE_SIZE[0], 1, BASE_SIZE[1]))
 for i, (c, size) in enumerate(PATHS):

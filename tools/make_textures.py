@@ -14,7 +14,7 @@ import random
 import struct
 import zlib
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "textures")
+OUT = os.path.join(os.environ.get("BD_ASSETS_OUT") or os.path.join(os.path.dirname(__file__), "..", "assets"), "textures")
 
 
 def write_png(path, w, h, pixels):
@@ -160,6 +160,8 @@ def ui_shapes():
                               (polygon([(600, 20), (540, 70), (600, 120), (490, 120), (490, 20)]), SHADE),
                               (rounded_box(300, 62, 210, 58, 18), WHITE)])
     save("disc", 128, 128, [(circle(64, 64, 62), WHITE)])
+    # Edge to edge: the percent pie's slices and back.
+    save("circle", 128, 128, [(circle(64, 64, 64), WHITE)])
     # A ring with a soft inner fill: the stick's base.
     save("stick_ring", 256, 256, [(circle(128, 128, 124), (1, 1, 1, 0.25)), (ring(128, 128, 118, 10), WHITE)])
     save("stick_knob", 128, 128, [(circle(64, 68, 60), SHADE), (circle(64, 62, 58), WHITE)])

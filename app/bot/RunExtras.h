@@ -29,7 +29,8 @@ public:
     void AfterFrame(double costMicros);
     // The run asked to end now (the stage is lost or won and --stop-on-game-over).
     bool done() const;
-    // Writes the recording; false with a message on stderr when it cannot.
+    // Writes the recording and closes the logs; false, with a line on stderr for each, when a
+    // file could not be written whole.
     bool Finish();
 
 private:

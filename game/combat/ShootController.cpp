@@ -1,13 +1,10 @@
 #include "game/combat/ShootController.h"
 
+#include "game/Layers.h"
 #include "game/combat/BulletController.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Object.h"
-
-namespace {
-constexpr int kWarriorBulletLayer = 15;
-}  // namespace
 
 void ShootController::Shoot(Vec3 direction, Vec3 position, Vec3 /*usedBulletDirection*/, Quat rotation,
                             int _attackerType, Transform& target) {
@@ -18,7 +15,7 @@ void ShootController::Shoot(Vec3 direction, Vec3 position, Vec3 /*usedBulletDire
 
     SceneObject& bullet = Instantiate(*LoadTemplate("Bullet"), position, Quat{1, 0, 0, 0});
     if (auto* flight = bullet.Get<BulletController>()) flight->Fire(direction, rotation, _attackerType, target);
-    if (_attackerType == 0) bullet.SetLayer(kWarriorBulletLayer);
+    if (_attackerType == 0) bullet.SetLayer(layers::kWarriorBullet);
 
     SceneObject& muzzle = Instantiate(*LoadTemplate("ShootEffect"), position, Quat{1, 0, 0, 0});
     Destroy(muzzle, gm->shootEffectDur);

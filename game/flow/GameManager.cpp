@@ -1,6 +1,7 @@
 #include "game/flow/GameManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/EventArguments.h"
 #include "game/Instance.h"
@@ -253,4 +254,6 @@ void GameManager::Fields(FieldVisitor& f) {
               IsNormalIncreaseArmy, normalIncreaseArmy, IsMultiplyIncreaseArmy, multiplyIncreaseArmy,
               _maxWoodToAdd, _woodNextY, _meatNextY, _woodFirstFillDur, defaultBulletSpeed,
               usedBulletDownForceXZ, usedBulletDownForceY, usedBulletDur);
+    // A price below 0 would pay the buyer.
+    f.RangeEach("itemPrices", itemPrices, 0, std::numeric_limits<int>::max());
 }

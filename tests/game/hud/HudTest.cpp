@@ -12,6 +12,7 @@
 #include "game/player/Player.h"
 #include "game/player/UIManager.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/base/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/ui/RectTransform.h"
@@ -288,6 +289,22 @@ TEST_F(Level, TheBestTimeIsKeptAndOnlyALongerRunReplacesIt) {
         world.Step(2);
         EXPECT_EQ(world.store().Get("best_time_survived"), stored);
     }
+}
+
+// Settings stored outside their ranges (a hand-edited store) are neither clamped nor read as
+// "on": each key's default holds, with one warning naming it.
+TEST(GameSettings, StoredValuesOutsideTheirRangeGiveTheDefaults) {
+    MemoryStore store;
+    store.Set("settings_volume", 150);
+    store.Set("settings_mute", 2);
+    store.Set("settings_shadows", -1);
+    store.Set("settings_vibration", 0);
+    logging::Capture log;
+    GameSettings::Values expected;
+    expected.vibration = false;
+    EXPECT_EQ(GameSettings::Load(store), expected);
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_TRUE(log.Contains("stored settings_mute: 2 is out of range (0 to 1); the default 0 is used"));
 }
 
 // Sounds from many sources at once start once: a big fight does not roar.

@@ -179,7 +179,11 @@ void StageDirector::Win() {
                                          {"stars", static_cast<double>(_stars)}});
     Player::Instance->AnimWin(true);
     if (FeedbackManager::Instance) FeedbackManager::Instance->Win().play(player.transform());
-    if (UIManager::Instance && UIManager::Instance->WinPanel) UIManager::Instance->WinPanel->SetActive(true);
+    if (UIManager* ui = UIManager::Instance.get()) {
+        // The stage is over: an open shop closes under the card.
+        if (ui->upgradePanel && ui->upgradePanel->activeSelf()) ui->UpgradePanelActive(false);
+        if (ui->WinPanel) ui->WinPanel->SetActive(true);
+    }
 }
 
 void StageDirector::Play(int stage) {

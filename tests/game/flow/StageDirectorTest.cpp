@@ -137,6 +137,7 @@ TEST_F(Stages, AStageIsWonWhenItsLastWaveIsBeatenAndNextStartsTheFollowingOne) {
     world.Step();
     EXPECT_EQ(TextAt("Canvas/Banner/Text"), "Last wave!");
     EXPECT_FALSE(director().stageWon()) << "won with the last wave standing";
+    UIManager::Instance->UpgradePanelActive(true);  // the shop open as the last enemy falls
     const int before = Gold();
     const int n2 = KillAll();
     ASSERT_TRUE(director().stageWon());
@@ -146,6 +147,7 @@ TEST_F(Stages, AStageIsWonWhenItsLastWaveIsBeatenAndNextStartsTheFollowingOne) {
     EXPECT_TRUE(Find("Player/Model").Get<Animator>()->GetBool("IsWin"));
     EXPECT_EQ(FeedbackManager::Instance->Win().plays(), 1);
     EXPECT_TRUE(UIManager::Instance->WinPanel->activeSelf());
+    EXPECT_FALSE(UIManager::Instance->upgradePanel->activeSelf());
     EXPECT_FALSE(Find("Canvas/Hud/Pause").activeSelf());
     EXPECT_FALSE(gm().IsGameEndedForever);
 
@@ -161,6 +163,16 @@ TEST_F(Stages, AStageIsWonWhenItsLastWaveIsBeatenAndNextStartsTheFollowingOne) {
     EXPECT_EQ(world.store().Get(StageDirector::StarsKey(1)), 3);
     EXPECT_EQ(world.store().Get(StageDirector::TimeKey(1)), static_cast<int>(std::ceil(director().stageTime())));
     EXPECT_EQ(world.store().Get(StageDirector::kReached), 2);
+
+    // The character stands still under the card, whatever the finger does.
+    const Vec3 at = Player::Instance->transform().position();
+    world.engine().input().Queue({InputEvent::Kind::MouseDown, {100, 100}, 0, {}});
+    world.Step();
+    world.engine().input().Queue({InputEvent::Kind::MouseMove, {300, 400}, 0, {}});
+    world.Step(30);
+    world.engine().input().Queue({InputEvent::Kind::MouseUp, {300, 400}, 0, {}});
+    world.Step();
+    EXPECT_LT(glm::distance(Player::Instance->transform().position(), at), 0.01f);
 
     // The clock of the stage stops, and no more waves come.
     const double time = director().stageTime();

@@ -41,6 +41,7 @@ struct Options {
     std::string recordFile;           // --record FILE
     std::vector<std::string> sets;    // --set [PATH:]Component.field=value, in order
     bool stopOnGameOver = false;      // --stop-on-game-over
+    int stage = 0;                    // --stage N: the stage played first; 0: as the store says
 
     // Frames of a headless run: --frames, or --seconds (default 10) in whole frames.
     long headlessFrames() const;

@@ -13,6 +13,7 @@
 #include "app/OutputFile.h"
 #include "app/Overrides.h"
 #include "app/RunKeeper.h"
+#include "app/StageChoice.h"
 #include "app/Summary.h"
 #include "app/bot/RunExtras.h"
 #include "game/GameRegistration.h"
@@ -175,12 +176,18 @@ int Run(const Options& options) {
 
     InputScript script;
     std::unique_ptr<RunExtras> extras;
+    std::unique_ptr<StageChoice> stages;
     // Shared: in a browser the page's frames keep it after this call has returned.
     auto keeper = std::make_shared<RunKeeper>(engine);
     // Only a store on disk outlives the run; a headless run without a folder keeps nothing.
     const bool keeps = mode == Mode::Window || !options.dataDir.empty();
     try {
         extras = std::make_unique<RunExtras>(options, engine);
+        // A player at the window starts at the title; a script, the autopilot or a recording
+        // starts playing at once, so what it does reaches the game as it would headless.
+        const bool title = mode == Mode::Window && options.inputFile.empty() && options.bot.empty() &&
+                           options.recordFile.empty() && options.stage == 0;
+        stages = std::make_unique<StageChoice>(engine, options.stage, title);
         if (!options.inputFile.empty()) script = InputScript::Load(options.inputFile);
         if (!options.sceneFile.empty())
             engine.LoadSceneFile(options.sceneFile);
@@ -195,11 +202,13 @@ int Run(const Options& options) {
             engine.LoadPendingScene();
         }
         extras->CheckOverridesApplied();
+        stages->CheckApplied(*engine.scene());
         // A player's plain window (and the page, which has no command line) goes on with the run
         // it kept, under the pause screen: Resume plays on, Retry starts afresh. A window told
-        // what to play (a scene, a script, a recording, the bot) starts as told.
+        // what to play (a scene, a script, a recording, the bot, a stage) starts as told.
         const bool plainWindow = mode == Mode::Window && options.scene.empty() && options.sceneFile.empty() &&
-                                 options.inputFile.empty() && options.recordFile.empty() && options.bot.empty();
+                                 options.inputFile.empty() && options.recordFile.empty() && options.bot.empty() &&
+                                 options.stage == 0;
         if ((options.continueRun || plainWindow) && !keeper->Continue(mode == Mode::Window) && options.continueRun)
             logging::Info("no run is kept: the level starts afresh");
     } catch (const OverrideError& e) {

@@ -250,6 +250,18 @@ def guide_icons():
                               (minus(ring(70, 64, 50, 9), polygon([(70, 64), (0, 0), (0, 128)])), WHITE)])
 
 
+def stage_icons():
+    """The stage ladder's star (white, tinted by its image: gold won, dark not) and lock."""
+    s = 128
+
+    def star(r_out, r_in):
+        return polygon([(64 + (r_out if k % 2 == 0 else r_in) * math.sin(k * math.pi / 5),
+                         68 - (r_out if k % 2 == 0 else r_in) * math.cos(k * math.pi / 5)) for k in range(10)])
+    save("icon_star", s, s, [(star(62, 27), (0.1, 0.1, 0.15, 0.9)), (star(52, 21), WHITE)])
+    save("icon_lock", s, s, [(ring(64, 48, 26, 10), WHITE), (rounded_box(64, 84, 40, 32, 8), WHITE),
+                             (circle(64, 80, 8), OUTLINE), (rounded_box(64, 92, 3, 10, 2), OUTLINE)])
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     tile_noise("grass", 128, (0.93, 0.96, 0.9), [(0.8, 0.9, 0.75), (1.0, 1.0, 0.92), (0.86, 0.95, 0.82)], 3)
@@ -257,6 +269,7 @@ def main():
     ui_shapes()
     icons()
     guide_icons()
+    stage_icons()
     print("wrote textures to", os.path.normpath(OUT))
 
 

@@ -48,7 +48,8 @@ void RunExtras::AfterFrame(double costMicros) {
 }
 
 bool RunExtras::done() const {
-    return options_.stopOnGameOver && engine_.events().Count("game_over") > 0;
+    return options_.stopOnGameOver &&
+           (engine_.events().Count("game_over") > 0 || engine_.events().Count("stage_won") > 0);
 }
 
 bool RunExtras::Finish() {

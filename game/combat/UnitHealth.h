@@ -13,6 +13,8 @@ public:
     Ref<Image> hpEffectImage;  // trails the health image down
     bool _isAlive = true;
 
+    float maxHitPoints() const { return _maxHP; }
+
     // A bullet's hit; ignored once dead. The killing hit runs Die() and leaves the bar alone.
     void TakeDamage(int _damage);
 

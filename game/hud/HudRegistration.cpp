@@ -6,6 +6,8 @@
 #include "game/hud/PauseMenu.h"
 #include "game/hud/Readability.h"
 #include "game/hud/SoundCue.h"
+#include "game/hud/StageHud.h"
+#include "game/hud/TitleScreen.h"
 #include "game/hud/WaveAlert.h"
 #include "platform/core/Registry.h"
 
@@ -24,4 +26,6 @@ void RegisterHudComponents() {
     r.Register<ViewFit>("ViewFit");
     r.Register<OpeningView>("OpeningView");
     r.Register<FollowAhead>("FollowAhead");
+    r.Register<StageHud>("StageHud");
+    r.Register<TitleScreen>("TitleScreen");
 }

@@ -30,6 +30,8 @@ public:
     void HPChanged();
     void CapacityChanged();
 
+    int maxHp() const { return _maxHp; }
+
     void AnimWin(bool value);
     // Scene event "AnimWin" with "true" or "false".
     bool Invoke(const std::string& action, const std::string& argument) override;

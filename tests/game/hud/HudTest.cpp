@@ -205,6 +205,7 @@ TEST_F(Level, FocusLossPausesOnlyWhenTheSettingsSaySo) {
 // enemies out of view, each on the border of the area the arrows keep to.
 TEST_F(Level, AWaveStartsWithABannerASoundAndArrowsTowardsEnemiesOutOfView) {
     Open();
+    Spawner::Instance->pointsInUse = 14;  // the far points only: the nearer ones lie in view
     const double delay = Spawner::Instance->WaveStartDelay;
     world.StepSeconds(delay - 10);
     EXPECT_EQ(Find("Canvas/Hud/Wave/Text").Get<Text>()->text, "Wave 1 in 0:10");

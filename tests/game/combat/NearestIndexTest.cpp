@@ -10,10 +10,11 @@
 
 namespace {
 
-// The pick the full stable sort by distance makes: what the grid must find.
+// The pick the full stable sort by distance makes, found by the one pass that stands for it
+// (Targeting.TheNearestIsWhatTheStableSortPutsFirst holds the two side by side): what the grid
+// must find.
 Transform* BySort(const std::vector<Ref<Transform>>& roster, const Vec3& from) {
-    if (roster.empty()) return nullptr;
-    return EnemyChecker::SortByDistance(roster, from).front().get();
+    return EnemyChecker::NearestByDistance(roster, from);
 }
 
 struct Lcg {

@@ -9,6 +9,7 @@ colour tints them); icons carry their own colours. Pure Python: no imaging libra
     python3 tools/make_textures.py
 """
 import math
+import multiprocessing
 import os
 import random
 import struct
@@ -112,14 +113,27 @@ def paint(w, h, layers, background=(1, 1, 1, 0)):
     return rows
 
 
+# Images to draw, drawn side by side in forked processes (the shapes are closures, which only a
+# fork carries over).
+JOBS = []
+
+
 def save(name, w, h, layers, background=(1, 1, 1, 0)):
-    write_png(os.path.join(OUT, name + ".png"), w, h, paint(w, h, layers, background))
+    JOBS.append(lambda: write_png(os.path.join(OUT, name + ".png"), w, h, paint(w, h, layers, background)))
+
+
+def _draw(index):
+    JOBS[index]()
 
 
 # --- Ground detail ----------------------------------------------------------------------------
 
 def tile_noise(name, size, base, spots, seed):
     """A seamless light texture: soft blotches of `spots` colours over `base`."""
+    JOBS.append(lambda: _tile_noise(name, size, base, spots, seed))
+
+
+def _tile_noise(name, size, base, spots, seed):
     rnd = random.Random(seed)
     blobs = [(rnd.uniform(0, size), rnd.uniform(0, size), rnd.uniform(6, 22), rnd.choice(spots)) for _ in range(70)]
     blades = [(rnd.uniform(0, size), rnd.uniform(0, size), rnd.uniform(-0.5, 0.5)) for _ in range(160)]
@@ -132,6 +146,8 @@ def tile_noise(name, size, base, spots, seed):
                 dx = min(abs(i - bx), size - abs(i - bx))
                 dy = min(abs(j - by), size - abs(j - by))
                 t = max(0.0, 1 - math.hypot(dx, dy) / br)
+                if t == 0:
+                    continue  # out of the blotch's reach, the colour stays as it is
                 t = t * t * (3 - 2 * t) * 0.6
                 c = [c[k] * (1 - t) + bc[k] * t for k in range(3)]
             for bx, by, lean in blades:
@@ -270,6 +286,9 @@ def main():
     icons()
     guide_icons()
     stage_icons()
+    # The two noise tiles take longest; they go first.
+    with multiprocessing.get_context("fork").Pool(min(len(JOBS), os.cpu_count() or 1)) as pool:
+        pool.map(_draw, range(len(JOBS)), chunksize=1)
     print("wrote textures to", os.path.normpath(OUT))
 
 

@@ -2,6 +2,7 @@
 
 #include "app/Options.h"
 #include "app/Run.h"
+#include "platform/base/Log.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -14,5 +15,8 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    return Run(*options);
+    const int status = Run(*options);
+    // Lines that came again and again were written once; their counts close the run.
+    logging::WriteRepeats();
+    return status;
 }

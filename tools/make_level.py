@@ -111,7 +111,10 @@ obj("Sun", [comp("DirectionalLight", color=[1, 0.96, 0.86, 1], intensity=1.0, sh
                  shadowStrength=0.5, ambient=[0.6, 0.64, 0.72, 1])], rot=(52, -32, 0))
 FOLLOW_OFFSET, FIGHT_OFFSET = (0, 19, -13.5), (0, 30, -21)
 obj("Main Camera", [comp("Camera", fieldOfView=60, nearClip=0.5, farClip=250, background=[0.56, 0.82, 0.96, 1]),
-                    comp("ViewFit", portraitFieldOfView=60, landscapeFieldOfView=44)],
+                    comp("ViewFit", portraitFieldOfView=60, landscapeFieldOfView=44),
+                    # Whatever rig is live, the character and the enemies that can reach it stay in
+                    # the clear part of the screen.
+                    comp("CameraFraming")],
     pos=FOLLOW_OFFSET, rot=(56, 0, 0))
 obj("Cameras")
 obj("Cameras/Follow", [comp("VirtualCamera", priority=10, follow="Player", offset=list(FOLLOW_OFFSET), lookAt=True,

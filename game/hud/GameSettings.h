@@ -9,7 +9,7 @@ class KeyValueStore;
 class Text;
 
 // The player's settings: sound volume, mute, vibration, the frame-rate counter, pausing when
-// the window loses focus, and shadows. They live in the store under keys of their own, which
+// the window loses focus, shadows, and less motion (no shake of the view when hit). They live in the store under keys of their own, which
 // the start of a level leaves alone, and take effect at once.
 class GameSettings final : public Component {
 public:
@@ -22,6 +22,7 @@ public:
         bool showFrameRate = false;
         bool pauseOnFocusLoss = true;
         bool shadows = true;
+        bool reduceMotion = false;
         bool operator==(const Values&) const = default;
     };
     static Values Load(KeyValueStore& store);
@@ -35,6 +36,7 @@ public:
     Ref<Text> frameRateText;
     Ref<Text> focusText;
     Ref<Text> shadowsText;
+    Ref<Text> reduceMotionText;
     AssetRef<Template> frameRate;  // made when the counter is first asked for and none exists
 
     const Values& values() const { return _values; }
@@ -42,7 +44,7 @@ public:
     void Change(const Values& v);
 
     // Panel buttons: "VolumeUp", "VolumeDown", "ToggleMute", "ToggleVibration",
-    // "ToggleFrameRate", "TogglePauseOnFocusLoss", "ToggleShadows".
+    // "ToggleFrameRate", "TogglePauseOnFocusLoss", "ToggleShadows", "ToggleReduceMotion".
     bool Invoke(const std::string& action, const std::string& argument) override;
     void Fields(FieldVisitor& f) override;
 
@@ -52,6 +54,10 @@ private:
     void Apply(bool fromStore);
     void Refresh();
 
+    // A frame-rate counter shows (the command line may have turned one on without the settings).
+    bool CounterShown();
+
     Values _values;
+    bool _counterShown = false;  // as the panel last showed it
     bool _seenMuted = false;  // the sound's mute as last seen (the M key changes it behind our back)
 };

@@ -1,4 +1,5 @@
 #include "game/GameRegistration.h"
+#include "game/hud/CameraFraming.h"
 #include "game/hud/GameOverSummary.h"
 #include "game/hud/GameSettings.h"
 #include "game/hud/Guide.h"
@@ -24,4 +25,5 @@ void RegisterHudComponents() {
     r.Register<ViewFit>("ViewFit");
     r.Register<OpeningView>("OpeningView");
     r.Register<FollowAhead>("FollowAhead");
+    r.Register<CameraFraming>("CameraFraming");
 }

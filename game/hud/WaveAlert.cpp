@@ -89,9 +89,14 @@ void WaveAlert::EdgeArrows() {
     size_t used = 0;
     const UIManager* ui = UIManager::Instance.get();
     const bool shop = ui && ui->upgradePanel && ui->upgradePanel->activeSelf();
+    // What the arrows keep outside of is what the player sees uncovered (shots are judged by it).
+    const float scale = !arrows.empty() && arrows[0] ? screenpoint::Scale(*arrows[0]) : 1.0f;
+    screenpoint::ClearView& view = scene().System<screenpoint::ClearView>();
+    view.margin = edgeMargin * scale;
+    view.top = topBand * scale;
+    view.scale = scale;
     if (gm && !gm->IsGameEndedForever && !shop) {
-        const float scale = !arrows.empty() && arrows[0] ? screenpoint::Scale(*arrows[0]) : 1.0f;
-        const screenpoint::Area area = screenpoint::Usable(scene(), edgeMargin * scale, topBand * scale);
+        const screenpoint::Area area = screenpoint::ClearArea(scene());
         for (const Ref<Enemy>& e : gm->EnemiesList) {
             if (used >= arrows.size()) break;
             const Enemy* enemy = e.get();

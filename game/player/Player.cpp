@@ -14,6 +14,7 @@
 #include "game/player/Block.h"
 #include "game/player/Joystick.h"
 #include "platform/base/Log.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -333,6 +334,18 @@ void Player::TakeDamage(int _damage) {
     } else if (canChangeMyMat) {
         StartRoutine(CorrectingMat2());
     }
+}
+
+void Player::TakeHit(int _damage, const std::string& by, bool seen) {
+    if (!IsAlive) return;
+    ++_hitsTaken;
+    _lastDamage = _damage;
+    _lastHitBy = by;
+    engine().events().Tell("player_hit", {{"damage", static_cast<double>(_damage)},
+                                          {"hp", static_cast<double>(std::max(0, _currentHp - _damage))},
+                                          {"by", by.c_str()},
+                                          {"on_screen", seen ? 1.0 : 0.0}});
+    TakeDamage(_damage);
 }
 
 Routine Player::CorrectingMat2() {

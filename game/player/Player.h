@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "game/flow/GameData.h"
@@ -39,6 +40,14 @@ public:
 
     // An enemy bullet hit the character.
     void TakeDamage(int _damage);
+    // The same from a unit of kind `by`, which stood in the player's view when it fired or not:
+    // tells the hit as an event and remembers who it was.
+    void TakeHit(int _damage, const std::string& by, bool seen);
+    // Hits taken so far (a hit while dead does not count), and the kind of the last attacker.
+    int hitsTaken() const { return _hitsTaken; }
+    int lastDamage() const { return _lastDamage; }
+    const std::string& lastHitBy() const { return _lastHitBy; }
+    int maxHp() const { return _maxHp; }
 
     // Shows one destroy effect per landed item; hands nothing over (a code-0 hand-over).
     void SellAllBlocksLeft();
@@ -161,4 +170,7 @@ private:
     bool canChangeMyMat = true;
     std::vector<Ref<Collider>> _touching;  // one entry per contact of one of our colliders
     int _handOvers = 0;                    // hand-overs started so far; the last one owns the flag
+    int _hitsTaken = 0;
+    int _lastDamage = 0;
+    std::string _lastHitBy;
 };

@@ -189,9 +189,11 @@ TEST_F(Level, FocusLossPausesOnlyWhenTheSettingsSaySo) {
 }
 
 // A wave is seen coming: its banner and sound, and arrows at the screen's edge towards the
-// enemies out of view, each on the border of the area the arrows keep to.
+// enemies out of view (here the character stands far south, out of their reach, so the view
+// does not widen to them), each on the border of the area the arrows keep to.
 TEST_F(Level, AWaveStartsWithABannerASoundAndArrowsTowardsEnemiesOutOfView) {
     Open();
+    Find("Player").transform().SetPosition({0, 0, -30});
     const double delay = Spawner::Instance->WaveStartDelay;
     world.StepSeconds(delay - 10);
     EXPECT_EQ(Find("Canvas/Hud/Wave/Text").Get<Text>()->text, "Wave 1 in 0:10");
@@ -211,7 +213,7 @@ TEST_F(Level, AWaveStartsWithABannerASoundAndArrowsTowardsEnemiesOutOfView) {
         EXPECT_GE(p.y, 0);
         EXPECT_LT(p.y, screen.height);
     }
-    // The enemies come out far to the north of the character standing in its base.
+    // The enemies come out far to the north of the character.
     EXPECT_GT(shown, 0);
     EXPECT_LE(shown, static_cast<int>(GameManager::Instance->EnemiesList.size()));
     world.StepSeconds(3);

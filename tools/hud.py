@@ -80,6 +80,9 @@ def build_hud(s):
     obj("Canvas/Banner/Back", [rect((860, 170)), image((0.75, 0.12, 0.12, 0.92), sprite="ribbon", raycast=False)])
     obj("Canvas/Banner/Text", [rect((700, 140), pos=(0, 6)), outlined("Enemies incoming!", 70, (1, 0.95, 0.85, 1), width=5)])
 
+    # A hit on the character: the screen's edge glows red a moment (the game sets its colour).
+    obj("Canvas/HitEdge", [stretch(), image((0.9, 0.05, 0.05, 0), sprite="edge_glow", raycast=False)], active=False)
+
     # --- Game over: a card with the run's figures -----------------------------------------------
     end = "Canvas/GameOver"
     obj(end, [stretch(), image((0.25, 0.02, 0.04, 0.72))], active=False)
@@ -157,6 +160,7 @@ def build_hud(s):
                          comp("WaveAlert", countdownText="Canvas/Hud/Wave/Text", countdownChip="Canvas/Hud/Wave",
                               banner="Canvas/Banner", bannerText="Canvas/Banner/Text",
                               arrows=[f"Canvas/EnemyArrows/Arrow{i}" for i in range(ARROWS)])])
+    obj("Managers/Feel", [comp("HitFeedback", edge="Canvas/HitEdge", damageText="DamageText", killPop="KillPop")])
     obj("Managers/Guide", [comp("Guide", hand="Canvas/Guide/Hand", edgeArrow="Canvas/Guide/Edge", groundArrow="GuideArrow",
                                 dragHint="Canvas/Guide/DragHint")])
     obj("Managers/Settings", [comp("GameSettings", volumeText="Canvas/Settings/Card/Volume/Bar/Text",

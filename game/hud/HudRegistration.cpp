@@ -3,6 +3,7 @@
 #include "game/hud/GameOverSummary.h"
 #include "game/hud/GameSettings.h"
 #include "game/hud/Guide.h"
+#include "game/hud/HitFeedback.h"
 #include "game/hud/HudCounters.h"
 #include "game/hud/PauseMenu.h"
 #include "game/hud/Readability.h"
@@ -26,4 +27,5 @@ void RegisterHudComponents() {
     r.Register<OpeningView>("OpeningView");
     r.Register<FollowAhead>("FollowAhead");
     r.Register<CameraFraming>("CameraFraming");
+    r.Register<HitFeedback>("HitFeedback");
 }

@@ -41,6 +41,39 @@ def title(s, path, value, y, width=620):
     s.obj(path + "/Text", [rect((width - 40, 120), pos=(0, 4)), text(value, 72, INK)])
 
 
+def stat_rows(s, card_path, rows, top=190, step=108, width=740, best=None):
+    """Rows of a result card: a label on the left and a value on the right, one per
+    (name, label, value); the row named `best` stands out in gold."""
+    for k, (name, label, value) in enumerate(rows):
+        r = f"{card_path}/{name}"
+        highlight = name == best
+        s.obj(r, [rect((width, 96), pos=(0, top - k * step)),
+                  image((1, 1, 1, 0.16 if highlight else 0.08), sprite="row", raycast=False)])
+        s.obj(r + "/Label", [rect((width - 280, 80), pos=(-120, 0)), text(label, 46, (0.86, 0.92, 1, 1), align=LEFT, bold=False)])
+        s.obj(r + "/Value", [rect((240, 80), pos=(width / 2 - 140, 0)),
+                             text(value, 54, GOLD if highlight else (1, 1, 1, 1), align=RIGHT)])
+
+
+def hint_row(s, path, y, width=740):
+    """A tip on a result card: one line the game writes, on a gold-edged strip."""
+    s.obj(path, [rect((width, 110), pos=(0, y)), image((1, 0.74, 0.2, 0.22), sprite="row", raycast=False)])
+    s.obj(path + "/Text", [rect((width - 50, 100)), text("Tip", 40, (1, 0.93, 0.7, 1), bold=True)])
+
+
+def result_card(s, root, dim, icon, heading, heading_color, subtitle, rows, best=None, size=(860, 1260), icon_name="Icon"):
+    """The card at the end of a level: a dimmed screen, an icon, a heading, a subtitle, the run's
+    figures as rows and a tip strip; returns the card's path (buttons go on it)."""
+    s.obj(root, [stretch(), image(dim)], active=False)
+    c = root + "/Card"
+    card(s, c, size)
+    s.obj(f"{c}/{icon_name}", [rect((150, 150), pos=(0, 530)), image((1, 1, 1, 1), sprite=icon, raycast=False)])
+    s.obj(c + "/Title", [rect((820, 130), pos=(0, 395)), outlined(heading, 104, heading_color, width=5)])
+    s.obj(c + "/Subtitle", [rect((820, 70), pos=(0, 310)), text(subtitle, 48, (1, 0.9, 0.85, 1), bold=False)])
+    stat_rows(s, c, rows, top=200, best=best)
+    hint_row(s, c + "/Hint", 200 - len(rows) * 108 - 20)
+    return c
+
+
 def build_hud(s):
     obj = s.obj
 
@@ -85,25 +118,14 @@ def build_hud(s):
 
     # --- Game over: a card with the run's figures -----------------------------------------------
     end = "Canvas/GameOver"
-    obj(end, [stretch(), image((0.25, 0.02, 0.04, 0.72))], active=False)
-    c = end + "/Card"
-    card(s, c, (860, 1240))
-    obj(c + "/Skull", [rect((150, 150), pos=(0, 520)), image((1, 1, 1, 1), sprite="icon_skull", raycast=False)])
-    obj(c + "/Title", [rect((820, 130), pos=(0, 385)), outlined("GAME OVER", 104, (1, 0.42, 0.36, 1), width=5)])
-    obj(c + "/Subtitle", [rect((820, 70), pos=(0, 300)), text("Your hero has fallen", 48, (1, 0.9, 0.85, 1), bold=False)])
-    rows = [("Time", "Time survived", "0:00"), ("Waves", "Waves", "0"), ("Kills", "Enemies killed", "0"),
-            ("Warriors", "Warriors made", "0"), ("Best", "Best time", "0:00")]
-    for k, (name, label, value) in enumerate(rows):
-        r = f"{c}/{name}"
-        obj(r, [rect((740, 96), pos=(0, 190 - k * 108)), image((1, 1, 1, 0.08 if name != "Best" else 0.16), sprite="row",
-                                                                  raycast=False)])
-        obj(r + "/Label", [rect((460, 80), pos=(-120, 0)), text(label, 46, (0.8, 0.88, 1, 1), align=LEFT, bold=False)])
-        obj(r + "/Value", [rect((240, 80), pos=(230, 0)), text(value, 54, (1, 1, 1, 1) if name != "Best" else GOLD,
-                                                              align=RIGHT)])
+    c = result_card(s, end, (0.25, 0.02, 0.04, 0.72), "icon_skull", "GAME OVER", (1, 0.42, 0.36, 1),
+                    "Your hero has fallen",
+                    [("Time", "Time survived", "0:00"), ("Waves", "Waves survived", "0"), ("Kills", "Enemies killed", "0"),
+                     ("Warriors", "Warriors made", "0"), ("Best", "Best time", "0:00")], best="Best", icon_name="Skull")
     obj(f"{c}/Best/New", [rect((210, 60), pos=(90, 46)), image((0.3, 0.82, 0.35, 1), sprite="chip", raycast=False)],
         active=False)
-    obj(f"{c}/Best/New/Text", [rect((200, 56)), text("NEW BEST!", 34)])
-    obj(c + "/Retry", [rect((480, 160), pos=(0, -465)), image(GOLD, sprite="button"),
+    obj(f"{c}/Best/New/Text", [rect((200, 56)), text("NEW BEST!", 36)])
+    obj(c + "/Retry", [rect((480, 150), pos=(0, -500)), image(GOLD, sprite="button"),
                        comp("Button", target="Managers/Ui", action="Retry")])
     obj(c + "/Retry/Icon", [rect((80, 80), pos=(-140, 6)), image(INK, sprite="icon_retry", raycast=False)])
     obj(c + "/Retry/Label", [rect((300, 120), pos=(50, 6)), text("RETRY", 72, INK)])
@@ -175,4 +197,5 @@ def build_hud(s):
     c = end + "/Card"
     obj("Managers/Summary", [comp("GameOverSummary", timeText=c + "/Time/Value", wavesText=c + "/Waves/Value",
                                   killsText=c + "/Kills/Value", warriorsText=c + "/Warriors/Value",
-                                  bestText=c + "/Best/Value", newBest=c + "/Best/New")])
+                                  bestText=c + "/Best/Value", newBest=c + "/Best/New", causeText=c + "/Subtitle",
+                                  hintText=c + "/Hint/Text")])

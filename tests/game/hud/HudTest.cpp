@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/combat/Enemy.h"
 #include "game/combat/Spawner.h"
 #include "game/economy/Tree.h"
 #include "game/flow/GameManager.h"
+#include "game/hud/GameOverSummary.h"
 #include "game/hud/GameSettings.h"
 #include "game/hud/PauseMenu.h"
 #include "game/hud/SoundCue.h"
@@ -14,6 +16,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/support/TestWorld.h"
@@ -277,6 +280,78 @@ TEST_F(Level, TheBestTimeIsKeptAndOnlyALongerRunReplacesIt) {
         world.Step(2);
         EXPECT_EQ(world.store().Get("best_time_survived"), stored);
     }
+}
+
+// The card tells what shot the character down, counts the waves it survived as the run's report
+// does (the wave it fell in does not count), and gives a hint from the run.
+TEST_F(Level, TheGameOverCardNamesTheAttackerAndCountsTheWavesSurvived) {
+    Open();
+    world.StepSeconds(Spawner::Instance->WaveStartDelay + 15);
+    ASSERT_TRUE(GameManager::Instance->IsGameEndedForever);
+    EXPECT_EQ(Spawner::Instance->wave(), 1);
+    EXPECT_EQ(Find("Canvas/GameOver/Card/Waves/Value").Get<Text>()->text, "0");
+    EXPECT_EQ(Find("Canvas/GameOver/Card/Waves/Label").Get<Text>()->text, "Waves survived");
+    EXPECT_EQ(Find("Canvas/GameOver/Card/Subtitle").Get<Text>()->text, "Shot down by an enemy");
+    // No warrior stood when the wave came.
+    EXPECT_EQ(Find("Canvas/GameOver/Card/Hint/Text").Get<Text>()->text, "Build warriors before the wave");
+}
+
+// A hit is felt: the edge glows, the device vibrates, the damage rises over the character and the
+// view shakes, unless the player asked for less motion. A fallen enemy pops.
+TEST_F(Level, AHitIsFeltAndLessMotionKeepsTheViewStill) {
+    for (const bool still : {false, true}) {
+        SCOPED_TRACE(still);
+        Open();
+        GameSettings::Values v = GameSettings::Instance->values();
+        v.reduceMotion = still;
+        GameSettings::Instance->Change(v);
+        world.Step(5);
+        const Camera* camera = Camera::Main(world.scene());
+        const Vec3 before = camera->poseOffset();
+        const int buzz = world.vibration().count;
+        Player::Instance->TakeHit(2, "enemy", true);
+        world.Step(2);
+        EXPECT_TRUE(Find("Canvas/HitEdge").activeSelf());
+        EXPECT_GT(Find("Canvas/HitEdge").Get<Image>()->color.a, 0.3f);
+        EXPECT_EQ(world.vibration().count, buzz + 1);
+        const SceneObject* number = world.scene().FindByPath("DamageText");
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->GetInChildren<Text>()->text, "-2");
+        EXPECT_EQ(glm::distance(camera->poseOffset(), before) > 0.01f, !still);
+        world.StepSeconds(1);
+        EXPECT_FALSE(Find("Canvas/HitEdge").activeSelf());
+        EXPECT_LT(glm::distance(camera->poseOffset(), before), 0.01f);
+    }
+    SceneObject& made = world.scene().Instantiate(*world.engine().assets().Get<Template>("Enemy"), Vec3(0, 0, 5), Quat{1, 0, 0, 0});
+    Enemy& enemy = *made.Get<Enemy>();
+    enemy.StartEnemy(0);
+    GameManager::Instance->EnemySpawned(enemy);
+    world.Step();
+    enemy.TakeDamage(100);
+    world.StepSeconds(0.06);
+    EXPECT_NE(world.scene().FindByPath("KillPop"), nullptr);
+    EXPECT_GT(made.transform().localScale().x, 1.1f);
+    world.StepSeconds(0.5);
+    EXPECT_NEAR(made.transform().localScale().x, 1.0f, 1e-3f);
+}
+
+TEST(GameOverSummary, TheHintFollowsWhatTheRunLacked) {
+    using Run = GameOverSummary::Run;
+    struct Case {
+        Run run;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {Run{0, 3, 1, 0, false, 100, 5}, "Build warriors before the wave"},
+        {Run{2, 2, 0, 0, false, 100, 5}, "Buy health in the shop"},
+        {Run{2, 2, 0, 0, false, 3, 5}, "Raise barriers to shield your warriors"},
+        {Run{2, 4, 1, 2, true, 500, 25}, "Keep behind your warriors when a wave comes"},
+        {Run{2, 4, 1, 1, false, 30, 10}, "Buy health in the shop"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GameOverSummary::Hint(c.run), c.hint);
+    EXPECT_EQ(GameOverSummary::Cause("enemy"), "Shot down by an enemy");
+    EXPECT_EQ(GameOverSummary::Cause("big_brute"), "Shot down by a big brute");
+    EXPECT_EQ(GameOverSummary::Cause(""), "");
 }
 
 // Sounds from many sources at once start once: a big fight does not roar.

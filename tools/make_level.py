@@ -452,14 +452,16 @@ obj(SHOP + "/Panel/Close/Icon", [rect((70, 70)), image((1, 1, 1, 1), sprite="ico
 rows = [("speed", "SPEED", "icon_speed", "BuySpeedUpgrade"), ("healt", "HEALTH", "icon_heart", "BuyHealtUpgrade"),
         ("capacity", "CAPACITY", "icon_bag", "BuyCapacityUpgrade"), ("damage", "DAMAGE", "icon_sword", "BuyDamageUpgrade"),
         ("attackrate", "ATTACK RATE", "icon_clock", "BuyAttackRateUpgrade")]
-ui_fields = {"levelTexts": [], "priceTexts": [], "adsPriceTexts": []}
+ui_fields = {"levelTexts": [], "priceTexts": [], "adsPriceTexts": [], "nextTexts": []}
 for k, (field, label, icon, buy) in enumerate(rows):
     row = f"{SHOP}/Panel/Row{k}"
     obj(row, [rect((860, 200), pos=(0, 420 - k * 222)), image((1, 1, 1, 0.09), sprite="row", raycast=False)])
     obj(row + "/IconBack", [rect((150, 150), pos=(-335, 0)), image((1, 1, 1, 0.95), sprite="disc", raycast=False)])
     obj(row + "/IconBack/Icon", [rect((108, 108)), image((1, 1, 1, 1), sprite=icon, raycast=False)])
-    obj(row + "/Name", [rect((340, 70), pos=(-70, 34)), text(label, 50, align=LEFT)])
-    obj(row + "/Level", [rect((340, 60), pos=(-70, -36)), text("Lv. 1", 44, (0.62, 0.85, 1, 1), align=LEFT)])
+    obj(row + "/Name", [rect((340, 70), pos=(-70, 36)), text(label, 50, align=LEFT)])
+    obj(row + "/Level", [rect((340, 60), pos=(-70, -38)), text("Lv. 1", 42, (0.62, 0.85, 1, 1), align=LEFT)])
+    # What the next level gives, beside the level: "+1: 7 → 8".
+    obj(row + "/Next", [rect((300, 60), pos=(-20, -38)), text("", 38, (0.7, 1, 0.55, 1), align=RIGHT)])
     for button, color, price_color in [("Buy", (0.3, 0.82, 0.35, 1), (1, 1, 1, 1)),
                                        ("Locked", (0.5, 0.52, 0.6, 1), (0.9, 0.9, 0.92, 1))]:
         b = f"{row}/{button}"
@@ -470,6 +472,7 @@ for k, (field, label, icon, buy) in enumerate(rows):
     ui_fields["levelTexts"].append(row + "/Level")
     ui_fields["priceTexts"].append(row + "/Buy/Price")
     ui_fields["adsPriceTexts"].append(row + "/Locked/Price")
+    ui_fields["nextTexts"].append(row + "/Next")
     ui_fields[f"{field}Buttons"] = [row + "/Buy", row + "/Locked"]
 
 END = "Canvas/GameOver"

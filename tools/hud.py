@@ -1,6 +1,8 @@
 """The stock level's interface beyond the rules' own panels: the wave countdown and banner, the
 arrows at the screen's edge, the guide, the pause screen, the settings and the game-over card.
-make_level.py calls build_hud(scene) after the shop; the managers that drive it come last.
+make_level.py calls build_hud(scene, build_shop) after the chips and the stick; the cards (the
+shop among them) come after the marks and hints, so they draw over them, and the managers that
+drive it all come last.
 """
 from scenelib import LEFT, RIGHT, comp, image, key, rect, state, stretch, text, track
 
@@ -9,6 +11,12 @@ CARD = (0.17, 0.2, 0.36, 0.98)
 INK = (0.35, 0.16, 0.05, 1)
 GOLD = (1, 0.74, 0.2, 1)
 ARROWS = 6  # enemies out of view that get an arrow of their own
+# The cards: while one is up, the marks and hints under it keep out of sight.
+CARDS = ["Canvas/Upgrades", "Canvas/GameOver", "Canvas/Pause", "Canvas/Settings"]
+
+
+def under_cards():
+    return [comp("CanvasGroup"), comp("UnderCards", cards=CARDS)]
 
 
 def outlined(value, size, color=(1, 1, 1, 1), align=4, bold=True, width=4, rim=(0.05, 0.05, 0.1, 0.9)):
@@ -60,21 +68,27 @@ def hint_row(s, path, y, width=740):
     s.obj(path + "/Text", [rect((width - 50, 100)), text("Tip", 40, (1, 0.93, 0.7, 1), bold=True)])
 
 
-def result_card(s, root, dim, icon, heading, heading_color, subtitle, rows, best=None, size=(860, 1260), icon_name="Icon"):
+def result_card(s, root, dim, icon, heading, heading_color, subtitle, rows, best=None, width=860, icon_name="Icon"):
     """The card at the end of a level: a dimmed screen, an icon, a heading, a subtitle, the run's
-    figures as rows and a tip strip; returns the card's path (buttons go on it)."""
+    figures as rows and a tip strip, as tall as they need; returns the card's path and the
+    height at which its button goes."""
     s.obj(root, [stretch(), image(dim)], active=False)
     c = root + "/Card"
-    card(s, c, size)
-    s.obj(f"{c}/{icon_name}", [rect((150, 150), pos=(0, 530)), image((1, 1, 1, 1), sprite=icon, raycast=False)])
-    s.obj(c + "/Title", [rect((820, 130), pos=(0, 395)), outlined(heading, 104, heading_color, width=5)])
-    s.obj(c + "/Subtitle", [rect((820, 70), pos=(0, 310)), text(subtitle, 48, (1, 0.9, 0.85, 1), bold=False)])
-    stat_rows(s, c, rows, top=200, best=best)
-    hint_row(s, c + "/Hint", 200 - len(rows) * 108 - 20)
-    return c
+    height = 700 + len(rows) * 108
+    card(s, c, (width, height))
+    top = height / 2
+    s.obj(f"{c}/{icon_name}", [rect((150, 150), pos=(0, top - 100)), image((1, 1, 1, 1), sprite=icon, raycast=False)])
+    s.obj(c + "/Title", [rect((width - 40, 130), pos=(0, top - 235)), outlined(heading, 104, heading_color, width=5)])
+    s.obj(c + "/Subtitle", [rect((width - 40, 70), pos=(0, top - 320)), text(subtitle, 48, (1, 0.9, 0.85, 1), bold=False)])
+    stat_rows(s, c, rows, top=top - 420, best=best)
+    hint = top - 420 - len(rows) * 108 - 10
+    hint_row(s, c + "/Hint", hint)
+    return c, hint - 150
 
 
-def build_hud(s):
+def build_hud(s, build_shop=None):
+    """`build_shop(s)` builds the shop's card, which comes among the cards: over the marks and
+    hints, under the end of the game."""
     obj = s.obj
 
     # --- Head-up display additions ------------------------------------------------------------
@@ -87,14 +101,14 @@ def build_hud(s):
     obj("Canvas/Hud/Pause/Icon", [rect((64, 64)), image((1, 1, 1, 1), sprite="icon_pause", raycast=False)])
 
     # Enemies out of view: red arrows at the edge of the screen.
-    obj("Canvas/EnemyArrows", [stretch()])
+    obj("Canvas/EnemyArrows", [stretch()] + under_cards())
     for i in range(ARROWS):
         obj(f"Canvas/EnemyArrows/Arrow{i}", [rect((96, 96)), image((1, 0.32, 0.28, 1), sprite="arrow", raycast=False)],
             active=False)
 
     # The guide: a hand over the next place, a yellow arrow at the edge when it is out of view,
     # and a hint until the first drag (the hand shows the swipe).
-    obj("Canvas/Guide", [stretch()])
+    obj("Canvas/Guide", [stretch()] + under_cards())
     obj("Canvas/Guide/Hand", [rect((150, 150), pivot=(0.47, 0.02)), image((1, 1, 1, 1), sprite="icon_hand", raycast=False)],
         active=False)
     obj("Canvas/Guide/Edge", [rect((120, 120)), image((1, 0.85, 0.2, 1), sprite="arrow", raycast=False)], active=False)
@@ -109,23 +123,30 @@ def build_hud(s):
     # A wave starts: a banner low on the screen, clear of the character (at the centre, or a
     # little lower in the opening view) and of the arrows along the top edge;
     # drawn over the guide's drag hint, which it meets on an idle screen.
-    obj("Canvas/Banner", [rect((860, 170), anchor=(0.5, 0.22))], active=False)
+    obj("Canvas/Banner", [rect((860, 170), anchor=(0.5, 0.22))] + under_cards(), active=False)
     obj("Canvas/Banner/Back", [rect((860, 170)), image((0.75, 0.12, 0.12, 0.92), sprite="ribbon", raycast=False)])
     obj("Canvas/Banner/Text", [rect((700, 140), pos=(0, 6)), outlined("Enemies incoming!", 70, (1, 0.95, 0.85, 1), width=5)])
 
     # A hit on the character: the screen's edge glows red a moment (the game sets its colour).
     obj("Canvas/HitEdge", [stretch(), image((0.9, 0.05, 0.05, 0), sprite="edge_glow", raycast=False)], active=False)
 
+    if build_shop:
+        build_shop(s)
+
     # --- Game over: a card with the run's figures -----------------------------------------------
     end = "Canvas/GameOver"
-    c = result_card(s, end, (0.25, 0.02, 0.04, 0.72), "icon_skull", "GAME OVER", (1, 0.42, 0.36, 1),
-                    "Your hero has fallen",
-                    [("Time", "Time survived", "0:00"), ("Waves", "Waves survived", "0"), ("Kills", "Enemies killed", "0"),
-                     ("Warriors", "Warriors made", "0"), ("Best", "Best time", "0:00")], best="Best", icon_name="Skull")
+    # "Fell in wave" is the wave the character fell in; "Waves survived" those before it, as the
+    # run's report counts them.
+    c, button_y = result_card(s, end, (0.25, 0.02, 0.04, 0.72), "icon_skull", "GAME OVER", (1, 0.42, 0.36, 1),
+                              "Your hero has fallen",
+                              [("Time", "Time survived", "0:00"), ("Waves", "Fell in wave", "0"),
+                               ("Survived", "Waves survived", "0"), ("Kills", "Enemies killed", "0"),
+                               ("Warriors", "Warriors made", "0"), ("Best", "Best time", "0:00")],
+                              best="Best", icon_name="Skull")
     obj(f"{c}/Best/New", [rect((210, 60), pos=(90, 46)), image((0.3, 0.82, 0.35, 1), sprite="chip", raycast=False)],
         active=False)
     obj(f"{c}/Best/New/Text", [rect((200, 56)), text("NEW BEST!", 36)])
-    obj(c + "/Retry", [rect((480, 150), pos=(0, -500)), image(GOLD, sprite="button"),
+    obj(c + "/Retry", [rect((480, 150), pos=(0, button_y)), image(GOLD, sprite="button"),
                        comp("Button", target="Managers/Ui", action="Retry")])
     obj(c + "/Retry/Icon", [rect((80, 80), pos=(-140, 6)), image(INK, sprite="icon_retry", raycast=False)])
     obj(c + "/Retry/Label", [rect((300, 120), pos=(50, 6)), text("RETRY", 72, INK)])
@@ -181,8 +202,10 @@ def build_hud(s):
                               cashIcon="icon_cash"),
                          comp("WaveAlert", countdownText="Canvas/Hud/Wave/Text", countdownChip="Canvas/Hud/Wave",
                               banner="Canvas/Banner", bannerText="Canvas/Banner/Text",
-                              arrows=[f"Canvas/EnemyArrows/Arrow{i}" for i in range(ARROWS)])])
+                              arrows=[f"Canvas/EnemyArrows/Arrow{i}" for i in range(ARROWS)],
+                              keepClear=["Canvas/Hud/Pause", "Canvas/Hud/ZoomOut", "Canvas/Hud/ZoomIn"])])
     obj("Managers/Feel", [comp("HitFeedback", edge="Canvas/HitEdge", damageText="DamageText", killPop="KillPop")])
+
     obj("Managers/Guide", [comp("Guide", hand="Canvas/Guide/Hand", edgeArrow="Canvas/Guide/Edge", groundArrow="GuideArrow",
                                 dragHint="Canvas/Guide/DragHint")])
     obj("Managers/Settings", [comp("GameSettings", volumeText="Canvas/Settings/Card/Volume/Bar/Text",
@@ -198,4 +221,5 @@ def build_hud(s):
     obj("Managers/Summary", [comp("GameOverSummary", timeText=c + "/Time/Value", wavesText=c + "/Waves/Value",
                                   killsText=c + "/Kills/Value", warriorsText=c + "/Warriors/Value",
                                   bestText=c + "/Best/Value", newBest=c + "/Best/New", causeText=c + "/Subtitle",
+                                  survivedText=c + "/Survived/Value",
                                   hintText=c + "/Hint/Text")])

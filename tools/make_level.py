@@ -129,7 +129,8 @@ obj("Cameras/Fight", [comp("VirtualCamera", priority=5, follow="FightFocus", off
 obj("CameraFocus", pos=(0, 0, -0.5))
 obj("Cameras/Start", [comp("VirtualCamera", priority=50, follow="CameraFocus", offset=[0, 24, -6], lookAt=True,
                            blendTime=1.2),
-                      comp("OpeningView", rig="Cameras/Start", focus="CameraFocus", portraitLead=[0, 0, 8])])
+                      comp("OpeningView", rig="Cameras/Start", focus="CameraFocus", portraitLead=[0, 0, 8],
+                           wider="Cameras/Fight")])
 
 # --- Ground and scenery -----------------------------------------------------------------------
 
@@ -439,44 +440,49 @@ obj("Canvas/Stick", [comp("Joystick", center="Canvas/Stick/Ring", knob="Canvas/S
 obj("Canvas/Stick/Ring", [rect((280, 280)), image((1, 1, 1, 0.7), sprite="stick_ring", raycast=False)])
 obj("Canvas/Stick/Knob", [rect((130, 130)), image((1, 1, 1, 0.95), sprite="stick_knob", raycast=False)])
 
-# The shop: a dimmed screen, a panel with a title, five rows and a close button.
+# The shop: a dimmed screen, a panel with a title, five rows and a close button. It is built
+# among the cards (build_hud calls it), over the marks and hints and under the end of the game.
 SHOP = "Canvas/Upgrades"
-obj(SHOP, [stretch(), image((0, 0, 0, 0.55))], active=False)
-obj(SHOP + "/Panel", [rect((940, 1300), pos=(0, -30)), image((0.17, 0.2, 0.36, 0.98), sprite="panel"),
-                      comp("ScreenFit", margin=30, top=200, bottom=140)])
-obj(SHOP + "/Panel/Title", [rect((640, 150), pos=(0, 650)), image((1, 0.72, 0.2, 1), sprite="ribbon")])
-obj(SHOP + "/Panel/Title/Text", [rect((600, 120), pos=(0, 4)), text("UPGRADES", 76, (0.35, 0.16, 0.05, 1))])
-obj(SHOP + "/Panel/Close", [rect((116, 116), pos=(430, 610)), image((0.92, 0.27, 0.25, 1), sprite="disc"),
-                            comp("Button", target="Managers/Ui", action="UpgradePanelActive", argument="false")])
-obj(SHOP + "/Panel/Close/Icon", [rect((70, 70)), image((1, 1, 1, 1), sprite="icon_close", raycast=False)])
-rows = [("speed", "SPEED", "icon_speed", "BuySpeedUpgrade"), ("healt", "HEALTH", "icon_heart", "BuyHealtUpgrade"),
-        ("capacity", "CAPACITY", "icon_bag", "BuyCapacityUpgrade"), ("damage", "DAMAGE", "icon_sword", "BuyDamageUpgrade"),
-        ("attackrate", "ATTACK RATE", "icon_clock", "BuyAttackRateUpgrade")]
 ui_fields = {"levelTexts": [], "priceTexts": [], "adsPriceTexts": [], "nextTexts": []}
-for k, (field, label, icon, buy) in enumerate(rows):
-    row = f"{SHOP}/Panel/Row{k}"
-    obj(row, [rect((860, 200), pos=(0, 420 - k * 222)), image((1, 1, 1, 0.09), sprite="row", raycast=False)])
-    obj(row + "/IconBack", [rect((150, 150), pos=(-335, 0)), image((1, 1, 1, 0.95), sprite="disc", raycast=False)])
-    obj(row + "/IconBack/Icon", [rect((108, 108)), image((1, 1, 1, 1), sprite=icon, raycast=False)])
-    obj(row + "/Name", [rect((340, 70), pos=(-70, 36)), text(label, 50, align=LEFT)])
-    obj(row + "/Level", [rect((340, 60), pos=(-70, -38)), text("Lv. 1", 42, (0.62, 0.85, 1, 1), align=LEFT)])
-    # What the next level gives, beside the level: "+1: 7 → 8".
-    obj(row + "/Next", [rect((300, 60), pos=(-20, -38)), text("", 38, (0.7, 1, 0.55, 1), align=RIGHT)])
-    for button, color, price_color in [("Buy", (0.3, 0.82, 0.35, 1), (1, 1, 1, 1)),
-                                       ("Locked", (0.5, 0.52, 0.6, 1), (0.9, 0.9, 0.92, 1))]:
-        b = f"{row}/{button}"
-        obj(b, [rect((260, 130), pos=(280, 0)), image(color, sprite="button"),
-                comp("Button", target="Managers/Ui", action=buy)], active=button == "Buy")
-        obj(b + "/Coin", [rect((58, 58), pos=(-72, 4)), image((1, 1, 1, 1), sprite="icon_coin", raycast=False)])
-        obj(b + "/Price", [rect((160, 100), pos=(34, 4)), text("5", 58, price_color)])
-    ui_fields["levelTexts"].append(row + "/Level")
-    ui_fields["priceTexts"].append(row + "/Buy/Price")
-    ui_fields["adsPriceTexts"].append(row + "/Locked/Price")
-    ui_fields["nextTexts"].append(row + "/Next")
-    ui_fields[f"{field}Buttons"] = [row + "/Buy", row + "/Locked"]
+
+
+def build_shop(s):
+    obj(SHOP, [stretch(), image((0, 0, 0, 0.55))], active=False)
+    obj(SHOP + "/Panel", [rect((940, 1300), pos=(0, -30)), image((0.17, 0.2, 0.36, 0.98), sprite="panel"),
+                          comp("ScreenFit", margin=30, top=200, bottom=140)])
+    obj(SHOP + "/Panel/Title", [rect((640, 150), pos=(0, 650)), image((1, 0.72, 0.2, 1), sprite="ribbon")])
+    obj(SHOP + "/Panel/Title/Text", [rect((600, 120), pos=(0, 4)), text("UPGRADES", 76, (0.35, 0.16, 0.05, 1))])
+    obj(SHOP + "/Panel/Close", [rect((116, 116), pos=(430, 610)), image((0.92, 0.27, 0.25, 1), sprite="disc"),
+                                comp("Button", target="Managers/Ui", action="UpgradePanelActive", argument="false")])
+    obj(SHOP + "/Panel/Close/Icon", [rect((70, 70)), image((1, 1, 1, 1), sprite="icon_close", raycast=False)])
+    rows = [("speed", "SPEED", "icon_speed", "BuySpeedUpgrade"), ("healt", "HEALTH", "icon_heart", "BuyHealtUpgrade"),
+            ("capacity", "CAPACITY", "icon_bag", "BuyCapacityUpgrade"), ("damage", "DAMAGE", "icon_sword", "BuyDamageUpgrade"),
+            ("attackrate", "ATTACK RATE", "icon_clock", "BuyAttackRateUpgrade")]
+    for k, (field, label, icon, buy) in enumerate(rows):
+        row = f"{SHOP}/Panel/Row{k}"
+        obj(row, [rect((860, 200), pos=(0, 420 - k * 222)), image((1, 1, 1, 0.09), sprite="row", raycast=False)])
+        obj(row + "/IconBack", [rect((150, 150), pos=(-335, 0)), image((1, 1, 1, 0.95), sprite="disc", raycast=False)])
+        obj(row + "/IconBack/Icon", [rect((108, 108)), image((1, 1, 1, 1), sprite=icon, raycast=False)])
+        obj(row + "/Name", [rect((340, 70), pos=(-70, 36)), text(label, 50, align=LEFT)])
+        obj(row + "/Level", [rect((340, 60), pos=(-70, -38)), text("Lv. 1", 42, (0.62, 0.85, 1, 1), align=LEFT)])
+        # What the next level gives, beside the level: "+1: 7 → 8".
+        obj(row + "/Next", [rect((300, 60), pos=(-20, -38)), text("", 38, (0.7, 1, 0.55, 1), align=RIGHT)])
+        for button, color, price_color in [("Buy", (0.3, 0.82, 0.35, 1), (1, 1, 1, 1)),
+                                           ("Locked", (0.5, 0.52, 0.6, 1), (0.9, 0.9, 0.92, 1))]:
+            b = f"{row}/{button}"
+            obj(b, [rect((260, 130), pos=(280, 0)), image(color, sprite="button"),
+                    comp("Button", target="Managers/Ui", action=buy)], active=button == "Buy")
+            obj(b + "/Coin", [rect((58, 58), pos=(-72, 4)), image((1, 1, 1, 1), sprite="icon_coin", raycast=False)])
+            obj(b + "/Price", [rect((160, 100), pos=(34, 4)), text("5", 58, price_color)])
+        ui_fields["levelTexts"].append(row + "/Level")
+        ui_fields["priceTexts"].append(row + "/Buy/Price")
+        ui_fields["adsPriceTexts"].append(row + "/Locked/Price")
+        ui_fields["nextTexts"].append(row + "/Next")
+        ui_fields[f"{field}Buttons"] = [row + "/Buy", row + "/Locked"]
+
 
 END = "Canvas/GameOver"
-build_hud(s)
+build_hud(s, build_shop)
 
 obj("Managers/Ui", [comp("UIManager", goldText="Canvas/Hud/Gold/Value", EndPanel=END,
                          cams=["Cameras/Follow", "Cameras/Fight"], upgradePanel=SHOP, **ui_fields)])
@@ -495,5 +501,7 @@ print(f"wrote {s.write(OUT)} objects to {os.path.normpath(OUT)}")
 first = SceneFile()
 first.obj("Loader", [comp("Loader", _levelIndex=1, _refreshRate=60)])
 first.obj("Controller", [comp("MyController")])
-first.obj("FrameRate", [comp("FPSCounter", _fontSize=24)], active=False)
+# In the bottom-left corner, clear of the character, the chips and the cards, on a light backing.
+FRAME_RATE = dict(_fontSize=24, _top=12, _fromBottom=True, _backing=[1, 1, 1, 0.72])
+first.obj("FrameRate", [comp("FPSCounter", **FRAME_RATE)], active=False)
 print(f"wrote {first.write(START)} objects to {os.path.normpath(START)}")

@@ -22,7 +22,12 @@ void FPSCounter::OnCreate() {
 void FPSCounter::OnFrame() { _deltaTime += (time().unscaledFrameTime() - _deltaTime) * 0.1f; }
 
 void FPSCounter::OnImmediateDraw(GuiPass& gui) {
-    ScreenRect r{10, 400, static_cast<float>(_width), static_cast<float>(_fontSize)};
+    const Screen& screen = engine().screen();
+    const float lines = 4.0f * static_cast<float>(_fontSize);
+    const float top = _fromBottom ? static_cast<float>(screen.height) - _top - lines : _top;
+    ScreenRect r{10, top, static_cast<float>(_width), static_cast<float>(_fontSize)};
+    // Wide enough for the longest line at about six tenths of the font size a character.
+    if (_backing.a > 0) gui.Box({4, top - 4, 0.6f * static_cast<float>(_fontSize) * 26 + 12, lines + 8}, _backing);
     _guiStyle.alignment = TextStyle::Align::UpperLeft;
     _guiStyle.fontSize = _fontSize;
     _guiStyle.color = Color{0, 0, 0, 1};
@@ -40,6 +45,5 @@ void FPSCounter::OnImmediateDraw(GuiPass& gui) {
     r.y += r.height;
     gui.Label(r, "VSync: " + std::to_string(time().vsyncCount()), _guiStyle);
     r.y += r.height;
-    const Screen& screen = engine().screen();
     gui.Label(r, "Width: " + std::to_string(screen.width) + " Height: " + std::to_string(screen.height), _guiStyle);
 }

@@ -15,7 +15,7 @@
 #include "platform/ui/Text.h"
 
 void GameOverSummary::Fields(FieldVisitor& f) {
-    BD_FIELDS(f, timeText, wavesText, killsText, warriorsText, bestText, newBest, causeText, hintText, bestKey,
+    BD_FIELDS(f, timeText, wavesText, survivedText, killsText, warriorsText, bestText, newBest, causeText, hintText, bestKey,
               _survived);
 }
 
@@ -60,8 +60,9 @@ void GameOverSummary::Finish() {
     _survived = static_cast<float>(time().gameTime() - _start);
     const Spawner* spawner = Spawner::Instance.get();
     const GameManager* gm = GameManager::Instance.get();
+    const int waves = spawner ? spawner->wave() : 0;
     // As the run's report counts them: the wave the character fell in does not count.
-    const int waves = spawner ? std::max(0, spawner->wave() - 1) : 0;
+    const int survivedWaves = std::max(0, waves - 1);
     const int killed = spawner && gm ? spawner->spawnedCount() - static_cast<int>(gm->EnemiesList.size()) : 0;
 
     KeyValueStore& store = engine().store();
@@ -72,6 +73,7 @@ void GameOverSummary::Finish() {
 
     if (Text* t = timeText.get()) t->text = Clock(_survived);
     if (Text* t = wavesText.get()) t->text = std::to_string(waves);
+    if (Text* t = survivedText.get()) t->text = std::to_string(survivedWaves);
     if (Text* t = killsText.get()) t->text = std::to_string(killed);
     if (Text* t = warriorsText.get()) t->text = std::to_string(warriorsMade());
     if (Text* t = bestText.get()) t->text = Clock(beaten ? seconds : best);

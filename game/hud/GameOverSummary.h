@@ -7,14 +7,15 @@
 
 class Text;
 
-// Fills the game-over panel with the run: what shot the character down, time survived, waves
-// survived (those that came while it lived, less the one it fell in, as the run's report
-// counts them), enemies killed, warriors made, the best time so far, which the store keeps
-// under `bestKey` (the start of a level leaves it alone), and one hint drawn from the run.
+// Fills the game-over panel with the run: what shot the character down, time survived, the wave
+// it fell in, the waves it survived (those that came while it lived, less the one it fell in, as
+// the run's report counts them), enemies killed, warriors made, the best time so far, which the
+// store keeps under `bestKey` (the start of a level leaves it alone), and one hint from the run.
 class GameOverSummary final : public Component {
 public:
     Ref<Text> timeText;
-    Ref<Text> wavesText;
+    Ref<Text> wavesText;     // the wave the character fell in (waves started so far)
+    Ref<Text> survivedText;  // the waves before it
     Ref<Text> killsText;
     Ref<Text> warriorsText;
     Ref<Text> bestText;

@@ -28,4 +28,5 @@ void RegisterHudComponents() {
     r.Register<FollowAhead>("FollowAhead");
     r.Register<CameraFraming>("CameraFraming");
     r.Register<HitFeedback>("HitFeedback");
+    r.Register<UnderCards>("UnderCards");
 }

@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 
 void CanopyFade::OnFrame() {
@@ -53,6 +54,15 @@ void ScreenFit::Fit() {
     if (transform().localScale() != Vec3(k, k, 1)) transform().SetLocalScale(Vec3(k, k, 1));
     const Vec2 at(0, (bottom - top) * 0.5f);
     if (rect->anchoredPosition() != at) rect->SetAnchoredPosition(at);
+}
+
+void UnderCards::OnFrame() {
+    bool covered = false;
+    for (const Ref<SceneObject>& card : cards)
+        if (const SceneObject* c = card.get(); c && c->activeInHierarchy()) covered = true;
+    CanvasGroup* group = object().Get<CanvasGroup>();
+    if (!group) group = &object().Add<CanvasGroup>();
+    group->alpha = covered ? 0.0f : 1.0f;
 }
 
 void ViewFit::Fit() {
@@ -103,5 +113,8 @@ void OpeningView::OnFrame() {
     const float along = std::abs(tree.z - at.z) + margin;
     const float distance = std::max({glm::length(r->offset), across / (tanV * aspect), along / (tanV * 0.8f)});
     if (glm::length(r->offset) > 1e-3f) r->offset = glm::normalize(r->offset) * distance;
+    // Height stands for how much a view looking down shows.
+    if (VirtualCamera* w = wider.get(); w && w->offset.y > 1e-3f && w->offset.y < r->offset.y * widerBy)
+        w->offset *= r->offset.y * widerBy / w->offset.y;
     _placed = true;
 }

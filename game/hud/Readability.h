@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Object.h"
 #include "platform/render/VirtualCamera.h"
 
@@ -44,6 +46,19 @@ private:
     void Fit();
 };
 
+// Hides the marks and hints below it while a card is up (the pause, the settings, the shop, the
+// end of the game), so nothing of them shows through a card's dimmed screen. It works through
+// the CanvasGroup on its object, which it adds when there is none.
+class UnderCards final : public Component {
+public:
+    std::vector<Ref<SceneObject>> cards;
+
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, cards); }
+
+private:
+    void OnFrame() override;
+};
+
 // Gives the main camera a narrower view on a wide screen, so the world keeps its size next to
 // the interface whichever way the screen is held.
 class ViewFit final : public Component {
@@ -83,8 +98,12 @@ public:
     // (where the enemies come in) show below the chips instead of under them. A landscape view
     // is short, so it centres on the character and leaves them off the top.
     Vec3 portraitLead{0, 0, 0};
+    // The rig the zoom-out button makes live: it is moved back, when it has to be, to stand
+    // `widerBy` times as high as this view, so zooming out from the first view shows more.
+    Ref<VirtualCamera> wider;
+    float widerBy = 1.2f;
 
-    void Fields(FieldVisitor& f) override { BD_FIELDS(f, rig, focus, margin, portraitLead, _done); }
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, rig, focus, margin, portraitLead, wider, widerBy, _done); }
 
 private:
     void OnFrame() override;

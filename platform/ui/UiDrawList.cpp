@@ -202,10 +202,14 @@ private:
 };
 }  // namespace
 
-UiDrawList BuildUiDrawList(Engine& engine, Scene& scene, const Camera* camera) {
+UiDrawList BuildUiDrawList(Engine& engine, Scene& scene, const Camera* camera,
+                           const std::function<void(UiDrawList&)>& between) {
     UiDrawList out;
     UiSystem* ui = scene.FindSystem<UiSystem>();
-    if (!ui) return out;
+    if (!ui) {
+        if (between) between(out);
+        return out;
+    }
     // Game code moved elements since the frame began: lay out again before reading.
     ui->Layout();
     std::vector<Canvas*> canvases = ui->canvases();
@@ -220,11 +224,30 @@ UiDrawList BuildUiDrawList(Engine& engine, Scene& scene, const Camera* camera) {
         });
     }
     Builder builder(engine, out, camera);
-    for (Canvas* c : canvases) builder.DrawCanvas(*c);
+    bool betweenDone = false;
+    for (Canvas* c : canvases) {
+        if (!betweenDone && c->renderMode == Canvas::RenderMode::Overlay) {
+            if (between) between(out);
+            betweenDone = true;
+        }
+        builder.DrawCanvas(*c);
+    }
+    if (!betweenDone && between) between(out);
     return out;
 }
 
 DrawListGuiPass::DrawListGuiPass(Engine& engine, UiDrawList& out) : engine_(engine), out_(out) {}
+
+void DrawListGuiPass::Box(const ScreenRect& rect, const Color& color) {
+    if (!(color.a > 0) || !(rect.width > 0) || !(rect.height > 0)) return;
+    // Immediate rectangles are measured from the top left, y down.
+    const float top = static_cast<float>(engine_.screen().height) - rect.y;
+    const Vec3 a(rect.x, top - rect.height, 0), b(rect.x + rect.width, top - rect.height, 0),
+        c(rect.x + rect.width, top, 0), d(rect.x, top, 0);
+    const UiVertex v[6] = {{a, {0, 1}, color}, {b, {1, 1}, color}, {c, {1, 0}, color},
+                           {a, {0, 1}, color}, {c, {1, 0}, color}, {d, {0, 0}, color}};
+    out_.Add(WhiteTexture(), false, v, 6, false);
+}
 
 void DrawListGuiPass::Label(const ScreenRect& rect, const std::string& text, const TextStyle& style) {
     if (text.empty() || style.fontSize <= 0 || !(style.color.a > 0)) return;

@@ -16,6 +16,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -223,6 +224,81 @@ TEST_F(Level, AWaveStartsWithABannerASoundAndArrowsTowardsEnemiesOutOfView) {
     EXPECT_FALSE(Find("Canvas/Banner").activeSelf());
 }
 
+// An arrow towards enemies up and to the right, where the pause and zoom buttons stand, moves
+// beside them instead of over them, at every screen size.
+TEST_F(Level, EdgeArrowsKeepOffThePauseAndZoomButtons) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Open(w, h);
+        Find("Player").transform().SetPosition({-34, 0, -26});
+        world.StepSeconds(Spawner::Instance->WaveStartDelay + 0.5);
+        auto box = [&](const char* path) {
+            const Transform& t = Find(path).transform();
+            const Vec2 half = Find(path).Get<RectTransform>()->sizeDelta * 0.5f * std::abs(t.lossyScale().x);
+            return std::pair{Vec2(t.position()) - half, Vec2(t.position()) + half};
+        };
+        int shown = 0;
+        for (int i = 0; i < 6; ++i) {
+            const std::string arrow = "Canvas/EnemyArrows/Arrow" + std::to_string(i);
+            if (!Find(arrow).activeSelf()) continue;
+            ++shown;
+            const auto [alo, ahi] = box(arrow.c_str());
+            for (const char* button : {"Canvas/Hud/Pause", "Canvas/Hud/ZoomOut", "Canvas/Hud/ZoomIn"}) {
+                const auto [blo, bhi] = box(button);
+                const bool overlap = alo.x < bhi.x && blo.x < ahi.x && alo.y < bhi.y && blo.y < ahi.y;
+                EXPECT_FALSE(overlap) << arrow << " over " << button;
+            }
+        }
+        EXPECT_GT(shown, 0);
+    }
+}
+
+// The zoom buttons act at once, from the first view too: out shows more than that view, in
+// comes close to the character.
+TEST_F(Level, TheZoomButtonsActAtOnceFromTheOpeningView) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        for (const char* button : {"Canvas/Hud/ZoomOut", "Canvas/Hud/ZoomIn"}) {
+            SCOPED_TRACE(button);
+            Open(w, h);
+            world.StepSeconds(1.5);
+            const Camera* camera = Camera::Main(world.scene());
+            // Height above the ground stands for how much a view looking down shows.
+            auto height = [&] { return camera->transform().position().y; };
+            const float opening = height();
+            const Vec2 at(Find(button).transform().position());
+            Mouse(InputEvent::Kind::MouseDown, at);
+            world.Step();
+            Mouse(InputEvent::Kind::MouseUp, at);
+            world.StepSeconds(1.5);
+            if (std::string(button).find("Out") != std::string::npos) EXPECT_GT(height(), opening * 1.1f);
+            else EXPECT_LT(height(), opening * 0.9f);
+        }
+    }
+}
+
+// While a card is up the hints and marks under it keep out of sight, and the cards come after
+// them in drawing order.
+TEST_F(Level, NothingShowsThroughACard) {
+    Open();
+    PauseMenu& menu = *world.scene().FindFirst<PauseMenu>();
+    const auto hidden = [&](const char* path) { return Find(path).Get<CanvasGroup>()->alpha == 0; };
+    world.Step();
+    EXPECT_FALSE(hidden("Canvas/Guide"));
+    menu.Pause();
+    menu.Invoke("OpenSettings", "");
+    world.Step();
+    EXPECT_TRUE(hidden("Canvas/Guide"));
+    EXPECT_TRUE(hidden("Canvas/EnemyArrows"));
+    menu.Invoke("CloseSettings", "");
+    menu.Resume();
+    world.Step();
+    EXPECT_FALSE(hidden("Canvas/Guide"));
+    for (const char* card : {"Canvas/Upgrades", "Canvas/GameOver", "Canvas/Pause", "Canvas/Settings"})
+        for (const char* mark : {"Canvas/Hud", "Canvas/Guide", "Canvas/EnemyArrows", "Canvas/Banner", "Canvas/HitEdge"})
+            EXPECT_GT(Find(card).transform().siblingIndex(), Find(mark).transform().siblingIndex()) << card << " " << mark;
+}
+
 // Before the first drag the view holds the base, the nearest tree and, on a tall screen, where
 // the enemies come in, clear of the chips; a wide screen is too short for that and keeps the
 // base whole instead.
@@ -282,15 +358,18 @@ TEST_F(Level, TheBestTimeIsKeptAndOnlyALongerRunReplacesIt) {
     }
 }
 
-// The card tells what shot the character down, counts the waves it survived as the run's report
-// does (the wave it fell in does not count), and gives a hint from the run.
+// The card tells what shot the character down, the wave it fell in and the waves it survived,
+// counted as the run's report counts them (the wave it fell in does not count), and gives a hint
+// from the run.
 TEST_F(Level, TheGameOverCardNamesTheAttackerAndCountsTheWavesSurvived) {
     Open();
     world.StepSeconds(Spawner::Instance->WaveStartDelay + 15);
     ASSERT_TRUE(GameManager::Instance->IsGameEndedForever);
     EXPECT_EQ(Spawner::Instance->wave(), 1);
-    EXPECT_EQ(Find("Canvas/GameOver/Card/Waves/Value").Get<Text>()->text, "0");
-    EXPECT_EQ(Find("Canvas/GameOver/Card/Waves/Label").Get<Text>()->text, "Waves survived");
+    EXPECT_EQ(Find("Canvas/GameOver/Card/Waves/Value").Get<Text>()->text, "1");
+    EXPECT_EQ(Find("Canvas/GameOver/Card/Waves/Label").Get<Text>()->text, "Fell in wave");
+    EXPECT_EQ(Find("Canvas/GameOver/Card/Survived/Value").Get<Text>()->text, "0");
+    EXPECT_EQ(Find("Canvas/GameOver/Card/Survived/Label").Get<Text>()->text, "Waves survived");
     EXPECT_EQ(Find("Canvas/GameOver/Card/Subtitle").Get<Text>()->text, "Shot down by an enemy");
     // No warrior stood when the wave came.
     EXPECT_EQ(Find("Canvas/GameOver/Card/Hint/Text").Get<Text>()->text, "Build warriors before the wave");

@@ -34,6 +34,7 @@ struct Options {
     std::string bot;                  // --bot [LEVEL]: "novice", "good" or "expert"; empty: no bot
     std::string timelineFile;         // --timeline FILE
     std::string eventsFile;           // --events FILE
+    std::string labelsFile;           // --labels FILE
     std::string recordFile;           // --record FILE
     std::vector<std::string> sets;    // --set [PATH:]Component.field=value, in order
     bool stopOnGameOver = false;      // --stop-on-game-over

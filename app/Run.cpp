@@ -20,12 +20,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
+#include "platform/render/Camera.h"
 #include "platform/services/Analytics.h"
 #include "platform/shell/BrowserLoop.h"
 #include "platform/shell/RenderSurface.h"
 #include "platform/shell/WindowedLoop.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/UiDrawList.h"
 
 namespace {
 
@@ -46,6 +48,20 @@ bool WriteJson(const std::string& path, const nlohmann::json& j) {
     if (!out) return false;
     out << j.dump(1) << "\n";
     return static_cast<bool>(out);
+}
+
+// The labels on the screen at the end, for checking their size and contrast.
+nlohmann::json LabelsJson(Engine& engine) {
+    nlohmann::json out = {{"width", engine.screen().width}, {"height", engine.screen().height}, {"labels", nlohmann::json::array()}};
+    Scene* scene = engine.scene();
+    if (!scene) return out;
+    auto colour = [](const Color& c) { return nlohmann::json{c.r, c.g, c.b, c.a}; };
+    for (const DrawnLabel& l : MeasureLabels(engine, *scene, Camera::Main(*scene)))
+        out["labels"].push_back({{"path", l.path}, {"text", l.text}, {"world", l.world},
+                                 {"min", {l.min.x, l.min.y}}, {"max", {l.max.x, l.max.y}},
+                                 {"capHeight", l.capHeight}, {"color", colour(l.color)}, {"rim", colour(l.rim)},
+                                 {"rimWidth", l.rimWidth}, {"covered", l.covered}});
+    return out;
 }
 
 enum class Mode { Window, Screenshot, Headless };
@@ -88,6 +104,10 @@ void PrintProfile(const Options& options) {
 int Finish(Engine& engine, const Options& options, bool printSummary) {
     if (!options.dumpFile.empty() && !WriteJson(options.dumpFile, scenefile::Dump(*engine.scene()))) {
         std::fprintf(stderr, "basedefence: cannot write the dump to %s\n", options.dumpFile.c_str());
+        return 1;
+    }
+    if (!options.labelsFile.empty() && !WriteJson(options.labelsFile, LabelsJson(engine))) {
+        std::fprintf(stderr, "basedefence: cannot write the labels to %s\n", options.labelsFile.c_str());
         return 1;
     }
     const RunSummary summary = Summarize(engine);

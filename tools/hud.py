@@ -6,10 +6,11 @@ drive it all come last.
 """
 from scenelib import LEFT, RIGHT, comp, image, key, rect, state, stretch, text, track
 
-DARK = (0.06, 0.08, 0.16, 0.62)
+DARK = (0.06, 0.08, 0.16, 0.78)
 CARD = (0.17, 0.2, 0.36, 0.98)
 INK = (0.35, 0.16, 0.05, 1)
 GOLD = (1, 0.74, 0.2, 1)
+GOLD_TEXT = (1, 0.8, 0.3, 1)  # gold figures on the dark card
 ARROWS = 6  # enemies out of view that get an arrow of their own
 # The cards: while one is up, the marks and hints under it keep out of sight.
 CARDS = ["Canvas/Upgrades", "Canvas/GameOver", "Canvas/Pause", "Canvas/Settings"]
@@ -59,7 +60,7 @@ def stat_rows(s, card_path, rows, top=190, step=108, width=740, best=None):
                   image((1, 1, 1, 0.16 if highlight else 0.08), sprite="row", raycast=False)])
         s.obj(r + "/Label", [rect((width - 280, 80), pos=(-120, 0)), text(label, 46, (0.86, 0.92, 1, 1), align=LEFT, bold=False)])
         s.obj(r + "/Value", [rect((240, 80), pos=(width / 2 - 140, 0)),
-                             text(value, 54, GOLD if highlight else (1, 1, 1, 1), align=RIGHT)])
+                             text(value, 54, GOLD_TEXT if highlight else (1, 1, 1, 1), align=RIGHT)])
 
 
 def hint_row(s, path, y, width=740):
@@ -112,23 +113,23 @@ def build_hud(s, build_shop=None):
     obj("Canvas/Guide/Hand", [rect((150, 150), pivot=(0.47, 0.02)), image((1, 1, 1, 1), sprite="icon_hand", raycast=False)],
         active=False)
     obj("Canvas/Guide/Edge", [rect((120, 120)), image((1, 0.85, 0.2, 1), sprite="arrow", raycast=False)], active=False)
-    obj("Canvas/Guide/DragHint", [rect((900, 300), anchor=(0.5, 0.12))])
-    obj("Canvas/Guide/DragHint/Text", [rect((900, 100), pos=(0, -90)), outlined("Drag anywhere to move", 60)])
+    # On a tall screen it sits in the open ground between the army's line and where the enemies
+    # come in, on a wide one along the bottom; the hand swipes beside the words, over no label.
+    obj("Canvas/Guide/DragHint", [rect((900, 160), anchor=(0.5, 0.62)),
+                                  comp("OrientationAnchor", portrait=[0.5, 0.62], landscape=[0.5, 0.07])])
+    obj("Canvas/Guide/DragHint/Text", [rect((700, 100), pos=(-90, 0)), outlined("Drag anywhere to move", 56)])
     swipe = 1.4
-    obj("Canvas/Guide/DragHint/Hand", [rect((140, 140), pos=(0, 40)), image((1, 1, 1, 1), sprite="icon_hand", raycast=False),
+    # The swipe's positions are offsets from where the hand stands.
+    obj("Canvas/Guide/DragHint/Hand", [rect((130, 130), pos=(355, -45)), image((1, 1, 1, 1), sprite="icon_hand", raycast=False),
                                        comp("Animator", states=[state("swipe", swipe, [
-                                           track("", "localPosition", key(0, [-10, -10, 0]), key(swipe * 0.6, [120, 90, 0]),
+                                           track("", "localPosition", key(0, [-10, -10, 0]), key(swipe * 0.6, [45, 50, 0]),
                                                  key(swipe, [-10, -10, 0]))], loop=True, default=True)])])
 
     # A wave starts: a banner low on the screen, clear of the character (at the centre, or a
-    # little lower in the opening view) and of the arrows along the top edge;
-    # drawn over the guide's drag hint, which it meets on an idle screen.
+    # little lower in the opening view), of the arrows along the top edge and of the drag hint.
     obj("Canvas/Banner", [rect((860, 170), anchor=(0.5, 0.22))] + under_cards(), active=False)
     obj("Canvas/Banner/Back", [rect((860, 170)), image((0.75, 0.12, 0.12, 0.92), sprite="ribbon", raycast=False)])
     obj("Canvas/Banner/Text", [rect((700, 140), pos=(0, 6)), outlined("Enemies incoming!", 70, (1, 0.95, 0.85, 1), width=5)])
-
-    # A hit on the character: the screen's edge glows red a moment (the game sets its colour).
-    obj("Canvas/HitEdge", [stretch(), image((0.9, 0.05, 0.05, 0), sprite="edge_glow", raycast=False)], active=False)
 
     if build_shop:
         build_shop(s)
@@ -175,7 +176,7 @@ def build_hud(s, build_shop=None):
     button(s, f"{c}/Volume/Down", (100, 100), (40, 0), "Managers/Settings", "VolumeDown", (0.85, 0.88, 0.96, 1), "-", None, 64)
     obj(f"{c}/Volume/Bar", [rect((180, 34), pos=(200, 0)), image((0, 0, 0, 0.35), sprite="chip", raycast=False)])
     obj(f"{c}/Volume/Bar/Fill", [rect((180, 34)), image((0.45, 0.85, 1, 1), fill=1, method=1, raycast=False)])
-    obj(f"{c}/Volume/Bar/Text", [rect((180, 60), pos=(0, 40)), text("100%", 32)])
+    obj(f"{c}/Volume/Bar/Text", [rect((180, 60), pos=(0, 42)), text("100%", 36)])
     button(s, f"{c}/Volume/Up", (100, 100), (360, 0), "Managers/Settings", "VolumeUp", (0.85, 0.88, 0.96, 1), "+", None, 64)
     toggles = [("Mute", "Mute", "ToggleMute"), ("Vibration", "Vibration", "ToggleVibration"),
                ("FrameRate", "Show frame rate", "ToggleFrameRate"), ("Focus", "Pause when unfocused", "TogglePauseOnFocusLoss"),

@@ -52,7 +52,7 @@ START = os.path.join(ASSETS, "scenes", "Start.json")
 GROW = 9.0  # wheat cycle in seconds; the "Stubble" template lives exactly as long
 
 s = SceneFile()
-LABEL = (0.06, 0.08, 0.16, 0.55)  # backing of world labels
+LABEL = (0.06, 0.08, 0.16, 0.8)  # backing of world labels: dark enough for 4.5:1 over sand and grass
 obj = s.obj
 rng = random.Random(7)
 
@@ -256,7 +256,7 @@ segments = [((x0 + 1 + 2 * i, z0), 0) for i in range(4)] + [((x0 + 1 + 2 * i, z1
 for i, ((x, z), turn) in enumerate(segments):
     obj(f"FieldFence/Fence{i}", [mesh("field_fence"), comp("BoxCollider", size=[2, 0.7, 0.25], center=[0, 0.35, 0]),
                                  comp("NavObstacle")], pos=(x, 0, z), rot=(0, turn, 0))
-world_label(s, "FieldSign", "WHEAT", (x0 - 0.3, 0.05, z0 - 0.9), size=54, color=(1, 0.95, 0.6, 1), width=260)
+world_label(s, "FieldSign", "WHEAT", (x0 - 0.3, 0.05, z0 - 0.9), size=54, color=(1, 0.95, 0.6, 1), width=260, back=LABEL)
 
 # --- The character ----------------------------------------------------------------------------
 
@@ -331,7 +331,8 @@ obj("SellArea/Mark/Back", [rect((190, 190)), image((0.55, 0.35, 0.05, 0.35), spr
 obj("SellArea/Mark/Fill", [rect((190, 190)), image((1, 1, 1, 0.95), 0, 2, sprite="disc", raycast=False)])
 obj("SellArea/Mark/Inner", [rect((150, 150)), image((0.98, 0.78, 0.2, 1), sprite="disc", raycast=False)])
 obj("SellArea/Mark/Icon", [rect((110, 110)), image((1, 1, 1, 1), sprite="icon_log", raycast=False)])
-world_label(s, "SellArea/Sign", "SELL", (0, 0.1, -1.85), size=60, color=(1, 1, 1, 1), width=220, height=90, back=LABEL)
+# Backings hug their words: far off, the signs grow to stay readable and must not run together.
+world_label(s, "SellArea/Sign", "SELL", (0, 0.1, -1.85), size=60, color=(1, 1, 1, 1), width=180, height=90, back=LABEL)
 
 obj("CollectArea", [comp("CollectArea", sellText="CollectArea/Sign/Text", _woodStartPos="CollectArea/PileBase"),
                     comp("BoxCollider", isTrigger=True, size=[2.8, 1.2, 2.8], center=[0, 0.6, 0]),
@@ -339,7 +340,7 @@ obj("CollectArea", [comp("CollectArea", sellText="CollectArea/Sign/Text", _woodS
     pos=(COLLECT[0], 0, COLLECT[1]), tag="CollectArea")
 obj("CollectArea/Pallet", [mesh("pallet")], pos=(0, 0.06, 0.2))
 obj("CollectArea/PileBase", pos=(0, 0.27, 0.2))
-world_label(s, "CollectArea/Sign", "$0", (0, 0.1, -1.85), size=60, color=(0.7, 1, 0.55, 1), width=220, height=90,
+world_label(s, "CollectArea/Sign", "$0", (0, 0.1, -1.85), size=60, color=(0.7, 1, 0.55, 1), width=170, height=90,
             back=LABEL)
 
 obj("UpgradeCircle", [comp("Upgrader", upgradeCircle="UpgradeRing"),
@@ -347,7 +348,7 @@ obj("UpgradeCircle", [comp("Upgrader", upgradeCircle="UpgradeRing"),
                       mesh("upgrade_plate", shadows=False)],
     pos=(UPGRADE[0], 0, UPGRADE[1]))
 obj("UpgradeCircle/Ring", [mesh("ring", "UpgradeRing", shadows=False)], pos=(0, 0.06, 0), scale=(2.9, 1, 2.9))
-world_label(s, "UpgradeCircle/Sign", "UPGRADE", (0, 0.1, -1.85), size=46, color=(1, 0.92, 0.45, 1), width=300, height=90,
+world_label(s, "UpgradeCircle/Sign", "UPGRADE", (0, 0.1, -1.85), size=56, color=(1, 0.92, 0.45, 1), width=290, height=90,
             back=LABEL)
 # A gold coin turns over the circle: gold is spent here.
 obj("UpgradeCircle/Spinner", [mesh("coin"), comp("Rotate")], pos=(0, 1.7, 0), scale=1.3)
@@ -362,14 +363,16 @@ for name, x, z in PADS:
     # What the pad makes, shown small on it; only the entry of the pad's own type is turned on.
     obj(pad + "/Soldier", [mesh("soldier")], pos=(0, 0.06, 0.35), rot=(0, 180, 0), scale=0.75, active=False)
     obj(pad + "/Fence", [mesh("fence")], pos=(0, 0.06, 0.45), scale=0.55, active=False)
-    # The remaining price: the game writes the number, a "$" stands in front of it.
-    obj(pad + "/Sign", [comp("Canvas", renderMode=1, referenceWidth=290, referenceHeight=140, unitsPerPixel=0.01)],
-        pos=(0, 0.1, -1.55), rot=(55, 0, 0))
-    obj(pad + "/Sign/Back", [rect((290, 140)), image(LABEL, sprite="chip", raycast=False)])
-    obj(pad + "/Sign/Caption", [rect((290, 44), pos=(0, 40)), text("WARRIOR" if name == "Warriors" else "BARRIER", 34,
+    # The remaining price: the game writes the number, a "$" stands in front of it. Beyond the
+    # pad, clear of the character standing between the two pads and of the ground arrow at its feet.
+    obj(pad + "/Sign", [comp("Canvas", renderMode=1, referenceWidth=250, referenceHeight=140, unitsPerPixel=0.01),
+                        comp("LabelFloor")],
+        pos=(0, 0.1, 1.75), rot=(55, 0, 0))
+    obj(pad + "/Sign/Back", [rect((250, 140)), image(LABEL, sprite="chip", raycast=False)])
+    obj(pad + "/Sign/Caption", [rect((250, 44), pos=(0, 40)), text("WARRIOR" if name == "Warriors" else "BARRIER", 40,
                                                                   (1, 0.9, 0.55, 1))])
-    obj(pad + "/Sign/Dollar", [rect((100, 80), pos=(-62, -14)), text("$", 60, (0.7, 1, 0.55, 1), align=RIGHT)])
-    obj(pad + "/Sign/Text", [rect((150, 80), pos=(63, -14)), text("0", 60, (1, 1, 1, 1), align=LEFT)])
+    obj(pad + "/Sign/Dollar", [rect((80, 80), pos=(-55, -14)), text("$", 60, (0.7, 1, 0.55, 1), align=RIGHT)])
+    obj(pad + "/Sign/Text", [rect((130, 80), pos=(50, -14)), text("0", 60, (1, 1, 1, 1), align=LEFT)])
 
 # A treasure chest that throws a burst of gold coins now and then.
 obj("CoinChest", [comp("SpawnAreaCoin", SpawnCoinPos="CoinChest/Mouth"),
@@ -411,8 +414,11 @@ for i, (x, z) in enumerate(ENEMY_SPAWNS):
 
 # --- On-screen interface ----------------------------------------------------------------------
 
-DARK = (0.06, 0.08, 0.16, 0.62)
+DARK = (0.06, 0.08, 0.16, 0.78)  # behind the chips' numbers: 4.5:1 for the gold over bright grass
 obj("Canvas", [comp("Canvas", renderMode=0, referenceWidth=1080, referenceHeight=1920, matchWidthOrHeight=0.5)])
+# A hit on the character: the screen's edge glows red a moment (the game sets its colour), under
+# the chips so their figures stay readable through it.
+obj("Canvas/HitEdge", [stretch(), image((0.9, 0.05, 0.05, 0), sprite="edge_glow", raycast=False)], active=False)
 obj("Canvas/Hud", [stretch()])
 for name, anchor, x, icon, value, color in [("Gold", 0, 190, "icon_coin", "0", (1, 0.87, 0.25, 1)),
                                            ("Carried", 0.5, 0, "icon_log", "00/40", (1, 1, 1, 1)),
@@ -467,8 +473,9 @@ def build_shop(s):
         obj(row + "/Level", [rect((340, 60), pos=(-70, -38)), text("Lv. 1", 42, (0.62, 0.85, 1, 1), align=LEFT)])
         # What the next level gives, beside the level: "+1: 7 → 8".
         obj(row + "/Next", [rect((300, 60), pos=(-20, -38)), text("", 38, (0.7, 1, 0.55, 1), align=RIGHT)])
-        for button, color, price_color in [("Buy", (0.3, 0.82, 0.35, 1), (1, 1, 1, 1)),
-                                           ("Locked", (0.5, 0.52, 0.6, 1), (0.9, 0.9, 0.92, 1))]:
+        # Dark figures on the light buttons: white on that green or grey reads at under 3:1.
+        for button, color, price_color in [("Buy", (0.3, 0.82, 0.35, 1), (0.05, 0.18, 0.06, 1)),
+                                           ("Locked", (0.5, 0.52, 0.6, 1), (0.08, 0.08, 0.12, 1))]:
             b = f"{row}/{button}"
             obj(b, [rect((260, 130), pos=(280, 0)), image(color, sprite="button"),
                     comp("Button", target="Managers/Ui", action=buy)], active=button == "Buy")
@@ -502,6 +509,6 @@ first = SceneFile()
 first.obj("Loader", [comp("Loader", _levelIndex=1, _refreshRate=60)])
 first.obj("Controller", [comp("MyController")])
 # In the bottom-left corner, clear of the character, the chips and the cards, on a light backing.
-FRAME_RATE = dict(_fontSize=24, _top=12, _fromBottom=True, _backing=[1, 1, 1, 0.72])
+FRAME_RATE = dict(_fontSize=20, _top=12, _fromBottom=True, _backing=[1, 1, 1, 0.72])
 first.obj("FrameRate", [comp("FPSCounter", **FRAME_RATE)], active=False)
 print(f"wrote {first.write(START)} objects to {os.path.normpath(START)}")

@@ -146,7 +146,7 @@ def build_templates():
 
     # The frame-rate counter, made when the settings first ask for it.
     t = SceneFile()
-    t.obj("FrameRate", [comp("FPSCounter", _fontSize=24, _top=12, _fromBottom=True, _backing=[1, 1, 1, 0.72])])
+    t.obj("FrameRate", [comp("FPSCounter", _fontSize=20, _top=12, _fromBottom=True, _backing=[1, 1, 1, 0.72])])
     write("FrameRate", t)
 
     # One contributor's slot in the view kit's percent bar and pie: filled to its share.

@@ -175,7 +175,7 @@ def vignette(name="edge_glow", size=128):
             x, y = (i + 0.5) / size * 2 - 1, (j + 0.5) / size * 2 - 1
             # A rounded square distance: 0 in the middle, 1 at the edge's midpoints.
             d = (abs(x) ** 4 + abs(y) ** 4) ** 0.25
-            t = max(0.0, min(1.0, (d - 0.55) / 0.45))
+            t = max(0.0, min(1.0, (d - 0.7) / 0.3))
             row.append((1.0, 1.0, 1.0, t * t * (3 - 2 * t)))
         rows.append(row)
     write_png(os.path.join(OUT, name + ".png"), size, size, rows)

@@ -29,4 +29,6 @@ void RegisterHudComponents() {
     r.Register<CameraFraming>("CameraFraming");
     r.Register<HitFeedback>("HitFeedback");
     r.Register<UnderCards>("UnderCards");
+    r.Register<LabelFloor>("LabelFloor");
+    r.Register<OrientationAnchor>("OrientationAnchor");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "game/economy/Tree.h"
 #include "game/player/Player.h"
@@ -10,7 +11,10 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/RectTransform.h"
 
 void CanopyFade::OnFrame() {
@@ -63,6 +67,47 @@ void UnderCards::OnFrame() {
     CanvasGroup* group = object().Get<CanvasGroup>();
     if (!group) group = &object().Add<CanvasGroup>();
     group->alpha = covered ? 0.0f : 1.0f;
+}
+
+void LabelFloor::OnFirstFrame() {
+    _scale = transform().localScale();
+    const Canvas* canvas = object().Get<Canvas>();
+    const float units = canvas ? canvas->unitsPerPixel : 0.01f;
+    _cap = 0;
+    for (const Text* t : object().GetAllInChildren<Text>(true)) {
+        std::shared_ptr<Font> font;
+        try {
+            font = Font::Bundled(engine().assets().root(), t->bold);
+        } catch (const std::exception&) {
+            return;  // no font: the text is not drawn either
+        }
+        const float cap = font->CapHeight(t->fontSize) * units * std::abs(t->transform().lossyScale().y) /
+                          std::max(1e-6f, std::abs(transform().lossyScale().y));
+        if (cap > 0 && (_cap == 0 || cap < _cap)) _cap = cap;
+    }
+}
+
+void LabelFloor::OnLateFrame() {
+    const Camera* camera = Camera::Main(scene());
+    if (!camera || !(_cap > 0)) return;
+    const Screen& s = engine().screen();
+    // The sign's own height of a capital, at its own scale, as the camera sees it now.
+    const Vec3 at = transform().position();
+    const Vec3 up = transform().rotation() * Vec3(0, 1, 0) * (_cap * std::abs(_scale.y));
+    const Vec3 a = camera->WorldToScreenPoint(at, s), b = camera->WorldToScreenPoint(at + up, s);
+    if (a.z <= 0 || b.z <= 0) return;
+    const float shown = glm::length(Vec2(b) - Vec2(a));
+    const float k = shown > 1e-3f ? std::max(1.0f, minCap / shown) : 1.0f;
+    const Vec3 want = _scale * k;
+    if (glm::length(want - transform().localScale()) > 1e-4f) transform().SetLocalScale(want);
+}
+
+void OrientationAnchor::Fit() {
+    RectTransform* rect = object().Get<RectTransform>();
+    if (!rect) return;
+    const Screen& s = engine().screen();
+    const Vec2 a = s.width > s.height ? landscape : portrait;
+    if (rect->anchorMin != a || rect->anchorMax != a) rect->anchorMin = rect->anchorMax = a;
 }
 
 void ViewFit::Fit() {

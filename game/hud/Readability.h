@@ -59,6 +59,37 @@ private:
     void OnFrame() override;
 };
 
+// Keeps the labels of a world sign readable from any view: when the camera stands far off (the
+// first view, a fight) the sign grows until its smallest capital letters stand `minCap` screen
+// pixels tall; close up it keeps its own size.
+class LabelFloor final : public Component {
+public:
+    float minCap = 12.5f;
+
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, minCap); }
+
+private:
+    void OnFirstFrame() override;
+    void OnLateFrame() override;
+    Vec3 _scale{1};
+    float _cap = 0;  // world height of the smallest capital on the sign at its own size
+};
+
+// Anchors an overlay element one way on a tall screen and another on a wide one (a hint that
+// keeps to the free ground of each view).
+class OrientationAnchor final : public Component {
+public:
+    Vec2 portrait{0.5f, 0.5f};
+    Vec2 landscape{0.5f, 0.5f};
+
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, portrait, landscape); }
+
+private:
+    void OnCreate() override { Fit(); }
+    void OnFrame() override { Fit(); }
+    void Fit();
+};
+
 // Gives the main camera a narrower view on a wide screen, so the world keeps its size next to
 // the interface whichever way the screen is held.
 class ViewFit final : public Component {

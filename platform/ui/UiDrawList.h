@@ -21,6 +21,25 @@ struct Screen;
 UiDrawList BuildUiDrawList(Engine& engine, Scene& scene, const Camera* camera = nullptr,
                            const std::function<void(UiDrawList&)>& between = {});
 
+// A label as the frame draws it, in screen pixels from the bottom-left: where its glyphs lie,
+// how tall a capital letter stands there, its colour and its rim. Covered says that something
+// drawn after it, at least `kCoverAlpha` opaque, lies over the whole of it (a card over the
+// chips, the dimmed screen of the pause).
+struct DrawnLabel {
+    std::string path;  // of the label's object
+    std::string text;
+    bool world = false;
+    Vec2 min{0}, max{0};
+    float capHeight = 0;
+    Color color;
+    Color rim;
+    float rimWidth = 0;  // pixels; 0 without a rim
+    bool covered = false;
+    static constexpr float kCoverAlpha = 0.5f;
+};
+// Every label of the frame with text to show, in drawing order (the immediate-mode pass left out).
+std::vector<DrawnLabel> MeasureLabels(Engine& engine, Scene& scene, const Camera* camera);
+
 // Immediate-mode labels into a draw list, in screen pixels.
 class DrawListGuiPass final : public GuiPass {
 public:

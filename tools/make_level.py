@@ -264,7 +264,11 @@ PLAYER = "Player"
 MODEL = "Player/Model"
 obj(PLAYER, [comp("Player", _animator=MODEL, _weaponAttack=MODEL + "/Body/ArmR/Axe", _stackBlocksPoint="Player/StackPoint",
                   _camera="Cameras/Follow", Canvas="Player/HpBar", hpImage="Player/HpBar/Fill",
-                  hpEffectImage="Player/HpBar/Trail", DieParticleSpawnPos="Player/Effects", GetHitPos="Player/Effects"),
+                  hpEffectImage="Player/HpBar/Trail", DieParticleSpawnPos="Player/Effects", GetHitPos="Player/Effects",
+                  # A full back folds into columns no taller than this, so it stays on the screen.
+                  stackColumnHeight=3.5,
+                  # A short tap moves as far at every speed level as at the first.
+                  tapTime=0.2),
              comp("WeaponController", _weapons=[MODEL + "/Body/ArmR/Axe"], mySkin=MODEL + "/Body"),
              comp("PhysicsBody", mass=1, constraints=8 | 16 | 32, drag=0),
              comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),

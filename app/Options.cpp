@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/bot/Skill.h"
 #include "platform/base/Numbers.h"
 
 namespace {
@@ -39,7 +40,8 @@ const char* UsageText() {
            "  --quiet              headless: print no summary\n"
            "  --profile            print where each frame's time goes, per part, at the end\n"
            "  --show-fps           show the frame-rate counter the first scene carries\n"
-           "  --bot [LEVEL]        the autopilot plays: novice, good (default) or expert\n"
+           "  --bot [LEVEL]        the autopilot plays: newcomer, novice, good (default) or expert\n"
+           "  --bot-stop-at S      the autopilot lets go for good at S seconds of game time\n"
            "  --timeline FILE      write one CSV row of the level's numbers per game second\n"
            "  --events FILE        write the run's events as JSON lines\n"
            "  --labels FILE        write every label on the last frame's screen as JSON\n"
@@ -47,6 +49,8 @@ const char* UsageText() {
            "                       PATH:C.f=V for the one object at PATH)\n"
            "  --record FILE        window: save the input as an --input script\n"
            "  --stop-on-game-over  headless: end the run when the game is over\n"
+           "  --continue           go on with the run kept in the store (paused in a window)\n"
+           "  --version            print the version\n"
            "  --help               this text\n";
 }
 
@@ -66,6 +70,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         std::string v;
         if (a == "--headless") o.headless = true;
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--continue") o.continueRun = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--mute") o.mute = true;
         else if (a == "--quiet") o.quiet = true;
@@ -96,13 +102,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             // The skill is optional: a following option is not one.
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
                 o.bot = args[++i];
-                if (o.bot != "novice" && o.bot != "good" && o.bot != "expert") {
-                    error = "--bot takes novice, good or expert, not '" + numbers::Shorten(o.bot) + "'";
+                if (!Skill::Named(o.bot)) {
+                    error = std::string("--bot takes ") + Skill::Names() + ", not '" + numbers::Shorten(o.bot) + "'";
                     return std::nullopt;
                 }
             }
         }
-        else if (a == "--seconds") {
+        else if (a == "--bot-stop-at") {
+            double s = 0;
+            if (!value(v)) return std::nullopt;
+            if (auto wrong = numbers::ParseReal(v, 0, DBL_MAX, s); !wrong.empty()) { error = "--bot-stop-at takes a game time in seconds >= 0: " + wrong; return std::nullopt; }
+            o.botStopAt = s;
+        } else if (a == "--seconds") {
             double s = 0;
             if (!value(v)) return std::nullopt;
             if (auto wrong = numbers::ParseReal(v, 0, DBL_MAX, s); !wrong.empty()) { error = "--seconds takes a number of seconds >= 0: " + wrong; return std::nullopt; }
@@ -136,6 +147,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         error = "--scene and --scene-file cannot be used together";
         return std::nullopt;
     }
+    if (o.continueRun && (!o.scene.empty() || !o.sceneFile.empty())) {
+        error = "--continue goes on with the kept run's own level and cannot be used with --scene or --scene-file";
+        return std::nullopt;
+    }
+    if (o.continueRun && o.dataDir.empty() && (o.headless || !o.screenshotFile.empty())) {
+        error = "--continue needs --data-dir here: without it this run has no store to find the kept run in";
+        return std::nullopt;
+    }
     if (!o.commitLog.empty() && o.dataDir.empty() && (o.headless || !o.screenshotFile.empty())) {
         error = "--commit-log needs --data-dir here: without it this run keeps no store file";
         return std::nullopt;
@@ -144,6 +163,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     if (!o.frames && std::ceil(o.seconds.value_or(10.0) / o.frameTime) >= static_cast<double>(LONG_MAX)) {
         error = "--seconds " + numbers::Show(o.seconds.value_or(10.0)) + " at --frame-time " + numbers::Show(o.frameTime) +
                 " makes more frames than a run can count; give fewer seconds or --frames";
+        return std::nullopt;
+    }
+    if (o.botStopAt && o.bot.empty()) {
+        error = "--bot-stop-at stops the autopilot and needs --bot";
         return std::nullopt;
     }
     if (!o.screenshotFile.empty() && o.headless) {

@@ -8,6 +8,8 @@
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;             // --version: print the version and stop
+    bool continueRun = false;         // --continue: resume the run the store keeps, if any
     std::string scene;                // --scene NAME (one of assets/scenes); empty: the first scene
     std::string sceneFile;            // --scene-file FILE (any file, e.g. a dump)
     std::optional<double> seconds;    // --seconds S
@@ -31,7 +33,8 @@ struct Options {
     bool showFps = false;             // --show-fps: the frame-rate counter
 
     // Measuring and tuning (app/bot).
-    std::string bot;                  // --bot [LEVEL]: "novice", "good" or "expert"; empty: no bot
+    std::string bot;                  // --bot [LEVEL]: "newcomer", "novice", "good" or "expert"; empty: no bot
+    std::optional<double> botStopAt;  // --bot-stop-at S: the bot gives no input from game time S on
     std::string timelineFile;         // --timeline FILE
     std::string eventsFile;           // --events FILE
     std::string labelsFile;           // --labels FILE

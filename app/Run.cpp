@@ -8,10 +8,12 @@
 
 #include "app/InputScript.h"
 #include "app/Overrides.h"
+#include "app/RunKeeper.h"
 #include "app/Summary.h"
 #include "app/bot/RunExtras.h"
 #include "game/GameRegistration.h"
 #include "game/flow/FPSCounter.h"
+#include "game/hud/GameSettings.h"
 #include "kit/KitRegistration.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/audio/SdlVibration.h"
@@ -101,7 +103,11 @@ void PrintProfile(const Options& options) {
     if (options.profile) std::fputs(profiler::Format(profiler::Collect()).c_str(), stdout);
 }
 
-int Finish(Engine& engine, const Options& options, bool printSummary) {
+// Seconds of game time between two keepings of the run in progress while it is played: a
+// dropped tab or a killed program loses at most this much.
+constexpr double kKeepPeriod = 3;
+
+int Finish(Engine& engine, const Options& options, const RunKeeper& keeper, bool printSummary) {
     if (!options.dumpFile.empty() && !WriteJson(options.dumpFile, scenefile::Dump(*engine.scene()))) {
         std::fprintf(stderr, "basedefence: cannot write the dump to %s\n", options.dumpFile.c_str());
         return 1;
@@ -110,7 +116,9 @@ int Finish(Engine& engine, const Options& options, bool printSummary) {
         std::fprintf(stderr, "basedefence: cannot write the labels to %s\n", options.labelsFile.c_str());
         return 1;
     }
-    const RunSummary summary = Summarize(engine);
+    RunSummary summary = Summarize(engine);
+    const std::optional<double> resumed = keeper.resumedFrom();
+    summary.items.emplace_back("resumed from (s)", resumed ? nlohmann::json(*resumed) : nlohmann::json(nullptr));
     if (!options.reportFile.empty() && !WriteJson(options.reportFile, summary.ToJson())) {
         std::fprintf(stderr, "basedefence: cannot write the report to %s\n", options.reportFile.c_str());
         return 1;
@@ -147,6 +155,10 @@ int Run(const Options& options) {
 
     InputScript script;
     std::unique_ptr<RunExtras> extras;
+    // Shared: in a browser the page's frames keep it after this call has returned.
+    auto keeper = std::make_shared<RunKeeper>(engine);
+    // Only a store on disk outlives the run; a headless run without a folder keeps nothing.
+    const bool keeps = mode == Mode::Window || !options.dataDir.empty();
     try {
         extras = std::make_unique<RunExtras>(options, engine);
         if (!options.inputFile.empty()) script = InputScript::Load(options.inputFile);
@@ -163,6 +175,13 @@ int Run(const Options& options) {
             engine.LoadPendingScene();
         }
         extras->CheckOverridesApplied();
+        // A player's plain window (and the page, which has no command line) goes on with the run
+        // it kept, under the pause screen: Resume plays on, Retry starts afresh. A window told
+        // what to play (a scene, a script, a recording, the bot) starts as told.
+        const bool plainWindow = mode == Mode::Window && options.scene.empty() && options.sceneFile.empty() &&
+                                 options.inputFile.empty() && options.recordFile.empty() && options.bot.empty();
+        if ((options.continueRun || plainWindow) && !keeper->Continue(mode == Mode::Window) && options.continueRun)
+            logging::Info("no run is kept: the level starts afresh");
     } catch (const OverrideError& e) {
         std::fprintf(stderr, "basedefence: %s\n", e.what());
         return 2;
@@ -176,6 +195,14 @@ int Run(const Options& options) {
         w.width = width;
         w.height = height;
         w.fullscreen = options.fullscreen;
+        w.keepRun = [keeper](bool now) {
+            if (now)
+                keeper->Keep();
+            else
+                keeper->KeepEvery(kKeepPeriod);
+        };
+        w.stageTime = [&engine] { return StageTime(engine); };
+        w.fullResolution = [] { return GameSettings::Instance && GameSettings::Instance->values().fullResolution; };
         w.onKey = [&engine](const std::string& key, bool alt, WindowControl& window) {
             if (key == "f11" || (alt && (key == "return" || key == "keypad enter")))
                 window.ToggleFullscreen();
@@ -205,7 +232,7 @@ int Run(const Options& options) {
                          static_cast<unsigned long long>(engine.time().frameCount()),
                          static_cast<unsigned long long>(options.seed), engine.screen().width, engine.screen().height,
                          options.recordFile.c_str());
-        return Finish(engine, options, false);
+        return Finish(engine, options, *keeper, false);
 #endif
     }
 
@@ -223,12 +250,13 @@ int Run(const Options& options) {
             surface->Draw(engine);
             profiler::EndFrame();
         }
+        if (keeps) keeper->Keep();
         engine.Quit();
         if (!surface->WritePng(options.screenshotFile, error)) {
             std::fprintf(stderr, "basedefence: %s\n", error.c_str());
             return 1;
         }
-        return Finish(engine, options, false);
+        return Finish(engine, options, *keeper, false);
     }
 
     // Headless: frames of exactly frameTime of game time, as fast as the machine goes.
@@ -237,6 +265,8 @@ int Run(const Options& options) {
         StepFixed(engine, script, *extras, options.frameTime);
         profiler::EndFrame();
     }
+    // A later run can go on from here (--continue).
+    if (keeps) keeper->Keep();
     engine.Quit();
-    return Finish(engine, options, !options.quiet);
+    return Finish(engine, options, *keeper, !options.quiet);
 }

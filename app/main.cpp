@@ -11,6 +11,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "basedefence: %s\n", error.c_str());
         return 2;
     }
+    if (options->version) {
+        std::printf("basedefence %s\n", BD_VERSION);
+        return 0;
+    }
     if (options->help) {
         std::fputs(UsageText(), stdout);
         return 0;

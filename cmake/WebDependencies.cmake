@@ -43,16 +43,23 @@ include_directories(BEFORE SYSTEM "${CMAKE_CURRENT_LIST_DIR}/web-include")
 add_link_options(-fexceptions)
 
 set(BD_WEB_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
-# The page: index.html, index.js, index.wasm and index.data (the assets folder) in build-web/.
+# The page: index.html, index.js, index.wasm and index.data (the assets folder) in build-web/,
+# with their hashed copies, a manifest, icons and a service worker (cmake/WebPage.cmake).
 function(bd_web_page target)
   set(shell "${CMAKE_SOURCE_DIR}/app/web/shell.html")
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
-    RUNTIME_OUTPUT_DIRECTORY "${BD_WEB_OUTPUT_DIR}" LINK_DEPENDS "${shell}")
+    RUNTIME_OUTPUT_DIRECTORY "${BD_WEB_OUTPUT_DIR}"
+    LINK_DEPENDS "${shell};${CMAKE_SOURCE_DIR}/app/web/sw.js;${CMAKE_SOURCE_DIR}/app/web/manifest.webmanifest;${BD_WEB_CMAKE_DIR}/WebPage.cmake")
+  # Hashed copies, the manifest, the icons and the offline worker beside the page.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DDIR=${BD_WEB_OUTPUT_DIR} -DSOURCE=${CMAKE_SOURCE_DIR}/app/web
+            -P ${BD_WEB_CMAKE_DIR}/WebPage.cmake
+    VERBATIM)
   target_link_options(${target} PRIVATE
     "--shell-file=${shell}"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMINIFY_HTML=0
-    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_bd_state,_bd_screen_point,_bd_store_get,_bd_store_set"
+    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_bd_state,_bd_screen_point,_bd_store_get,_bd_store_set,_bd_page_changed"
     "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap"
     # SDL calls these library functions of emscripten's without asking for them (a file keeps
     # their '$' from the shell).

@@ -168,9 +168,9 @@ def build_hud(s, build_shop=None):
     settings = "Canvas/Settings"
     backdrop(s, settings, (0.03, 0.05, 0.12, 0.7))
     c = settings + "/Card"
-    card(s, c, (900, 1420), top=40)
-    title(s, c + "/Title", "SETTINGS", 660)
-    row_y = lambda k: 480 - k * 140
+    card(s, c, (900, 1560), top=40)
+    title(s, c + "/Title", "SETTINGS", 730)
+    row_y = lambda k: 550 - k * 138
     obj(f"{c}/Volume", [rect((820, 130), pos=(0, row_y(0))), image((1, 1, 1, 0.08), sprite="row", raycast=False)])
     obj(f"{c}/Volume/Label", [rect((330, 80), pos=(-225, 0)), text("Volume", 48, align=LEFT)])
     button(s, f"{c}/Volume/Down", (100, 100), (40, 0), "Managers/Settings", "VolumeDown", (0.85, 0.88, 0.96, 1), "-", None, 64)
@@ -180,7 +180,8 @@ def build_hud(s, build_shop=None):
     button(s, f"{c}/Volume/Up", (100, 100), (360, 0), "Managers/Settings", "VolumeUp", (0.85, 0.88, 0.96, 1), "+", None, 64)
     toggles = [("Mute", "Mute", "ToggleMute"), ("Vibration", "Vibration", "ToggleVibration"),
                ("FrameRate", "Show frame rate", "ToggleFrameRate"), ("Focus", "Pause when unfocused", "TogglePauseOnFocusLoss"),
-               ("Shadows", "Shadows", "ToggleShadows"), ("Motion", "Reduce motion", "ToggleReduceMotion")]
+               ("Shadows", "Shadows", "ToggleShadows"), ("Motion", "Reduce motion", "ToggleReduceMotion"),
+               ("FullResolution", "Full resolution", "ToggleFullResolution")]
     for k, (name, label, action) in enumerate(toggles, start=1):
         r = f"{c}/{name}"
         obj(r, [rect((820, 130), pos=(0, row_y(k))), image((1, 1, 1, 0.08), sprite="row", raycast=False)])
@@ -188,7 +189,7 @@ def build_hud(s, build_shop=None):
         obj(r + "/Switch", [rect((190, 96), pos=(290, 0)), image((0.12, 0.14, 0.26, 1), sprite="button"),
                             comp("Button", target="Managers/Settings", action=action)])
         obj(r + "/Switch/Text", [rect((180, 80), pos=(0, 4)), text("ON", 50)])
-    button(s, c + "/Back", (420, 140), (0, -595), "Managers/Pause", "CloseSettings", GOLD, "BACK", None, 64)
+    button(s, c + "/Back", (420, 140), (0, -660), "Managers/Pause", "CloseSettings", GOLD, "BACK", None, 64)
 
     # --- The ground arrow of the guide: flat at the character's feet ------------------------------
     obj("GuideArrow", active=False)
@@ -216,7 +217,9 @@ def build_hud(s, build_shop=None):
                                    frameRateText="Canvas/Settings/Card/FrameRate/Switch/Text",
                                    focusText="Canvas/Settings/Card/Focus/Switch/Text",
                                    shadowsText="Canvas/Settings/Card/Shadows/Switch/Text",
-                                   reduceMotionText="Canvas/Settings/Card/Motion/Switch/Text", frameRate="FrameRate")])
+                                   reduceMotionText="Canvas/Settings/Card/Motion/Switch/Text",
+                                   fullResolutionText="Canvas/Settings/Card/FullResolution/Switch/Text",
+                                   frameRate="FrameRate")])
     obj("Managers/Pause", [comp("PauseMenu", overlay=pause, settingsPanel=settings, pauseButton="Canvas/Hud/Pause")])
     c = end + "/Card"
     obj("Managers/Summary", [comp("GameOverSummary", timeText=c + "/Time/Value", wavesText=c + "/Waves/Value",

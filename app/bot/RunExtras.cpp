@@ -5,6 +5,7 @@
 #include "app/Overrides.h"
 #include "app/bot/Autopilot.h"
 #include "app/bot/RunLog.h"
+#include "app/bot/Skill.h"
 #include "platform/core/Engine.h"
 
 RunExtras::RunExtras(const Options& options, Engine& engine) : options_(options), engine_(engine) {
@@ -16,7 +17,7 @@ RunExtras::RunExtras(const Options& options, Engine& engine) : options_(options)
             o->Apply(scene);
         };
     }
-    if (!options.bot.empty()) bot_ = std::make_unique<Autopilot>(*Autopilot::SkillNamed(options.bot), options.seed);
+    if (!options.bot.empty()) bot_ = std::make_unique<Autopilot>(*Skill::Named(options.bot), options.seed, options.botStopAt);
     if (!options.timelineFile.empty()) timeline_ = std::make_unique<Timeline>(options.timelineFile);
     if (!options.eventsFile.empty()) events_ = std::make_unique<EventLog>(options.eventsFile, engine);
     if (!options.recordFile.empty()) recorder_ = std::make_unique<InputRecorder>();

@@ -21,7 +21,10 @@ void Spawner::OnFirstFrame() {
     if (points < maxMobCount) maxMobCount = points;
     if (maxMobCount < beginMobSpawnCount) beginMobSpawnCount = maxMobCount;
     HideChildMeshes();
-    SpawningMobRoutine = StartRoutine(SpawnMobRoutine());
+    // A level kept and restored waits for the wave that was due, not for a fresh delay.
+    const double due = _nextWaveAt - time().gameTime();
+    SpawningMobRoutine = StartRoutine(scene().restored() && due >= 0 ? SpawnMobRoutine(static_cast<float>(due))
+                                                                      : SpawnMobRoutine());
 }
 
 void Spawner::StopSpawning() {
@@ -29,9 +32,13 @@ void Spawner::StopSpawning() {
     _nextWaveAt = -1;
 }
 
-Routine Spawner::SpawnMobRoutine() {
-    _nextWaveAt = time().gameTime() + WaveStartDelay;
-    co_await Seconds(WaveStartDelay);
+Routine Spawner::SpawnMobRoutine(float keptWait) {
+    if (keptWait >= 0) {
+        co_await Seconds(keptWait);
+    } else {
+        _nextWaveAt = time().gameTime() + WaveStartDelay;
+        co_await Seconds(WaveStartDelay);
+    }
     currentWave = numbers::SaturatingAdd(currentWave, 1);
     const int before = spawned;
     SpawnMob();
@@ -78,5 +85,10 @@ void Spawner::HideChildMeshes() {
 void Spawner::Fields(FieldVisitor& f) {
     BD_FIELDS(f, IsCertainMobCount, beginMobSpawnCount, maxMobCount, MobSpawnWaveCount,
               IncreaseMobSpawnAfterReachWave, WaveStartDelay, enemy, currentWave);
+    // Kept as a float in files, so a dump that loads back knows when its wave was due; a read
+    // that brings no other value leaves the clock's own precision alone.
+    float nextWave = static_cast<float>(_nextWaveAt);
+    f.Field("_nextWaveAt", nextWave);
+    if (nextWave != static_cast<float>(_nextWaveAt)) _nextWaveAt = nextWave;
     f.AtLeast("WaveStartDelay", WaveStartDelay, kMinRepeatPeriod);
 }

@@ -31,7 +31,8 @@ public:
 private:
     void OnCreate() override;
     void OnFirstFrame() override;
-    Routine SpawnMobRoutine();
+    // Waits WaveStartDelay, or `keptWait` seconds when not negative, then starts a wave.
+    Routine SpawnMobRoutine(float keptWait = -1);
     void SpawnMob();
     void HideChildMeshes();
 

@@ -15,5 +15,8 @@ public:
 
 private:
     void OnFirstFrame() override;
-    Routine Bursts();
+    // The first burst after `first` seconds, then one every interval.
+    Routine Bursts(float first);
+
+    float _nextBurstAt = -1;  // game time of the next burst; negative while none waits
 };

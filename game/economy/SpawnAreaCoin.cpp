@@ -9,6 +9,7 @@
 #include "platform/base/Math.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsBody.h"
 
@@ -18,6 +19,12 @@ bool SpawnAreaCoin::Invoke(const std::string& action, const std::string&) {
     if (action != "SpawnCoin") return false;
     SpawnCoin();
     return true;
+}
+
+// The coins of a kept level that were in the air or on their way home still come home.
+void SpawnAreaCoin::OnFirstFrame() {
+    if (!scene().restored()) return;
+    for (Coin* coin : scene().FindAll<Coin>()) StartRoutine(MovingToTarget(&coin->object()));
 }
 
 void SpawnAreaCoin::SpawnCoin() { StartRoutine(SpawnCoins()); }

@@ -16,6 +16,7 @@ public:
     void Fields(FieldVisitor& f) override;
 
 private:
+    void OnFirstFrame() override;
     Routine SpawnCoins();
     Routine MovingToTarget(Ref<SceneObject> coin);
 };

@@ -22,6 +22,14 @@ void Wheat::Fields(FieldVisitor& f) {
 }
 
 void Wheat::OnFirstFrame() {
+    // A kept field has its tilt, its stubble and its bundle already: it only grows again.
+    if (scene().restored()) {
+        FindModels(transform(), _model, _modelCut);
+        _collider = object().Get<BoxCollider>();
+        _animator = object().GetInChildren<Animator>(true);
+        StartRoutine(Grow());
+        return;
+    }
     const float a = random().Range(_randomRotX.x, _randomRotX.y);
     const float b = random().Range(_randomRotZ.x, _randomRotZ.y);
     transform().Rotate(Vec3(a, 0, b));

@@ -38,18 +38,21 @@ void GameManager::OnCreate() {
 void GameManager::OnFirstFrame() {
     engine().analytics().GameStarted();
 
+    chest = LoadTemplate("Chest");
+    insSoldier = LoadTemplate("SoldierBoy");
+    engine().time().SetTimeScale(1);
+    // A level that goes on where it was kept has its trees, free spots, army and slots already.
+    if (scene().restored()) return ReplantKeptTrees();
+
     chestSpawnposes.clear();
     allChestSpawnPoses.clear();
     if (chestsParent)
         for (Transform* point : chestsParent->children()) chestSpawnposes.emplace_back(point);
     allChestSpawnPoses = chestSpawnposes;
 
-    chest = LoadTemplate("Chest");
     if (IsVideoCoin && PlayerDatabase::Instance) PlayerDatabase::Instance->IncreaseCoin(_videoCoin);
-    engine().time().SetTimeScale(1);
     for (int i = 0; i < ChestSpawnCount; ++i) InstantiateChest();
 
-    insSoldier = LoadTemplate("SoldierBoy");
     WarriorsList.clear();
     size_t slots = 0;
     if (armyTargetPosParent) {
@@ -79,6 +82,14 @@ void GameManager::InstantiateChest() {
     if (!point) return;
     SceneObject& tree = InstantiateAt(*chest, point->position());
     if (auto* t = tree.Get<Tree>()) t->mySpawntransform = point;
+}
+
+// The trees felled and not planted again when the level was kept were waiting for their delay:
+// they come back after it, counted from now.
+void GameManager::ReplantKeptTrees() {
+    const size_t planted = std::min(static_cast<size_t>(std::max(ChestSpawnCount, 0)), allChestSpawnPoses.size());
+    const size_t standing = scene().FindAll<Tree>().size();
+    for (size_t i = standing; i < planted; ++i) StartRoutine(delayedBoxSpawn());
 }
 
 void GameManager::ChestDestroyed(Ref<Transform> spawnPos) {

@@ -109,6 +109,7 @@ public:
     // A felled tree hands back its spawn point; a new tree is planted 3 seconds later.
     void ChestDestroyed(Ref<Transform> spawnPos);
     // Plants one tree on a random free spawn point; does nothing when none is free.
+    void ReplantKeptTrees();
     void InstantiateChest();
 
     // The enemy roster: a new enemy joins at the end, a dying one leaves.

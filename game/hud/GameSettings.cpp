@@ -19,6 +19,7 @@ constexpr const char* kFrameRate = "settings_show_frame_rate";
 constexpr const char* kFocus = "settings_pause_on_focus_loss";
 constexpr const char* kShadows = "settings_shadows";
 constexpr const char* kReduceMotion = "settings_reduce_motion";
+constexpr const char* kFullResolution = "settings_full_resolution";
 constexpr int kVolumeStep = 10;
 
 int Read(KeyValueStore& store, const char* key, int fallback) { return store.Has(key) ? store.Get(key) : fallback; }
@@ -39,6 +40,7 @@ GameSettings::Values GameSettings::Load(KeyValueStore& store) {
     v.pauseOnFocusLoss = Read(store, kFocus, v.pauseOnFocusLoss) != 0;
     v.shadows = Read(store, kShadows, v.shadows) != 0;
     v.reduceMotion = Read(store, kReduceMotion, v.reduceMotion) != 0;
+    v.fullResolution = Read(store, kFullResolution, v.fullResolution) != 0;
     return v;
 }
 
@@ -50,11 +52,12 @@ void GameSettings::Save(KeyValueStore& store, const Values& v) {
     store.Set(kFocus, v.pauseOnFocusLoss);
     store.Set(kShadows, v.shadows);
     store.Set(kReduceMotion, v.reduceMotion);
+    store.Set(kFullResolution, v.fullResolution);
 }
 
 void GameSettings::Fields(FieldVisitor& f) {
     BD_FIELDS(f, volumeText, volumeBar, muteText, vibrationText, frameRateText, focusText, shadowsText, frameRate,
-              reduceMotionText);
+              reduceMotionText, fullResolutionText);
 }
 
 void GameSettings::OnCreate() {
@@ -116,6 +119,7 @@ void GameSettings::Refresh() {
     SetOnOff(focusText.get(), _values.pauseOnFocusLoss);
     SetOnOff(shadowsText.get(), _values.shadows);
     SetOnOff(reduceMotionText.get(), _values.reduceMotion);
+    SetOnOff(fullResolutionText.get(), _values.fullResolution);
 }
 
 bool GameSettings::Invoke(const std::string& action, const std::string&) {
@@ -128,6 +132,7 @@ bool GameSettings::Invoke(const std::string& action, const std::string&) {
     else if (action == "TogglePauseOnFocusLoss") v.pauseOnFocusLoss = !v.pauseOnFocusLoss;
     else if (action == "ToggleShadows") v.shadows = !v.shadows;
     else if (action == "ToggleReduceMotion") v.reduceMotion = !v.reduceMotion;
+    else if (action == "ToggleFullResolution") v.fullResolution = !v.fullResolution;
     else return false;
     Change(v);
     return true;

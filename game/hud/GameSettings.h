@@ -9,7 +9,8 @@ class KeyValueStore;
 class Text;
 
 // The player's settings: sound volume, mute, vibration, the frame-rate counter, pausing when
-// the window loses focus, shadows, and less motion (no shake of the view when hit). They live in the store under keys of their own, which
+// the window loses focus, shadows, less motion (no shake of the view when hit) and the browser's
+// full resolution. They live in the store under keys of their own, which
 // the start of a level leaves alone, and take effect at once.
 class GameSettings final : public Component {
 public:
@@ -23,6 +24,8 @@ public:
         bool pauseOnFocusLoss = true;
         bool shadows = true;
         bool reduceMotion = false;
+        // The browser draws the scene at the display's every pixel, however slow the frames.
+        bool fullResolution = false;
         bool operator==(const Values&) const = default;
     };
     static Values Load(KeyValueStore& store);
@@ -37,6 +40,7 @@ public:
     Ref<Text> focusText;
     Ref<Text> shadowsText;
     Ref<Text> reduceMotionText;
+    Ref<Text> fullResolutionText;
     AssetRef<Template> frameRate;  // made when the counter is first asked for and none exists
 
     const Values& values() const { return _values; }
@@ -44,7 +48,8 @@ public:
     void Change(const Values& v);
 
     // Panel buttons: "VolumeUp", "VolumeDown", "ToggleMute", "ToggleVibration",
-    // "ToggleFrameRate", "TogglePauseOnFocusLoss", "ToggleShadows", "ToggleReduceMotion".
+    // "ToggleFrameRate", "TogglePauseOnFocusLoss", "ToggleShadows", "ToggleReduceMotion",
+    // "ToggleFullResolution".
     bool Invoke(const std::string& action, const std::string& argument) override;
     void Fields(FieldVisitor& f) override;
 

@@ -14,6 +14,7 @@
 #include "game/player/Player.h"
 #include "game/player/UIManager.h"
 #include "game/player/Upgrader.h"
+#include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -45,21 +46,48 @@ const Transform* NearestTree(const Scene& scene, const Vec3& from) {
     return best;
 }
 
-// Money pieces a warrior costs, and so the wood worth gathering before the first sale.
-int WarriorPrice() {
-    const GameManager* gm = GameManager::Instance.get();
-    return gm && !gm->_spawnAreasFillCount.empty() ? std::max(1, gm->_spawnAreasFillCount[0]) : 5;
+// What the character has done of the loop so far.
+struct Progress {
+    size_t wood = 0, money = 0, piled = 0;
+    bool piece = false;    // a piece of wood waits on the ground
+    bool warrior = false;  // one was made
+    bool shop = false;     // the shop's panel was open
+};
+
+// Each step is done by what it teaches, or by anything that comes after it in the loop; a
+// warrior made carries every step of the loop with it, but the shop is done only by opening it.
+bool StepDone(Guide::Step s, const Progress& p, int firstSale) {
+    const bool paid = p.warrior;
+    switch (s) {
+        case Guide::Tree: return p.wood > 0 || p.piece || p.piled > 0 || p.money > 0 || paid;
+        case Guide::Pieces: return static_cast<int>(p.wood) >= firstSale || p.piled > 0 || p.money > 0 || paid;
+        case Guide::Sell: return (p.wood == 0 && (p.piled > 0 || p.money > 0)) || paid;
+        case Guide::Collect: return (p.money > 0 && p.piled == 0) || paid;
+        case Guide::Pad: return paid;
+        case Guide::Upgrade: return p.shop;
+        default: return true;
+    }
 }
+
+const std::vector<int> kOrder{Guide::Tree, Guide::Pieces, Guide::Sell, Guide::Collect, Guide::Upgrade, Guide::Pad};
 
 }  // namespace
 
 void Guide::Fields(FieldVisitor& f) {
-    BD_FIELDS(f, hand, edgeArrow, groundArrow, dragHint, doneKey, edgeMargin, topBand, _step, _dragged);
+    BD_FIELDS(f, hand, edgeArrow, groundArrow, dragHint, doneKey, edgeMargin, topBand, order, firstSale, _step, _dragged);
+    f.Range("firstSale", firstSale, 1, 1000);
 }
 
 void Guide::OnCreate() {
+    if (std::vector<int> sorted = order; std::sort(sorted.begin(), sorted.end()), sorted != std::vector<int>{0, 1, 2, 3, 4, 5}) {
+        logging::Warning("guide " + object().path() + ": order must name each step 0 to 5 once; the usual order is shown");
+        order = kOrder;
+    }
+    // A fresh guide starts at the order's first step.
+    if (_step == Tree) _step = static_cast<Step>(order.front());
     if (engine().store().Get(doneKey) != 0) _step = Done;
-    _dragged = _step == Done;
+    // A kept level remembers the first drag; a new one waits for it unless the guide is done.
+    _dragged = (scene().restored() && _dragged) || _step == Done;
     Hide();
     if (SceneObject* hint = dragHint.get()) hint->SetActive(!_dragged);
 }
@@ -96,34 +124,29 @@ void Guide::OnFrame() {
     else Show();
 }
 
+Guide::Step Guide::Next(Step s) const {
+    const auto at = std::find(order.begin(), order.end(), static_cast<int>(s));
+    return at == order.end() || at + 1 == order.end() ? Done : static_cast<Step>(*(at + 1));
+}
+
 void Guide::Advance() {
     const Player* player = Player::Instance.get();
     if (!player) return;
-    const size_t wood = player->_stackedBlocks.size();
-    const size_t money = player->_stackedMoneys.size();
+    Progress p;
+    p.wood = player->_stackedBlocks.size();
+    p.money = player->_stackedMoneys.size();
     const CollectArea* pile = CollectArea::Instance.get();
-    const size_t piled = pile ? pile->_woods.size() : 0;
+    p.piled = pile ? pile->_woods.size() : 0;
+    p.piece = NearestPiece(scene(), player->transform().position()) != nullptr;
     const GameManager* gm = GameManager::Instance.get();
-    const bool warrior = (gm && !gm->WarriorsList.empty()) ||
-                         (PlayerDatabase::Instance && PlayerDatabase::Instance->GetActiveArmyMembers() > 0);
+    p.warrior = (gm && !gm->WarriorsList.empty()) ||
+                (PlayerDatabase::Instance && PlayerDatabase::Instance->GetActiveArmyMembers() > 0);
     const UIManager* ui = UIManager::Instance.get();
     if (ui && ui->upgradePanel && ui->upgradePanel->activeSelf()) _shopSeen = true;
-
-    // Each step is done by what it teaches, or by anything that comes after it in the loop.
-    const auto done = [&](Step s) {
-        switch (s) {
-            case Tree: return wood > 0 || NearestPiece(scene(), player->transform().position()) != nullptr;
-            case Pieces: return static_cast<int>(wood) >= WarriorPrice() || piled > 0 || money > 0;
-            case Sell: return wood == 0 && (piled > 0 || money > 0);
-            case Collect: return money > 0 && piled == 0;
-            case Pad: return warrior;
-            case Upgrade: return _shopSeen;
-            default: return true;
-        }
-    };
-    // A later step done out of order (a warrior bought first) carries the earlier ones with it.
-    if (warrior && _step < Upgrade) _step = Upgrade;
-    while (_step < Done && done(_step)) _step = static_cast<Step>(_step + 1);
+    p.shop = _shopSeen;
+    const Step before = _step;
+    while (_step < Done && StepDone(_step, p, firstSale)) _step = Next(_step);
+    if (_step != before) engine().events().Tell("guide_step", {{"step", static_cast<double>(_step)}});
 }
 
 bool Guide::Target(Vec3& out) const {
@@ -138,10 +161,15 @@ bool Guide::Target(Vec3& out) const {
             const SpawnAreasParent* pads = SpawnAreasParent::Instance.get();
             return pads && pads->transform().childCount() > 0 ? &pads->transform().child(0) : nullptr;
         }
+        // Wood goes to the sell area once there is a load of the first sale's size, when
+        // nothing is left to gather, or before money can be taken from the pile (the pile
+        // gives none to a back with wood on it).
+        const bool piled = pile && !pile->_woods.empty();
         if (!player->_stackedBlocks.empty() &&
-            (static_cast<int>(player->_stackedBlocks.size()) >= WarriorPrice() || !NearestPiece(scene(), at)))
+            (static_cast<int>(player->_stackedBlocks.size()) >= firstSale || piled ||
+             (!NearestPiece(scene(), at) && !NearestTree(scene(), at))))
             return SellArea::Instance ? &SellArea::Instance->transform() : nullptr;
-        if (pile && !pile->_woods.empty()) return &pile->transform();
+        if (piled) return &pile->transform();
         if (const Transform* piece = NearestPiece(scene(), at)) return piece;
         return NearestTree(scene(), at);
     };

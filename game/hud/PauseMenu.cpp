@@ -58,7 +58,8 @@ void PauseMenu::OnApplicationPause(bool paused) {
     const GameSettings* settings = GameSettings::Instance.get();
     if (paused && !_paused && (!settings || settings->values().pauseOnFocusLoss)) {
         Pause();
-        _byFocus = _paused;
+        // Out of sight (a hidden tab, a call) the player resumes; a lost focus comes back alone.
+        _byFocus = _paused && !engine().pausedInBackground();
     } else if (!paused && _byFocus) {
         // Back in focus, the game goes on as it was left; a pause the player chose stays.
         Resume();

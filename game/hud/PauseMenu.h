@@ -2,8 +2,9 @@
 #include "platform/core/Object.h"
 
 // Stops the game under an overlay with Resume, Retry and Settings: from the pause button, the
-// Esc key, or the window losing focus (when the settings say so; focus back goes on). The
-// game's clock stands still while it shows.
+// Esc key, the window losing focus or the game going out of sight (when the settings say so;
+// focus back goes on, a game back in sight waits for Resume). The game's clock stands still
+// while it shows.
 class PauseMenu final : public Component {
 public:
     Ref<SceneObject> overlay;

@@ -50,16 +50,21 @@ void Player::OnCreate() {
     // A second character destroys itself but still finishes its own set-up.
     ClaimInstance(Instance, *this);
     _state = PlayerState::Idle;
+    _sellBlocks = false;
+    // A kept level's character still carries what it carried.
+    if (scene().restored()) return;
     _stackedBlocks.clear();
     _stackedMoneys.clear();
-    _sellBlocks = false;
 }
 
 void Player::OnFirstFrame() {
     rb = object().Get<PhysicsBody>();
+    const int hp = _currentHp;
     SpeedChanged();
     HPChanged();
     CapacityChanged();
+    // ... and keeps the wounds it had.
+    if (scene().restored()) _currentHp = std::min(hp, _maxHp);
 }
 
 void Player::SpeedChanged() {

@@ -3,8 +3,8 @@
 
 #include "platform/services/Vibration.h"
 
-// Vibration through the first SDL haptic device (a phone's vibrator); nothing where there is
-// none. Requests closer together than `minInterval` milliseconds are dropped.
+// Vibration through the first SDL haptic device (a phone's vibrator), in a browser through the
+// page's vibration API; nothing where there is none. Requests closer together than `minInterval` milliseconds are dropped.
 class SdlVibration final : public Vibration {
 public:
     explicit SdlVibration(uint32_t minIntervalMs = 80);

@@ -1,5 +1,7 @@
 #include "platform/core/Engine.h"
 
+#include <cmath>
+
 #include "platform/audio/AudioOutput.h"
 #include "platform/base/Log.h"
 #include "platform/base/Profiler.h"
@@ -58,6 +60,23 @@ Scene& Engine::LoadSceneFile(const std::string& path) {
     return s;
 }
 
+Scene& Engine::RestoreScene(const nlohmann::json& dump, const std::string& sceneFile, double sceneTime) {
+    std::string name = sceneFile;
+    if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    if (auto dot = name.rfind(".json"); dot != std::string::npos) name = name.substr(0, dot);
+    auto next = std::make_unique<Scene>(*this, name);
+    next->restored_ = true;
+    scenefile::Build(*next, dump, sceneFile + " (as it was kept)");  // throws: the active scene stays
+    const auto time = dump.find("time");
+    const double kept = time != dump.end() && time->is_number() ? time->get<double>() : 0.0;
+    activeSceneFile_ = sceneFile;
+    // The clock first, so the creation steps see the time the scene had.
+    time_.gameTime_ = std::isfinite(kept) && kept > 0 ? kept : 0.0;
+    Scene& s = Replace(std::move(next));
+    sceneStart_ = time_.gameTime_ - (std::isfinite(sceneTime) && sceneTime > 0 ? sceneTime : 0.0);
+    return s;
+}
+
 Scene& Engine::Replace(std::unique_ptr<Scene> next) {
     if (scene_) {
         services_.store->Commit();
@@ -66,6 +85,7 @@ Scene& Engine::Replace(std::unique_ptr<Scene> next) {
     scene_.reset();
     scene_ = std::move(next);
     physicsAccumulator_ = 0;
+    sceneStart_ = time_.gameTime_;
     input_.Reset();
     if (onSceneLoaded) onSceneLoaded(*scene_);
     scene_->Begin();
@@ -138,7 +158,8 @@ void Engine::Gui(GuiPass& gui) {
     if (scene_) scene_->GuiPassAll(gui);
 }
 
-void Engine::Pause(bool paused) {
+void Engine::Pause(bool paused, bool background) {
+    pausedInBackground_ = paused && background;
     if (scene_) scene_->ApplicationPause(paused);
     services_.store->Commit();
 }

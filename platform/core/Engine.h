@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Assets.h"
 #include "platform/core/Events.h"
 #include "platform/core/Random.h"
@@ -59,6 +61,15 @@ public:
     // stays in that case.
     Scene& LoadScene(const std::string& name);
     Scene& LoadSceneFile(const std::string& path);
+    // Builds a scene from a dump of one (scenefile::Dump) to go on where it was: the scene says
+    // it is restored, game time is the dump's, `sceneTime` seconds have passed in it, and a
+    // reload (a retry) loads `sceneFile`, the scene it was first loaded from. Throws as
+    // LoadSceneFile does; the active scene stays then.
+    Scene& RestoreScene(const nlohmann::json& dump, const std::string& sceneFile, double sceneTime);
+    // The file the active scene was loaded from (what a reload loads); empty for a built one.
+    const std::string& activeSceneFile() const { return activeSceneFile_; }
+    // Seconds of game time since the active scene was loaded (carried over by RestoreScene).
+    double sceneTime() const { return time_.gameTime() - sceneStart_; }
     // An empty scene (tests and tools build theirs by hand).
     Scene& NewScene(const std::string& name = "Untitled");
     // Loads in the background of the loop: the new scene replaces the active one at the end of
@@ -75,7 +86,11 @@ public:
     void Frame(float dt);
     // Optional immediate-mode pass (the window calls it while drawing).
     void Gui(GuiPass& gui);
-    void Pause(bool paused);
+    // The application lost the focus or got it back; `background`: it went out of sight (a
+    // hidden tab, a call, a phone's home screen), and the game stays paused until the player
+    // resumes it, where a lost focus alone ends with its return.
+    void Pause(bool paused, bool background = false);
+    bool pausedInBackground() const { return pausedInBackground_; }
     void Quit();
 
     // Called after a scene is built and before its creation steps (the window hooks renderers).
@@ -101,5 +116,7 @@ private:
     std::string pendingScene_;
     std::string activeSceneFile_;
     double physicsAccumulator_ = 0;
+    double sceneStart_ = 0;
+    bool pausedInBackground_ = false;
     int64_t hookFailures_ = 0;
 };

@@ -110,6 +110,9 @@ public:
     // Creation steps of everything loaded so far; from then on new objects get theirs at once.
     void Begin();
     bool begun() const { return begun_; }
+    // Built from a dump to go on where it was (Engine::RestoreScene): what starts a level (plants,
+    // spawns, clocks) is already in it.
+    bool restored() const { return restored_; }
     void BeginFrame();
     void RunFirstFrames();
     void PhysicsStep(float dt);
@@ -159,6 +162,7 @@ private:
     void LeaveHookLists(Component& c, uint8_t hooks);
     void JoinHookLists(Component& c, uint8_t hooks);
     friend class Component;
+    friend class Engine;
 
     // What FindAll and FindFirst look through: the components of exactly that type when it is
     // final (no other type can match), else every component; in creation order either way.
@@ -228,6 +232,7 @@ private:
     std::vector<Ref<Component>> batchPending_;
     int batchDepth_ = 0;
     bool begun_ = false;
+    bool restored_ = false;
     // Bumped when a component may have become ready for its first frame (created, enabled,
     // switched on); first frames have nothing to do while it equals quietAt_.
     uint64_t liveness_ = 1;

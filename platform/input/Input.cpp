@@ -9,6 +9,8 @@ void Input::Reset() {
     mouseDown_ = mouseHeld_ = mouseUp_ = false;
     keys_.clear();
     pointerClaimed_ = pointerClaimHeld_ = false;
+    pointerFinger_ = -1;
+    handedOver_ = false;
 }
 
 void Input::BeginFrame() {
@@ -76,6 +78,12 @@ void Input::BeginFrame() {
         }
     }
     queued_.clear();
+    // The finger that held the pointer was lifted last frame and another one is still down.
+    const int front = touches_.empty() ? -1 : touches_.front().fingerId;
+    handedOver_ = pointerFinger_ >= 0 && front >= 0 && front != pointerFinger_ &&
+                  touches_.front().phase != TouchPhase::Began &&
+                  std::find(beganThisFrame_.begin(), beganThisFrame_.end(), front) == beganThisFrame_.end();
+    pointerFinger_ = front;
     if (pointerUp()) pointerClaimHeld_ = false;
 }
 
@@ -96,7 +104,7 @@ bool Input::pointerDown() const {
     if (touches_.empty()) return mouseDown_;
     // A tap that began and ended within one frame still counts as a press.
     const int id = touches_.front().fingerId;
-    return touches_.front().phase == TouchPhase::Began ||
+    return handedOver_ || touches_.front().phase == TouchPhase::Began ||
            std::find(beganThisFrame_.begin(), beganThisFrame_.end(), id) != beganThisFrame_.end();
 }
 bool Input::pointerHeld() const {

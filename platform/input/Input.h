@@ -45,11 +45,15 @@ public:
     bool keyDown(const std::string& name) const;  // went down this frame
     bool keyUp(const std::string& name) const;
 
-    // The primary pointer: the first touch when there is one, else the mouse.
+    // The primary pointer: the finger that holds it (the earliest of those down) when there is
+    // one, else the mouse. When that finger lifts while another stays down, the next frame the
+    // other one takes the pointer over where it is, as a press of its own.
     bool pointerDown() const;
     bool pointerHeld() const;
     bool pointerUp() const;
     Vec2 pointerPosition() const;
+    // This frame's press is a hand-over from a lifted finger, not a new touch (a button leaves it).
+    bool pointerHandedOver() const { return handedOver_; }
 
     // A button took this frame's press; the floating stick leaves it alone.
     void ClaimPointer() { pointerClaimed_ = pointerClaimHeld_ = true; }
@@ -69,4 +73,6 @@ private:
     std::map<std::string, KeyState> keys_;
     bool pointerClaimed_ = false;
     bool pointerClaimHeld_ = false;
+    int pointerFinger_ = -1;  // the finger that held the pointer last frame; -1: none
+    bool handedOver_ = false;
 };

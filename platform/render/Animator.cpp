@@ -222,4 +222,19 @@ void Animator::OnLateFrame() {
     if (resting) SleepHooks(kLateFrameHook);
 }
 
+void Animator::ShowRestPose(bool rest) {
+    if (rest) shown_.clear();
+    for (size_t i = 0; i < joints_.size(); ++i) {
+        const Joint& j = joints_[i];
+        Transform* tr = j.transform.get();
+        if (rest) shown_.push_back(tr ? Pose{tr->localPosition(), tr->localRotation(), tr->localScale()} : Pose{});
+        if (!tr || (!rest && i >= shown_.size())) continue;
+        const Pose& p = rest ? j.rest : shown_[i];
+        if (j.moves[0]) tr->SetLocalPosition(p.position);
+        if (j.moves[1]) tr->SetLocalRotation(p.rotation);
+        if (j.moves[2]) tr->SetLocalScale(p.scale);
+    }
+    if (!rest) shown_.clear();
+}
+
 void RegisterAnimatorComponent() { ComponentRegistry::Instance().Register<Animator>("Animator"); }

@@ -78,6 +78,9 @@ public:
     const std::string& currentState(int layer = 0) const;
 
     void Fields(FieldVisitor& f) override { BD_FIELDS(f, states); }
+    // For a dump that is to load back (the run kept): true puts the children it moves at their
+    // rest pose, which a new animator binds to, and false puts them back as they were shown.
+    void ShowRestPose(bool rest);
 
 private:
     void OnCreate() override;
@@ -121,6 +124,7 @@ private:
     std::set<std::string> consumed_;
     std::map<int, Layer> layers_;
     std::vector<Joint> joints_;
+    std::vector<Pose> shown_;  // the joints as shown while ShowRestPose(true) holds
     std::vector<Bound> bound_;
     std::vector<bool> moving_;  // by state: some bound track of it has keys
     std::set<std::string> warned_;

@@ -98,6 +98,14 @@ OffscreenTarget::~OffscreenTarget() {
 void OffscreenTarget::Bind() { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
 void OffscreenTarget::Finish() { glFinish(); }
 
+void OffscreenTarget::StretchToScreen(int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+}
+
 std::vector<uint8_t> OffscreenTarget::ReadPixels() {
     Bind();
     const size_t row = static_cast<size_t>(width_) * 4;

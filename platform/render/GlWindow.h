@@ -58,6 +58,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     void Bind();
+    // Copies the colour onto the window's own buffer, stretched to `width` x `height` with
+    // linear filtering, and leaves the window's buffer bound.
+    void StretchToScreen(int width, int height);
     // Waits until every draw so far has finished (for timing).
     void Finish();
     // RGBA8, top row first.

@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlWindow.h"
 #include "platform/shell/FrameDrawer.h"
+#include "platform/shell/RenderScale.h"
 #include "platform/shell/SdlInput.h"
 
 namespace {
@@ -24,20 +26,31 @@ struct BrowserLoop final : WindowControl {
     std::unique_ptr<GlWindow> window;
     FrameDrawer drawer;
     WindowOptions options;
-    bool paused = false;
+    RenderScale render;
+    bool hidden = false, unfocused = false, away = false;
     bool fullscreen = false;
     double last = 0;
     // Milliseconds spent in the engine, in issuing the draw and from one frame to the next,
     // summed since the page opened.
     double stepMs = 0, drawMs = 0, intervalMs = 0;
     long frames = 0;
+    double keepMs = 0;   // what the last keeping of the run took
     std::string reply;  // the last answer of a read-out, kept alive for the caller
 
-    void SetPaused(bool p) {
-        if (p == paused) return;
-        paused = p;
-        engine->Pause(p);
+    // Out of sight or out of focus the game pauses at once, from the page's own event: a
+    // hidden tab gets no frames, so an event queued for the next one would come too late. The
+    // game stays paused when it comes back, until the player resumes it.
+    void Lifecycle(bool nowHidden, bool nowUnfocused) {
+        hidden = nowHidden;
+        unfocused = nowUnfocused;
+        const bool a = hidden || unfocused;
+        if (a == away) return;
+        away = a;
+        engine->Pause(away, true);
+        if (away && options.keepRun) options.keepRun(true);
+        engine->store().Commit();
     }
+    bool FullResolution() const { return options.fullResolution && options.fullResolution(); }
     // The browser allows it only while a key or a touch is being handled, which is when the
     // program's bindings run.
     void ToggleFullscreen() override {
@@ -48,6 +61,16 @@ struct BrowserLoop final : WindowControl {
 
 BrowserLoop* loop = nullptr;
 
+// Tells the loop of the page's visibility and focus as they change, and of its closing.
+EM_JS(void, bd_watch_page, (), {
+    const tell = (closing) => Module._bd_page_changed(document.hidden ? 1 : 0, document.hasFocus() ? 0 : 1, closing);
+    document.addEventListener('visibilitychange', () => tell(0));
+    window.addEventListener('blur', () => tell(0));
+    window.addEventListener('focus', () => tell(0));
+    window.addEventListener('pagehide', () => tell(1));
+    document.addEventListener('freeze', () => tell(1));
+});
+
 void Frame(void* arg) {
     BrowserLoop& s = *static_cast<BrowserLoop*>(arg);
     Engine& engine = *s.engine;
@@ -57,13 +80,11 @@ void Frame(void* arg) {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_APP_TERMINATING:  // the page is closing
+                if (s.options.keepRun) s.options.keepRun(true);
                 engine.store().Commit();
                 break;
             case SDL_WINDOWEVENT:
-                // A hidden tab gets no animation frames; the game pauses as on a phone sent to the
-                // background, so its reports and timers see the pause.
-                if (event.window.event == SDL_WINDOWEVENT_HIDDEN) s.SetPaused(true);
-                if (event.window.event == SDL_WINDOWEVENT_SHOWN) s.SetPaused(false);
+                // Visibility and focus come from the page itself (bd_watch_page), at once.
                 break;
             case SDL_KEYDOWN:
                 if (!event.key.repeat && s.options.onKey)
@@ -78,15 +99,24 @@ void Frame(void* arg) {
     const double now = emscripten_get_now();
     const double interval = now - s.last;
     s.last = now;
-    if (s.paused) return;
     // A stall (a debugger, a slow frame) must not become one huge step.
     const float dt = std::min(0.1f, static_cast<float>(interval / 1000.0));
     engine.screen() = {space.pixelWidth, space.pixelHeight};
     engine.Frame(dt);
     const double stepped = emscripten_get_now();
+    const bool full = s.FullResolution();
+    s.render.Ceiling(space.pixelWidth, space.pixelHeight, full);
+    if (s.frames > 0) s.render.Frame(interval, now, full);
     s.window->BindScreen();
-    s.drawer.Draw(engine, space.pixelWidth, space.pixelHeight);
+    s.drawer.Draw(engine, space.pixelWidth, space.pixelHeight, s.render.scale);
     s.window->Swap();
+    // After the frame is out, so a keeping of the run delays the next one, never this.
+    if (s.options.keepRun) {
+        const double before = emscripten_get_now();
+        s.options.keepRun(false);
+        const double took = emscripten_get_now() - before;
+        if (took > 1) s.keepMs = took;
+    }
     s.stepMs += stepped - now;
     s.drawMs += emscripten_get_now() - stepped;
     if (s.frames > 0) s.intervalMs += interval;  // the first follows the page's loading
@@ -116,6 +146,7 @@ int RunInBrowser(std::unique_ptr<Engine> engine, const WindowOptions& options) {
     state->last = emscripten_get_now();
     // It lives as long as the page.
     loop = state.release();
+    bd_watch_page();
     // The browser paces the frames (the display's refresh); the simulation inside each one
     // steps physics on its fixed step.
     emscripten_set_main_loop_arg(Frame, loop, 0, 0);
@@ -135,7 +166,15 @@ EMSCRIPTEN_KEEPALIVE const char* bd_state(const char* path) {
     j["frames"] = loop->frames;
     j["time"] = engine.time().gameTime();
     j["screen"] = {engine.screen().width, engine.screen().height};
-    j["paused"] = loop->paused;
+    // The game's clock stands still (the pause screen, the game over), and why it may.
+    j["paused"] = engine.time().timeScale() == 0;
+    j["hidden"] = loop->hidden;
+    j["unfocused"] = loop->unfocused;
+    j["stageTime"] = loop->options.stageTime ? loop->options.stageTime() : engine.sceneTime();
+    j["renderScale"] = loop->render.scale;
+    j["keepMs"] = loop->keepMs;
+    j["scenePixels"] = {std::lround(engine.screen().width * loop->render.scale),
+                        std::lround(engine.screen().height * loop->render.scale)};
     j["stepMs"] = loop->frames ? loop->stepMs / loop->frames : 0.0;
     j["drawMs"] = loop->frames ? loop->drawMs / loop->frames : 0.0;
     j["intervalMs"] = loop->frames > 1 ? loop->intervalMs / (loop->frames - 1) : 0.0;
@@ -162,6 +201,16 @@ EMSCRIPTEN_KEEPALIVE const char* bd_screen_point(float x, float y, float z) {
     const Vec3 sp = camera->WorldToScreenPoint({x, y, z}, loop->engine->screen());
     loop->reply = nlohmann::json{sp.x, sp.y}.dump();
     return loop->reply.c_str();
+}
+
+// The page became hidden or visible, lost or found the focus, or is going away.
+EMSCRIPTEN_KEEPALIVE void bd_page_changed(int hidden, int unfocused, int closing) {
+    if (!loop) return;
+    loop->Lifecycle(hidden != 0, unfocused != 0);
+    if (closing) {
+        if (loop->options.keepRun) loop->options.keepRun(true);
+        loop->engine->store().Commit();
+    }
 }
 
 // The store as the game sees it, for checking that it outlives a reload.

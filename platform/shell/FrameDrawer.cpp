@@ -1,5 +1,8 @@
 #include "platform/shell/FrameDrawer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/base/Profiler.h"
@@ -7,12 +10,27 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/UiDrawList.h"
 
-void FrameDrawer::Draw(Engine& engine, int width, int height) {
+void FrameDrawer::Draw(Engine& engine, int width, int height, float sceneScale) {
     Scene* scene = engine.scene();
     if (!scene) return;
     {
         profiler::Scope s("drawing");
-        renderer_.Draw(*scene, width, height);
+        const int w = std::max(1, static_cast<int>(std::lround(width * std::min(1.0f, sceneScale))));
+        const int h = std::max(1, static_cast<int>(std::lround(height * std::min(1.0f, sceneScale))));
+        if (w >= width && h >= height) {
+            scaled_.reset();
+            renderer_.Draw(*scene, width, height);
+        } else {
+            std::string error;
+            if (!scaled_ || scaled_->width() != w || scaled_->height() != h) scaled_ = OffscreenTarget::Open(w, h, error);
+            if (scaled_) {
+                scaled_->Bind();
+                renderer_.Draw(*scene, w, h);
+                scaled_->StretchToScreen(width, height);
+            } else {
+                renderer_.Draw(*scene, width, height);
+            }
+        }
     }
     stats_ = renderer_.stats();
 

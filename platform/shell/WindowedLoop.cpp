@@ -54,6 +54,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     // in the background, nothing is stepped or drawn.
     bool unfocused = false;
     bool hidden = false;
+    bool background = false;  // hidden as a phone's app is, not as a minimised window
     bool paused = false;
     bool running = true;
     Uint64 last = SDL_GetPerformanceCounter();
@@ -65,7 +66,8 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
         const bool p = unfocused || hidden;
         if (p == paused) return;
         paused = p;
-        engine.Pause(p);
+        engine.Pause(p, hidden && background);
+        if (p && options.keepRun) options.keepRun(true);
     };
     const auto setHidden = [&](bool h) {
         hidden = h;
@@ -87,10 +89,12 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
                     running = false;
                     break;
                 case SDL_APP_WILLENTERBACKGROUND:
+                    background = true;
                     setHidden(true);
                     break;
                 case SDL_APP_DIDENTERFOREGROUND:
                     setHidden(false);
+                    background = false;
                     break;
                 case SDL_WINDOWEVENT:
                     switch (event.window.event) {
@@ -151,6 +155,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
             if (options.afterStep) options.afterStep(cost);
         }
         owed = std::min(owed, step);
+        if (options.keepRun) options.keepRun(false);
         window->BindScreen();
         drawer.Draw(engine, space.pixelWidth, space.pixelHeight);
         window->Swap();
@@ -163,6 +168,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
         }
     }
+    if (options.keepRun) options.keepRun(true);
     engine.Quit();
     return 0;
 }

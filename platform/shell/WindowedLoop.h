@@ -27,6 +27,14 @@ struct WindowOptions {
     // microseconds.
     std::function<void()> beforeStep;
     std::function<void(double costMicros)> afterStep;
+    // Keeps the run in progress: keepRun(true) at once (the game was paused, went out of
+    // sight or is closing), keepRun(false) after each frame, which keeps it when it is due.
+    std::function<void(bool now)> keepRun;
+    // Seconds of the stage in progress, for the page's read-out.
+    std::function<double()> stageTime;
+    // The player asks for the scene at the display's full resolution (the browser otherwise
+    // lowers it to keep up with the display).
+    std::function<bool()> fullResolution;
 };
 
 // Opens a window and plays until it is closed: SDL events feed the input model, the engine

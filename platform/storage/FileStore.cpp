@@ -77,6 +77,11 @@ public:
     void Commit() override;
     void OpenCommitLog(const std::string& file);
 
+    bool ReadDocument(const std::string& name, std::string& text, std::string& error) override;
+    bool WriteDocument(const std::string& name, const std::string& text, std::string& error) override;
+    void RemoveDocument(const std::string& name) override;
+    std::string SetDocumentAside(const std::string& name) override;
+
 private:
     explicit FileStore(std::string path) : path_(std::move(path)) {}
     bool Exec(sqlite3_stmt* s);
@@ -85,6 +90,7 @@ private:
     void Failed(int rc);
     std::string Pending() const;
     void LogCommit(const char* what, bool withTable = false);
+    std::string DocumentPath(const std::string& name) const;
 
     std::string path_;
     Db db_;
@@ -289,6 +295,74 @@ void FileStore::LogCommit(const char* what, bool withTable) {
     }
 }
 
+// A document is a file beside the store's, written to a new file that is renamed over the old
+// one: a crash in between leaves the old text, never a part of the new.
+std::string FileStore::DocumentPath(const std::string& name) const {
+    return (fs::path(path_).parent_path() / name).string();
+}
+
+bool FileStore::ReadDocument(const std::string& name, std::string& text, std::string& error) {
+    error.clear();
+    if (!IsDocumentName(name)) return false;
+    const std::string file = DocumentPath(name);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) error = file + ": " + std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = file + ": " + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool FileStore::WriteDocument(const std::string& name, const std::string& text, std::string& error) {
+    if (!IsDocumentName(name)) {
+        error = "'" + name + "' is not a document name";
+        return false;
+    }
+    const std::string file = DocumentPath(name);
+    const std::string fresh = file + ".new";
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = fresh + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = fresh + ": " + std::strerror(n < 0 ? errno : ENOSPC);
+            ::close(fd);
+            ::unlink(fresh.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 || std::rename(fresh.c_str(), file.c_str()) != 0) {
+        error = file + ": " + std::strerror(errno);
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    return true;
+}
+
+void FileStore::RemoveDocument(const std::string& name) {
+    if (IsDocumentName(name)) ::unlink(DocumentPath(name).c_str());
+}
+
 bool IsTaken(const std::string& p) {
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
@@ -313,6 +387,15 @@ bool KeepAside(const std::string& path, std::string& aside) {
     for (const char* suffix : {"-wal", "-shm", "-journal"})
         if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, aside + suffix, ec);
     return true;
+}
+
+std::string FileStore::SetDocumentAside(const std::string& name) {
+    if (!IsDocumentName(name)) return {};
+    std::string aside;
+    const std::string file = DocumentPath(name);
+    if (KeepAside(file, aside)) return aside;
+    ::unlink(file.c_str());
+    return {};
 }
 
 std::unique_ptr<KeyValueStore> InMemory(const std::string& why) {

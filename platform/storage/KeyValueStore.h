@@ -7,6 +7,12 @@
 
 // The persistent store of integers. A missing key reads 0. Reads see every earlier write at
 // once; writes reach the disk when Commit() runs (the engine commits at the end of every frame).
+//
+// Beside the integers it keeps a few documents: whole texts by name (the run in progress),
+// written at once and apart from the values' commits. A write replaces the old text whole or
+// not at all, also when the program dies in the middle of it. Names are plain file names
+// ([a-z0-9_.], not starting with a dot); here they live in memory, the file store keeps each as
+// a file beside its own and the browser's as an entry of the page's local storage.
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
@@ -15,6 +21,21 @@ public:
     virtual void Delete(const std::string& key) = 0;
     virtual bool Has(const std::string& key) = 0;
     virtual void Commit() {}
+
+    // False when there is no such document (or it cannot be read: `error` says why).
+    virtual bool ReadDocument(const std::string& name, std::string& text, std::string& error);
+    // False with `error` set when it cannot be written; the old text stays then.
+    virtual bool WriteDocument(const std::string& name, const std::string& text, std::string& error);
+    virtual void RemoveDocument(const std::string& name);
+    // Keeps a document that could not be used under a name of its own, for a person to look at,
+    // and returns where it went (empty when it was only dropped).
+    virtual std::string SetDocumentAside(const std::string& name);
+
+protected:
+    static bool IsDocumentName(const std::string& name);
+
+private:
+    std::map<std::string, std::string> documents_;
 };
 
 // For tests and tools: nothing touches the disk.

@@ -49,9 +49,68 @@ EM_JS(int, bd_storage_write, (const char* key, int value, int remove), {
     }
 });
 
+// Documents: one entry each, under a prefix of their own so the values' reading never sees them.
+EM_JS(char*, bd_storage_read_text, (const char* key), {
+    try {
+        const text = localStorage.getItem(UTF8ToString(key));
+        if (text === null) return 0;
+        const size = lengthBytesUTF8(text) + 1;
+        const buffer = _malloc(size);
+        stringToUTF8(text, buffer, size);
+        return buffer;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// 1 when written; 0 when the browser refused (the old text stays).
+EM_JS(int, bd_storage_write_text, (const char* key, const char* text, int length), {
+    try {
+        localStorage.setItem(UTF8ToString(key), UTF8ToString(text, length));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(void, bd_storage_move, (const char* from, const char* to), {
+    try {
+        const f = UTF8ToString(from);
+        const text = localStorage.getItem(f);
+        localStorage.removeItem(f);
+        if (text !== null && to) localStorage.setItem(UTF8ToString(to), text);
+    } catch (e) {
+    }
+});
+
 class WebStore final : public PendingStore {
 public:
-    explicit WebStore(std::string prefix) : prefix_(std::move(prefix)) {}
+    explicit WebStore(std::string path) : prefix_(path + ":"), documents_(path + "|") {}
+
+    bool ReadDocument(const std::string& name, std::string& text, std::string& error) override {
+        error.clear();
+        char* raw = bd_storage_read_text((documents_ + name).c_str());
+        if (!raw) return false;
+        text = raw;
+        std::free(raw);
+        return true;
+    }
+    bool WriteDocument(const std::string& name, const std::string& text, std::string& error) override {
+        if (!IsDocumentName(name)) {
+            error = "'" + name + "' is not a document name";
+            return false;
+        }
+        if (bd_storage_write_text((documents_ + name).c_str(), text.c_str(), static_cast<int>(text.size()))) return true;
+        error = "the browser refused to keep " + std::to_string(text.size()) + " bytes (its storage is full or private)";
+        return false;
+    }
+    void RemoveDocument(const std::string& name) override { bd_storage_move((documents_ + name).c_str(), nullptr); }
+    // One text is kept aside, the last unreadable one: local storage is small.
+    std::string SetDocumentAside(const std::string& name) override {
+        const std::string aside = documents_ + name + ".corrupt";
+        bd_storage_move((documents_ + name).c_str(), aside.c_str());
+        return "local storage entry " + aside;
+    }
     ~WebStore() override { Commit(); }
 
     // False when local storage cannot be read at all.
@@ -95,13 +154,14 @@ public:
 
 private:
     std::string prefix_;
+    std::string documents_;
     bool failing_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path, const std::string& /*commitLog*/) {
-    auto store = std::make_unique<WebStore>(path + ":");
+    auto store = std::make_unique<WebStore>(path);
     if (store->Load()) return store;
     logging::Error("the browser's local storage cannot be used; progress is kept in memory for this run only");
     return std::make_unique<MemoryStore>();

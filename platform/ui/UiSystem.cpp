@@ -96,7 +96,8 @@ void UiSystem::BeginFrame() {
     Layout();
     Input& input = scene_.engine().input();
     const Vec2 point = input.pointerPosition();
-    if (input.pointerDown()) {
+    // A finger that takes over the stick did not press what it rests on.
+    if (input.pointerDown() && !input.pointerHandedOver()) {
         if (Button* old = pressed_.get()) old->pressed_ = false;
         pressed_.reset();
         if (Button* b = ButtonAt(point)) {

@@ -126,13 +126,16 @@ TEST(Autopilot, NoMoneyGoesToTheBarrierPadOnceEverySlotWasBuilt) {
 }
 
 TEST(Autopilot, TheSameSeedPlaysTheSameRunAndTheBotLeavesTheGamesDrawsAlone) {
-    const BotRun a = PlayBot("same_a", "--bot expert --seconds 40 --seed 3");
-    const BotRun b = PlayBot("same_b", "--bot expert --seconds 40 --seed 3");
-    ASSERT_EQ(a.status, 0) << a.out;
-    ASSERT_EQ(b.status, 0) << b.out;
-    EXPECT_EQ(std::count(a.timeline.begin(), a.timeline.end(), '\n'), 41);  // the header and one row a second
-    EXPECT_EQ(WithoutCost(a.timeline), WithoutCost(b.timeline));
-    EXPECT_EQ(a.events, b.events);
+    for (const char* skill : {"expert", "newcomer"}) {
+        const std::string args = std::string("--bot ") + skill + " --seconds 40 --seed 3";
+        const BotRun a = PlayBot("same_a", args);
+        const BotRun b = PlayBot("same_b", args);
+        ASSERT_EQ(a.status, 0) << a.out;
+        ASSERT_EQ(b.status, 0) << b.out;
+        EXPECT_EQ(std::count(a.timeline.begin(), a.timeline.end(), '\n'), 41);  // the header and one row a second
+        EXPECT_EQ(WithoutCost(a.timeline), WithoutCost(b.timeline)) << skill;
+        EXPECT_EQ(a.events, b.events) << skill;
+    }
 
     // The trees are planted from the game's generator on the first frame; a bot that drew from
     // it would move them.
@@ -152,6 +155,73 @@ TEST(Autopilot, TheSameSeedPlaysTheSameRunAndTheBotLeavesTheGamesDrawsAlone) {
     };
     EXPECT_FALSE(trees(withBot).empty());
     EXPECT_EQ(trees(withBot), trees(without));
+}
+
+// A newcomer does what the guide shows, in its order: the tree, its pieces, the sell area after a
+// few pieces, the money pile, the shop (which it opens only then), the warrior pad; and so it
+// lives through the first wave, on a tall screen and a wide one.
+TEST(Autopilot, ANewcomerFollowsTheGuideStepByStepAndLivesThroughTheFirstWave) {
+    struct Case {
+        int seed;
+        const char* size;
+    };
+    for (const Case c : {Case{1, ""}, Case{2, ""}, Case{3, ""}, Case{4, "--width 960 --height 540"}}) {
+        SCOPED_TRACE(c.seed);
+        const BotRun r = PlayBot("newcomer" + std::to_string(c.seed),
+                                 "--bot newcomer --seconds 81 --seed " + std::to_string(c.seed) + " " + c.size);
+        ASSERT_EQ(r.status, 0) << r.out;
+        std::vector<int> steps;
+        std::map<int, double> reached;
+        for (const auto& e : r.events)
+            if (e["event"] == "guide_step") {
+                steps.push_back(e["step"].get<int>());
+                reached[steps.back()] = e["time"].get<double>();
+            }
+        ASSERT_EQ(steps, (std::vector<int>{1, 2, 3, 5, 4, 6}));
+        int sold = 0;  // pieces sold before the guide moved on to the shop: the first sale
+        for (const auto& e : r.events) sold += e["event"] == "sale" && e["time"].get<double>() < reached[5];
+        EXPECT_EQ(sold, 3);
+        const double shop = FirstTime(r.events, "upgrade_bought");
+        EXPECT_GE(shop, reached[5]) << "shopped before the guide pointed at the shop";
+        EXPECT_LT(shop, FirstTime(r.events, "wave_started"));
+        EXPECT_LT(FirstTime(r.events, "warrior_made"), FirstTime(r.events, "wave_started"));
+        EXPECT_TRUE(r.report["game over time (s)"].is_null());
+        EXPECT_EQ(r.report["waves survived"], 2);
+    }
+}
+
+// --bot-stop-at lifts the finger for good: from then on the run is the game left alone. Let go
+// at once, it is an idle run; let go later, it plays the same run until then and then stands.
+TEST(Autopilot, LettingGoGivesNoMoreInput) {
+    const BotRun idle = PlayBot("idle", "--seconds 60 --seed 2");
+    const BotRun atOnce = PlayBot("at_once", "--bot good --bot-stop-at 0 --seconds 60 --seed 2");
+    ASSERT_EQ(idle.status, 0) << idle.out;
+    ASSERT_EQ(atOnce.status, 0) << atOnce.out;
+    EXPECT_EQ(atOnce.report, idle.report);
+    EXPECT_EQ(atOnce.events, idle.events);
+
+    const BotRun full = PlayBot("full", "--bot good --seconds 40 --seed 2");
+    const BotRun later = PlayBot("later", "--bot good --bot-stop-at 20 --seconds 40 --seed 2");
+    ASSERT_EQ(later.status, 0) << later.out;
+    const std::string until = WithoutCost(full.timeline).substr(0, WithoutCost(full.timeline).find("\n20."));
+    EXPECT_EQ(WithoutCost(later.timeline).substr(0, until.size()), until);
+    EXPECT_NE(WithoutCost(later.timeline), WithoutCost(full.timeline));
+    // Standing: the character is where it was a while after letting go.
+    const auto where = [](const std::string& seconds) {
+        const std::string dump = TempPath("stand_" + seconds + ".json").string();
+        int status = 0;
+        RunApp("--headless --quiet --scene Level1 --width 540 --height 960 --bot good --bot-stop-at 20 --seed 2 --seconds " +
+                   seconds + " --dump " + dump,
+               status);
+        EXPECT_EQ(status, 0);
+        std::ifstream in(dump);
+        const nlohmann::json state = nlohmann::json::parse(in);
+        for (const auto& o : state["objects"])
+            if (o["path"] == "Player") return o["position"];
+        return nlohmann::json();
+    };
+    EXPECT_FALSE(where("22").is_null());
+    EXPECT_EQ(where("22"), where("40"));
 }
 
 TEST(Autopilot, TheReportCountsWhatTheEventLogHolds) {

@@ -37,10 +37,16 @@ TEST(CommandLine, BadOptionsAndValuesSayWhatIsWrong) {
         {{"--seed", "1.5"}, "--seed takes a whole number"},
         {{"--headless", "--screenshot", "x.png"}, "cannot be used with --headless"},
         {{"--headless", "--commit-log", "c.log"}, "--commit-log needs --data-dir"},
-        {{"--bot", "genius"}, "--bot takes novice, good or expert, not 'genius'"},
+        {{"--bot", "genius"}, "--bot takes newcomer, novice, good or expert, not 'genius'"},
+        {{"--bot", "--bot-stop-at"}, "--bot-stop-at needs a value"},
+        {{"--bot", "--bot-stop-at", "-1"}, "--bot-stop-at takes a game time in seconds >= 0: '-1' is out of range"},
+        {{"--bot", "--bot-stop-at", "soon"}, "--bot-stop-at takes a game time in seconds >= 0: 'soon' is not a number"},
+        {{"--bot-stop-at", "160"}, "--bot-stop-at stops the autopilot and needs --bot"},
         {{"--set", "WaveStartDelay=30"}, "--set takes Component.field=value"},
         {{"--set", "Spawner.WaveStartDelay"}, "--set takes Component.field=value"},
         {{"--headless", "--record", "r.json"}, "--record saves the input of a windowed game"},
+        {{"--continue", "--scene", "Level1"}, "--continue goes on with the kept run's own level"},
+        {{"--headless", "--continue"}, "--continue needs --data-dir"},
         // A frame count past what a long holds would be undefined, and a frame that is 0 as a
         // float would stand game time still: both once ran no frames and exited 0.
         {{"--seconds", "1e308"}, "makes more frames than a run can count"},
@@ -72,9 +78,14 @@ TEST(CommandLine, BadOptionsAndValuesSayWhatIsWrong) {
     EXPECT_EQ(o->bot, "good");
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->sets, (std::vector<std::string>{"Spawner.WaveStartDelay=30", "A/B:Spawner.x=1"}));
+    EXPECT_FALSE(o->botStopAt.has_value());
     o = Parse({"--bot", "expert"}, error);
     ASSERT_TRUE(o.has_value()) << error;
     EXPECT_EQ(o->bot, "expert");
+    o = Parse({"--bot-stop-at", "160.5", "--bot", "newcomer"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->bot, "newcomer");
+    EXPECT_EQ(*o->botStopAt, 160.5);
 }
 
 TEST(CommandLine, ARecordedEventReadsBackAsTheSameEvent) {

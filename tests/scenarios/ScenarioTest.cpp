@@ -353,7 +353,8 @@ TEST(Scenario, WavesComeOnTheirPeriodAndTheIdleCharacterFallsToTheFirst) {
 }
 
 // The guide leads a first game one step at a time, in order: the tree, its pieces, the sell
-// area, the money pile, the warrior pad, the upgrade circle. Finished, it stays away for good.
+// area, the money pile, the upgrade circle, the warrior pad (this game makes its warrior before
+// it opens the shop, which leaves the pad's step out). Finished, it stays away for good.
 TEST(Scenario, TheGuideAdvancesStepByStepAsTheFirstGameIsPlayedAndThenStaysAway) {
     const fs::path data = TempPath("guide_data");
     fs::remove_all(data);
@@ -363,7 +364,7 @@ TEST(Scenario, TheGuideAdvancesStepByStepAsTheFirstGameIsPlayedAndThenStaysAway)
         fs::remove_all(data);
         steps.push_back(Fields(Play("first_game", t, data).dump, "Guide")["_step"]);
     }
-    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 5, 5}));
 
     fs::remove_all(data);
     const Outcome done = Play("first_game", 30.0, data);

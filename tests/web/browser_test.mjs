@@ -1,8 +1,12 @@
-// Plays the browser build (build-web/) in headless Chromium through the DevTools protocol: as a
-// phone (touch, device pixel ratio 2) and as a desktop window (mouse). Checks the first frame's
-// pixels, that a finger or the mouse dragged upwards moves the character up the screen (a second
-// finger notwithstanding), that a hidden tab pauses the game, and that the store outlives a
-// reload. Screenshots go to build-web/test/.
+// Plays the browser build (build-web/) in headless Chromium through the DevTools protocol, served
+// by scripts/serve-web.py as a player gets it: as phones (touch, pixel ratios 2 and 3) and as a
+// desktop window (mouse). Checks the first frame's pixels, the canvas and render sizes, that a
+// finger or the mouse dragged upwards moves the character up the screen (a second finger
+// notwithstanding, and taking over when the first lifts), that Chromium finds the page
+// installable, that a second tab brought to the front pauses the game until Resume, that the
+// store and the stage in progress outlive a reload, that a reload with the server gone plays,
+// and that a phone held sideways is told to turn. Prints the page's transfer size, its first
+// frame's time and the render scale a slow phone settles at. Screenshots go to build-web/test/.
 //
 //   node --experimental-websocket tests/web/browser_test.mjs [build-web]
 import { spawn } from 'node:child_process';
@@ -29,19 +33,20 @@ function findChromium() {
   return null;
 }
 
-// The build over HTTP on a free loopback port.
+// The build served by scripts/serve-web.py on a free loopback port; resolves to the server's
+// process and address.
 function serve(dir) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-  const server = http.createServer((req, res) => {
-    const file = path.join(dir, decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+  const script = path.join(path.dirname(new URL(import.meta.url).pathname), '..', '..', 'scripts', 'serve-web.py');
+  const child = spawn('python3', [script, '--port', '0', '--bind', '127.0.0.1', '--quiet', dir], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let text = '';
+    child.stdout.on('data', (d) => {
+      text += d;
+      const m = text.match(/serve-web: (http:\/\/\S+)/);
+      if (m) resolve({ child, url: m[1] });
+    });
+    child.on('exit', (code) => reject(new Error(`serve-web exited with ${code}: ${text}`)));
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // Chromium with a fresh profile and nothing that reaches the net; the DevTools address.
@@ -279,6 +284,41 @@ async function drag(page, kind, from, dy, ms, secondFinger) {
   await sleep(300);
 }
 
+// A finger held at `a` while a second one comes down at `b`; then the first lifts and the second
+// drags upwards by `dy` over `ms`.
+async function handOver(page, a, b, dy, ms) {
+  const send = (type, points) => page.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const first = { x: a[0], y: a[1], id: 0 };
+  await send('touchStart', [first]);
+  await sleep(200);
+  await send('touchStart', [first, { x: b[0], y: b[1], id: 1 }]);
+  await sleep(200);
+  await send('touchEnd', [first]);  // the points given are those that lift
+  const start = Date.now();
+  const gameStart = (await page.state()).time;
+  for (let f = 0; f < 1; ) {
+    await sleep(16);
+    const game = ((await page.state()).time - gameStart) * 1000;
+    f = Math.min(1, (Date.now() - start) / ms, game / ms);
+    await send('touchMove', [{ x: b[0], y: b[1] - dy * f, id: 1 }]);
+  }
+  await send('touchEnd', []);
+  await sleep(300);
+}
+
+async function key(page, name, code) {
+  for (const type of ['rawKeyDown', 'keyUp'])
+    await page.send('Input.dispatchKeyEvent', { type, key: name, code: name, windowsVirtualKeyCode: code });
+}
+
+// Game time over `ms` of real time.
+async function clockOver(page, ms) {
+  const a = await page.state();
+  await sleep(ms);
+  const b = await page.state();
+  return { a, b, ran: b.time - a.time };
+}
+
 async function main() {
   const chromium = findChromium();
   if (!chromium) {
@@ -287,29 +327,57 @@ async function main() {
   }
   if (!fs.existsSync(path.join(root, 'index.html'))) throw new Error(`no ${root}/index.html: run scripts/web`);
   fs.mkdirSync(outDir, { recursive: true });
-  const server = await serve(root);
-  const url = `http://127.0.0.1:${server.address().port}/index.html`;
+  let server = await serve(root);
+  const url = `${server.url}index.html`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'bd-chromium-'));
   const { child, url: ws } = await launch(chromium, profile);
   try {
     const cdp = new Cdp(ws);
     await cdp.open;
-    // The pages' console, for reading after a failure.
+    // The pages' console, for reading after a failure, and every response that failed.
     const log = fs.createWriteStream(path.join(outDir, 'console.log'));
+    const failures = [];
+    const transfers = new Map();  // session -> bytes over the wire since its last navigation
     cdp.onEvent = (msg) => {
       if (msg.method === 'Runtime.consoleAPICalled')
         log.write(`${msg.params.type}: ${msg.params.args.map((a) => a.value ?? a.description).join(' ')}\n`);
       else if (msg.method === 'Runtime.exceptionThrown')
         log.write(`exception: ${msg.params.exceptionDetails.exception?.description || msg.params.exceptionDetails.text}\n`);
+      else if (msg.method === 'Network.responseReceived' && msg.params.response.status >= 400)
+        failures.push(`${msg.params.response.status} ${msg.params.response.url}`);
+      else if (msg.method === 'Network.loadingFinished')
+        transfers.set(msg.sessionId, (transfers.get(msg.sessionId) || 0) + msg.params.encodedDataLength);
+    };
+    const watchNetwork = async (page) => {
+      await page.send('Network.enable');
+      transfers.set(page.session, 0);
     };
 
-    // A phone held upright.
-    const phone = await openPage(cdp, { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
+    // The server: hashed files kept for a year, the page asked for each time, both gzipped.
+    const build = JSON.parse(fs.readFileSync(path.join(root, 'index.html'), 'utf8').match(/var build = (\{.*\});/)[1]);
+    for (const [file, want] of [[build.files['index.wasm'].name, /immutable/], ['index.html', /^no-cache$/]]) {
+      const r = await fetch(server.url + file, { headers: { 'Accept-Encoding': 'gzip' } });
+      await r.arrayBuffer();
+      const cache = r.headers.get('cache-control'), encoding = r.headers.get('content-encoding');
+      check(`server: ${file} is sent gzipped with its cache lifetime`, r.ok && want.test(cache) && encoding === 'gzip',
+        `${r.status}, cache-control ${cache}, content-encoding ${encoding}`);
+    }
+
+    // A phone held upright, at a pixel ratio of 3: the canvas has every device pixel, the scene
+    // at most about 2 million of them.
+    const phone = await openPage(cdp, { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+    await watchNetwork(phone);
     let s = await phone.load(url);
-    check('phone: the canvas has the device pixels', s.screen[0] === 780 && s.screen[1] === 1688, `drawable ${s.screen}`);
-    await checkFirstFrame('phone', phone, await phone.screenshot(path.join(outDir, 'phone.png')), 2);
+    const firstFrameMs = await phone.eval('window.bdFirstFrame || 0');
+    const sent = transfers.get(phone.session);
+    check('phone: the canvas has the device pixels', s.screen[0] === 1170 && s.screen[1] === 2532, `drawable ${s.screen}`);
+    check('phone: the scene renders at most about 2 M pixels', s.scenePixels[0] * s.scenePixels[1] <= 2.05e6 && s.renderScale < 1,
+      `scene ${s.scenePixels} at scale ${s.renderScale.toFixed(3)}`);
+    await checkFirstFrame('phone', phone, await phone.screenshot(path.join(outDir, 'phone.png')), 3);
     const pageScroll = await phone.eval('[document.scrollingElement.scrollHeight, innerHeight]');
     check('phone: the page does not scroll', pageScroll[0] <= pageScroll[1], `content ${pageScroll[0]} px, view ${pageScroll[1]} px`);
+    const viewport = await phone.eval("document.querySelector('meta[name=viewport]').content");
+    check('phone: zoom is not taken from the page', !/user-scalable|maximum-scale/.test(viewport), viewport);
 
     s = await phone.state();
     await drag(phone, 'touch', [195, 422], 120, 1000, null);
@@ -322,52 +390,115 @@ async function main() {
     t = await screenTravel(phone, s);
     check('phone: a second finger does not take over the stick', t.dy > 40 && Math.abs(t.dx) < t.dy / 2,
       `moved ${t.dx.toFixed(0)}, ${t.dy.toFixed(0)} px`);
+
+    s = await phone.state();
+    await handOver(phone, [120, 560], [270, 520], 120, 1000);
+    t = await screenTravel(phone, s);
+    check('phone: when the first finger lifts, the second takes the stick', t.dy > 40 && Math.abs(t.dx) < t.dy,
+      `moved ${t.dx.toFixed(0)}, ${t.dy.toFixed(0)} px`);
     await phone.screenshot(path.join(outDir, 'phone-moved.png'));
 
-    // A hidden tab stops the game's clock; showing it again goes on.
-    const setHidden = (h) => phone.eval(`Object.defineProperty(document, 'hidden', {value: ${h}, configurable: true});
-      Object.defineProperty(document, 'visibilityState', {value: '${h ? 'hidden' : 'visible'}', configurable: true});
-      document.dispatchEvent(new Event('visibilitychange')); true`);
-    await setHidden(true);
-    await sleep(300);
-    const hidden0 = await phone.state();
-    await sleep(700);
-    const hidden1 = await phone.state();
-    check('phone: a hidden tab pauses the game', hidden1.paused && hidden1.time === hidden0.time,
-      `paused ${hidden1.paused}, game time ${hidden0.time.toFixed(2)} -> ${hidden1.time.toFixed(2)} s`);
-    await setHidden(false);
-    await sleep(500);
-    const shown = await phone.state();
-    check('phone: showing the tab again resumes', !shown.paused && shown.time > hidden1.time, `game time ${shown.time.toFixed(2)} s`);
+    // Installable, with its worker in charge.
+    await phone.eval('navigator.serviceWorker.ready.then(() => true)');
+    const { installabilityErrors } = await phone.send('Page.getInstallabilityErrors');
+    check('phone: Chromium finds the page installable', installabilityErrors.length === 0,
+      installabilityErrors.map((e) => e.errorId).join(', '));
+    const caches = await phone.eval("caches.keys().then((k) => [k, build.version])");
+    check('phone: the offline copy is this build\'s alone', caches[0].length === 1 && caches[0][0] === `basedefence-${caches[1]}`,
+      `caches ${caches[0].join(', ')} for build ${caches[1]}`);
 
-    // The store outlives a reload.
+    // A second tab brought to the front hides this one: the game pauses at once, stays paused
+    // when it comes back, and goes on after Resume (Esc).
+    const other = await openPage(cdp, { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+    await other.send('Page.bringToFront');
+    await sleep(300);
+    const hidden = await clockOver(phone, 700);
+    check('phone: a tab brought over it pauses the game', hidden.b.paused && hidden.ran === 0 &&
+      (await phone.eval('document.hidden')), `hidden ${hidden.b.hidden}, paused ${hidden.b.paused}, ran ${hidden.ran.toFixed(2)} s`);
+    await phone.send('Page.bringToFront');
+    await sleep(500);
+    const back = await clockOver(phone, 700);
+    check('phone: back in front it stays paused', back.b.paused && back.ran === 0 && !back.b.hidden,
+      `paused ${back.b.paused}, ran ${back.ran.toFixed(2)} s`);
+    await phone.screenshot(path.join(outDir, 'phone-paused.png'));
+    await key(phone, 'Escape', 27);
+    const resumed = await clockOver(phone, 700);
+    check('phone: Resume goes on', !resumed.b.paused && resumed.ran > 0.2, `ran ${resumed.ran.toFixed(2)} s`);
+    await other.send('Page.close').catch(() => {});
+
+    // The store and the stage in progress outlive a reload: it comes back paused, within 5 s of
+    // where it was.
     await phone.eval("Module.ccall('bd_store_set', null, ['string', 'number'], ['browserTestKey', 4711]); true");
+    await sleep(2500);
+    const before = await phone.state();
     await phone.load(url);
+    s = await phone.state();
     const kept = await phone.eval("Module.ccall('bd_store_get', 'number', ['string'], ['browserTestKey'])");
     check('phone: the store outlives a reload', kept === 4711, `read ${kept}`);
-    // BD_WEB_MEASURE_SECONDS=S lets the game run S seconds more before the figures are read.
-    await sleep(1000 * Number(process.env.BD_WEB_MEASURE_SECONDS || 0));
+    check('phone: a reload goes on with the stage, paused, at most 5 s back',
+      s.paused && s.stageTime <= before.stageTime + 0.5 && s.stageTime >= before.stageTime - 5,
+      `stage time ${before.stageTime.toFixed(2)} s before, ${s.stageTime.toFixed(2)} s after, paused ${s.paused}`);
+    await phone.screenshot(path.join(outDir, 'phone-resumed.png'));
+
+    // With the server gone the worker serves the page and the game plays.
+    await phone.eval('navigator.serviceWorker.ready.then(() => true)');
+    server.child.kill();
+    await phone.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await phone.load(url);
+    await key(phone, 'Escape', 27);
+    const offline = await clockOver(phone, 700);
+    check('phone: a reload with the network off plays', offline.ran > 0.2, `ran ${offline.ran.toFixed(2)} s`);
+    await phone.screenshot(path.join(outDir, 'phone-offline.png'));
+    await phone.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    server = await serve(root);
     const frame = await phone.state();
-    console.log(`phone: a frame every ${frame.intervalMs.toFixed(1)} ms; ${frame.stepMs.toFixed(2)} ms of it in the engine, ` +
-      `${frame.drawMs.toFixed(2)} ms issuing the draw (means of ${frame.frames} frames)`);
+    const liveUrl = `${server.url}index.html`;
+    await phone.send('Page.close').catch(() => {});
+
+    // Held sideways, a phone is told to turn; a desktop window keeps its column.
+    const side = await openPage(cdp, { width: 844, height: 390, deviceScaleFactor: 3, mobile: true });
+    await side.load(liveUrl);
+    const turn = await side.eval("getComputedStyle(document.getElementById('turn')).display");
+    check('landscape phone: the page asks to turn it', turn === 'flex', `hint display ${turn}`);
+    await side.screenshot(path.join(outDir, 'phone-landscape.png'));
+    await side.send('Page.close').catch(() => {});
+
+    // A slow phone (a fourth of this machine's speed): the render scale comes down to keep up.
+    const slow = await openPage(cdp, { width: 360, height: 800, deviceScaleFactor: 2, mobile: true });
+    await slow.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await slow.load(liveUrl);
+    await key(slow, 'Escape', 27);  // it went on with the phone's paused stage
+    await sleep(1000 * Number(process.env.BD_WEB_SLOW_SECONDS || 8));
+    const slowState = await slow.state();
+    await slow.send('Page.close').catch(() => {});
 
     // A desktop window with the mouse.
     const desk = await openPage(cdp, { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
-    s = await desk.load(url);
+    s = await desk.load(liveUrl);
+    await key(desk, 'Escape', 27);
     check('desktop: a portrait column of the window height', s.screen[1] === 800 && s.screen[0] === 450, `drawable ${s.screen}`);
+    check('desktop: no turn hint', (await desk.eval("getComputedStyle(document.getElementById('turn')).display")) === 'none');
+    await sleep(300);
     await checkFirstFrame('desktop', desk, await desk.screenshot(path.join(outDir, 'desktop.png')), 1);
     s = await desk.state();
     await drag(desk, 'mouse', [640, 400], 100, 1000, null);
     t = await screenTravel(desk, s);
     check('desktop: the mouse dragged up moves the character up the screen', t.dy > 25 && Math.abs(t.dx) < t.dy / 2,
       `moved ${t.dx.toFixed(0)}, ${t.dy.toFixed(0)} px`);
+    check('no request failed (a favicon included)', failures.length === 0, failures.join(', '));
+
+    console.log(`phone: ${(sent / 1048576).toFixed(2)} MB over the wire on a first load, first frame at ${firstFrameMs.toFixed(0)} ms`);
+    console.log(`phone: a frame every ${frame.intervalMs.toFixed(1)} ms; ${frame.stepMs.toFixed(2)} ms of it in the engine, ` +
+      `${frame.drawMs.toFixed(2)} ms issuing the draw (means of ${frame.frames} frames); keeping the run took ${before.keepMs.toFixed(1)} ms`);
+    console.log(`slow phone (360x800 @2, CPU / 4): render scale ${slowState.renderScale.toFixed(3)} ` +
+      `(scene ${slowState.scenePixels.join('x')}), a frame every ${slowState.intervalMs.toFixed(1)} ms`);
   } finally {
     const exited = new Promise((r) => child.once('exit', r));
     try { process.kill(-child.pid, 'SIGTERM'); } catch { child.kill(); }
     await Promise.race([exited, sleep(5000)]);
     // Helpers that outlive the browser would keep writing into the profile.
     try { process.kill(-child.pid, 'SIGKILL'); } catch { /* the group is gone */ }
-    server.close();
+    server.child.kill();
     try {
       fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     } catch (e) {

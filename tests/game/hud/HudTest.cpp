@@ -158,7 +158,7 @@ TEST_F(Level, EscPausesTheGameUnderItsOverlayAndResumesIt) {
 }
 
 // Losing focus pauses as the settings say, and focus back goes on; the end of the game has a
-// screen of its own.
+// screen of its own; going out of sight waits for the player.
 TEST_F(Level, FocusLossPausesOnlyWhenTheSettingsSaySo) {
     struct Case {
         bool setting;
@@ -190,6 +190,18 @@ TEST_F(Level, FocusLossPausesOnlyWhenTheSettingsSaySo) {
     world.engine().Pause(false);
     world.Step();
     EXPECT_TRUE(menu.paused());
+
+    // Out of sight (a hidden tab, a call) the game stays paused when it comes back, until Resume.
+    Open();
+    PauseMenu& away = *world.scene().FindFirst<PauseMenu>();
+    world.engine().Pause(true, true);
+    world.engine().Pause(false);
+    world.Step();
+    EXPECT_TRUE(away.paused());
+    EXPECT_EQ(world.engine().time().timeScale(), 0.0f);
+    away.Invoke("Resume", "");
+    world.Step();
+    EXPECT_EQ(world.engine().time().timeScale(), 1.0f);
 }
 
 // A wave is seen coming: its banner and sound, and arrows at the screen's edge towards the

@@ -107,6 +107,34 @@ TEST_F(Stick, APressAButtonTookIsNotTheSticks) {
     EXPECT_EQ(stick().direction, Vec2(0, 0));
 }
 
+TEST_F(Stick, WhenItsFingerLiftsTheOtherFingerTakesTheStickWhereItIs) {
+    Input& in = world.engine().input();
+    auto finger = [&](InputEvent::Kind kind, int id, Vec2 p) { in.Queue({kind, p, id, {}}); };
+    finger(InputEvent::Kind::TouchBegan, 1, {500, 500});
+    world.Step();
+    finger(InputEvent::Kind::TouchMoved, 1, {500, 600});
+    finger(InputEvent::Kind::TouchBegan, 2, {200, 300});  // a second finger: the stick stays with the first
+    world.Step();
+    EXPECT_EQ(stick().direction, Vec2(0, 1));
+    finger(InputEvent::Kind::TouchMoved, 2, {250, 300});
+    world.Step();
+    EXPECT_EQ(stick().direction, Vec2(0, 1));
+
+    finger(InputEvent::Kind::TouchEnded, 1, {500, 600});
+    world.Step();
+    EXPECT_EQ(stick().direction, Vec2(0, 0));
+    world.Step();  // the second finger takes the stick where it rests
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(Knob(), Vec3(250, 300, 0));
+    finger(InputEvent::Kind::TouchMoved, 2, {150, 300});
+    world.Step();
+    EXPECT_EQ(stick().direction, Vec2(-1, 0));
+    finger(InputEvent::Kind::TouchEnded, 2, {150, 300});
+    world.Step();
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(stick().direction, Vec2(0, 0));
+}
+
 TEST_F(Stick, TheOpenUpgradePanelHidesTheStickAndStopsTheCharacter) {
     Drag({500, 500}, {600, 500});
     ASSERT_EQ(stick().direction, Vec2(1, 0));

@@ -96,6 +96,36 @@ TEST(Input, ATapWithinOneFrameIsStillAPress) {
     EXPECT_FALSE(in.pointerDown());
 }
 
+TEST(Input, TheFingerLeftDownTakesOverThePointerAsAPressOfItsOwn) {
+    Input in;
+    in.Queue({InputEvent::Kind::TouchBegan, {10, 10}, 4, {}});
+    in.Queue({InputEvent::Kind::TouchBegan, {90, 90}, 9, {}});
+    in.BeginFrame();
+    EXPECT_EQ(in.pointerPosition(), Vec2(10, 10));
+    EXPECT_FALSE(in.pointerHandedOver());
+    in.Queue({InputEvent::Kind::TouchEnded, {12, 10}, 4, {}});
+    in.BeginFrame();
+    EXPECT_TRUE(in.pointerUp());
+    EXPECT_FALSE(in.pointerDown());
+    in.BeginFrame();
+    EXPECT_TRUE(in.pointerDown());
+    EXPECT_TRUE(in.pointerHandedOver());
+    EXPECT_TRUE(in.pointerHeld());
+    EXPECT_EQ(in.pointerPosition(), Vec2(90, 90));
+    in.Queue({InputEvent::Kind::TouchMoved, {80, 90}, 9, {}});
+    in.BeginFrame();
+    EXPECT_FALSE(in.pointerDown());
+    EXPECT_FALSE(in.pointerHandedOver());
+    EXPECT_EQ(in.pointerPosition(), Vec2(80, 90));
+    // Once every finger is up, the next one is a plain press.
+    in.Queue({InputEvent::Kind::TouchEnded, {80, 90}, 9, {}});
+    in.BeginFrame();
+    in.Queue({InputEvent::Kind::TouchBegan, {50, 50}, 3, {}});
+    in.BeginFrame();
+    EXPECT_TRUE(in.pointerDown());
+    EXPECT_FALSE(in.pointerHandedOver());
+}
+
 TEST(Input, KeysAndAClaimedPointer) {
     Input in;
     in.Queue({InputEvent::Kind::KeyDown, {}, 0, "w"});

@@ -96,6 +96,31 @@ TEST_F(FileStoreTest, KeepsWritesAndDeletesAcrossReopen) {
     EXPECT_EQ(store->Get("never_written"), 0);
 }
 
+TEST_F(FileStoreTest, DocumentsAreFilesBesideTheStoreReplacedWhole) {
+    std::string text, error;
+    {
+        auto store = OpenFileStore(path);
+        EXPECT_FALSE(store->ReadDocument("run.json", text, error));
+        EXPECT_EQ(error, "");  // none yet is no fault
+        ASSERT_TRUE(store->WriteDocument("run.json", "first", error)) << error;
+        ASSERT_TRUE(store->WriteDocument("run.json", "second", error)) << error;
+        for (const char* bad : {"", ".hidden", "../run.json", "a/b", "Run"})
+            EXPECT_FALSE(store->WriteDocument(bad, "x", error)) << bad;
+    }
+    EXPECT_EQ(ReadBytes(dir / "run.json"), "second");
+    EXPECT_FALSE(fs::exists(dir / "run.json.new"));
+    auto store = OpenFileStore(path);
+    ASSERT_TRUE(store->ReadDocument("run.json", text, error));
+    EXPECT_EQ(text, "second");
+    const std::string aside = store->SetDocumentAside("run.json");
+    EXPECT_TRUE(fs::path(aside).filename().string().starts_with("run.json.corrupt-")) << aside;
+    EXPECT_EQ(ReadBytes(aside), "second");
+    EXPECT_FALSE(store->ReadDocument("run.json", text, error));
+    ASSERT_TRUE(store->WriteDocument("run.json", "third", error));
+    store->RemoveDocument("run.json");
+    EXPECT_FALSE(fs::exists(dir / "run.json"));
+}
+
 // A frame's writes reach the disk together at its commit; a crash loses only the frame under way.
 TEST_F(FileStoreTest, CrashLosesOnlyTheUncommittedFrame) {
     {
@@ -158,7 +183,7 @@ void Scribble(const std::string& path, int bytes = 4000) {
 }
 
 TEST_F(FileStoreTest, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
-    const std::string otherSchema = ReadBytes(fs::path(__FILE__).parent_path() / "other_schema.db");
+    const std::string otherSchema = ReadBytes(fs::path(BD_TEST_FIXTURES).parent_path() / "platform/storage/other_schema.db");
     ASSERT_FALSE(otherSchema.empty());
     struct Case {
         const char* what;
@@ -395,6 +420,17 @@ TEST_F(SmallDiskTest, FilledAndFreedCatchesUpAtTheNextFrame) {
 
 // The store's own log no longer fills the disk: a whole run on it ends with the file holding
 // the gold of play.
+TEST_F(SmallDiskTest, ADocumentTheDiskCannotHoldLeavesTheOldOne) {
+    auto store = OpenFileStore(path);
+    std::string error, text;
+    ASSERT_TRUE(store->WriteDocument("run.json", "kept", error)) << error;
+    EXPECT_FALSE(store->WriteDocument("run.json", std::string(200 * 1024, 'x'), error));
+    EXPECT_NE(error.find("No space left"), std::string::npos) << error;
+    ASSERT_TRUE(store->ReadDocument("run.json", text, error));
+    EXPECT_EQ(text, "kept");
+    EXPECT_FALSE(fs::exists(disk / "run.json.new"));
+}
+
 TEST_F(SmallDiskTest, AWholeRunIsSaved) {
     int status = 0;
     const std::string out = RunApp(std::string("--headless --width 540 --height 960 --seconds 30 --input ") +

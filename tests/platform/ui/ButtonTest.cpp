@@ -75,6 +75,21 @@ TEST(Button, PressAndReleaseOverItRunsTheActionAndClaimsThePointer) {
     EXPECT_EQ(s.shop->bought, 3);
 }
 
+TEST(Button, AFingerThatTakesOverTheStickOnAButtonDoesNotPressIt) {
+    ButtonScene s;
+    Input& in = s.ui.world.engine().input();
+    in.Queue({InputEvent::Kind::TouchBegan, {100, 100}, 1});
+    in.Queue({InputEvent::Kind::TouchBegan, {400, 300}, 2});  // resting on the button
+    s.ui.world.Step();
+    in.Queue({InputEvent::Kind::TouchEnded, {100, 100}, 1});
+    s.ui.world.Step();
+    s.ui.world.Step();  // the resting finger has the pointer now
+    EXPECT_FALSE(s.button->pressed());
+    in.Queue({InputEvent::Kind::TouchEnded, {400, 300}, 2});
+    s.ui.world.Step();
+    EXPECT_EQ(s.shop->bought, 0);
+}
+
 TEST(Button, PressesThatDoNotStartAndEndOnAnInteractableButtonDoNothing) {
     struct Case {
         const char* name;

@@ -1,0 +1,143 @@
+#include "app/RunKeeper.h"
+
+#include <climits>
+#include <cmath>
+#include <exception>
+
+#include <nlohmann/json.hpp>
+
+#include "game/flow/GameManager.h"
+#include "game/flow/PlayerDatabase.h"
+#include "game/hud/PauseMenu.h"
+#include "platform/base/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneFile.h"
+#include "platform/render/Animator.h"
+
+namespace {
+
+constexpr int kVersion = 1;
+
+std::string ScenesFolder(Engine& engine) { return engine.assets().root() + "/scenes/"; }
+
+}  // namespace
+
+double StageTime(Engine& engine) { return engine.sceneTime(); }
+
+bool RunKeeper::InProgress() const {
+    const GameManager* manager = GameManager::Instance.get();
+    return engine_.scene() && !engine_.activeSceneFile().empty() && manager && !manager->IsGameEndedForever;
+}
+
+bool RunKeeper::HasKept() const {
+    std::string text, error;
+    return engine_.store().ReadDocument(kDocument, text, error);
+}
+
+void RunKeeper::Keep() {
+    lastKept_ = engine_.time().gameTime();
+    KeyValueStore& store = engine_.store();
+    if (!InProgress()) {
+        // A game that is over leaves nothing to go on with; a scene that is not a level keeps
+        // what was kept before it.
+        if (GameManager::Instance && GameManager::Instance->IsGameEndedForever) store.RemoveDocument(kDocument);
+        return;
+    }
+    nlohmann::json run;
+    run["version"] = kVersion;
+    // A stock scene by name, so the kept run survives the game being installed elsewhere.
+    const std::string& file = engine_.activeSceneFile();
+    const std::string folder = ScenesFolder(engine_);
+    if (file.rfind(folder, 0) == 0 && file.size() > folder.size() + 5 && file.ends_with(".json") &&
+        file.find('/', folder.size()) == std::string::npos)
+        run["scene"] = file.substr(folder.size(), file.size() - folder.size() - 5);
+    else
+        run["sceneFile"] = file;
+    run["stageTime"] = StageTime(engine_);
+    nlohmann::json progress = nlohmann::json::object();
+    for (const char* key : PlayerDatabase::kKeys)
+        if (store.Has(key)) progress[key] = store.Get(key);
+    run["progress"] = std::move(progress);
+    // Animators bind to the pose they find, so the dump holds their rest pose, not this moment's.
+    const std::vector<Animator*> animators = engine_.scene()->FindAll<Animator>(true);
+    for (Animator* a : animators) a->ShowRestPose(true);
+    run["dump"] = scenefile::Dump(*engine_.scene());
+    for (Animator* a : animators) a->ShowRestPose(false);
+
+    std::string error;
+    if (!store.WriteDocument(kDocument, run.dump(), error)) {
+        if (!failing_) logging::Warning("cannot keep the run in progress (" + error + "); trying again every few seconds");
+        failing_ = true;
+        return;
+    }
+    if (failing_) logging::Warning("the run in progress is kept again");
+    failing_ = false;
+}
+
+void RunKeeper::KeepEvery(double period) {
+    const double now = engine_.time().gameTime();
+    if (lastKept_ < 0 || now < lastKept_) lastKept_ = now;
+    if (now - lastKept_ >= period) Keep();
+}
+
+std::string RunKeeper::SetAside(const std::string& why) {
+    const std::string aside = engine_.store().SetDocumentAside(kDocument);
+    logging::Warning("the kept run cannot be used (" + why + "); " + (aside.empty() ? "dropped it" : "kept it as " + aside) +
+                     " and started afresh");
+    return aside;
+}
+
+bool RunKeeper::Continue(bool paused) {
+    KeyValueStore& store = engine_.store();
+    std::string text, error;
+    if (!store.ReadDocument(kDocument, text, error)) {
+        if (!error.empty()) logging::Warning("cannot read the kept run (" + error + "); started afresh");
+        return false;
+    }
+    const nlohmann::json run = nlohmann::json::parse(text, nullptr, false);
+    if (!run.is_object()) return SetAside("not JSON: it was cut short or damaged"), false;
+    const auto field = [&](const char* name) { return run.contains(name) ? run[name] : nlohmann::json(); };
+    if (field("version") != kVersion) return SetAside("not a kept run of this version"), false;
+    const nlohmann::json scene = field("scene"), sceneFile = field("sceneFile"), stageTime = field("stageTime"),
+                         progress = field("progress"), dump = field("dump");
+    if (!(scene.is_string() || sceneFile.is_string()) || !stageTime.is_number() || !progress.is_object() ||
+        !dump.is_object())
+        return SetAside("a part of it is missing"), false;
+    const double seconds = stageTime.get<double>();
+    if (!std::isfinite(seconds) || seconds < 0) return SetAside("its stage time is not a time"), false;
+    for (const auto& [key, value] : progress.items())
+        if (!value.is_number_integer() || value.get<long long>() < INT_MIN || value.get<long long>() > INT_MAX)
+            return SetAside("the value of " + key + " is not a whole number"), false;
+
+    std::string path;
+    if (scene.is_string()) {
+        const std::string name = scene.get<std::string>();
+        try {
+            Assets::CheckName("scene", name);
+        } catch (const std::exception& e) {
+            return SetAside(e.what()), false;
+        }
+        path = ScenesFolder(engine_) + name + ".json";
+    } else {
+        path = sceneFile.get<std::string>();
+    }
+    try {
+        engine_.RestoreScene(dump, path, seconds);
+    } catch (const std::exception& e) {
+        return SetAside(e.what()), false;
+    }
+    // The level's start cleared its keys; the kept values are the run's.
+    for (const char* key : PlayerDatabase::kKeys) {
+        if (progress.contains(key))
+            store.Set(key, progress[key].get<int>());
+        else
+            store.Delete(key);
+    }
+    // The first frames run now, so the pause below is the last word on the clock.
+    engine_.scene()->RunFirstFrames();
+    if (PauseMenu* menu = engine_.scene()->FindFirst<PauseMenu>(); menu && paused) menu->Pause();
+    resumedFrom_ = seconds;
+    lastKept_ = engine_.time().gameTime();
+    logging::Info("went on with the run kept at " + std::to_string(static_cast<long>(seconds)) + " s of its stage");
+    return true;
+}

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/RunApp.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class KeptRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "bd-kept-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A headless run on the stock level with the store in `dir`; its report.
+    nlohmann::json Play(const std::string& args, std::string* out = nullptr) {
+        int status = 0;
+        const fs::path report = dir / "report.json";
+        fs::remove(report);
+        const std::string printed = RunApp("--headless --quiet --width 540 --height 960 --data-dir " + dir.string() +
+                                               " --report " + report.string() + " " + args,
+                                           status);
+        if (out) *out = printed;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << printed;
+        std::ifstream in(report);
+        return in ? nlohmann::json::parse(in) : nlohmann::json();
+    }
+    fs::path Kept() const { return dir / "run.json"; }
+    bool SetAside() const {
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().starts_with("run.json.corrupt-")) return true;
+        return false;
+    }
+
+    fs::path dir;
+};
+
+const char* const kLevelKeys[] = {"gold",          "speed level",   "health level",      "capacity level",
+                                  "damage level",  "attack rate level", "carried pieces", "carried money",
+                                  "player hit points", "money pile", "trees",          "warriors",
+                                  "enemies alive", "wave",          "barriers",          "game over"};
+
+TEST_F(KeptRun, AContinuedRunIsTheLevelAsItWasLeft) {
+    const nlohmann::json left = Play(std::string("--seconds 20 --input ") + BD_TEST_SCENARIOS + "/economy_loop.json");
+    ASSERT_TRUE(fs::exists(Kept()));
+    EXPECT_TRUE(left["resumed from (s)"].is_null());
+
+    const nlohmann::json back = Play("--continue --frames 0");
+    for (const char* key : kLevelKeys) EXPECT_EQ(back[key], left[key]) << key;
+    EXPECT_EQ(back["objects"], left["objects"]);
+    EXPECT_NEAR(back["resumed from (s)"].get<double>(), 20, 0.01);
+    EXPECT_NEAR(back["game time (s)"].get<double>(), 20, 0.01);
+
+    // It plays on from there, and the wave comes when it was due: the first at 40 s.
+    const nlohmann::json on = Play("--continue --seconds 21");
+    EXPECT_NEAR(on["game time (s)"].get<double>(), 41, 0.01);
+    EXPECT_EQ(on["wave"], 1);
+    EXPECT_NEAR(on["resumed from (s)"].get<double>(), 20, 0.01);
+}
+
+TEST_F(KeptRun, AKeptRunThatCannotBeUsedIsSetAsideAndTheLevelStartsAfresh) {
+    Play("--seconds 2");
+    std::ifstream in(Kept());
+    const nlohmann::json good = nlohmann::json::parse(in);
+    // The kept run with one part changed.
+    auto with = [&](const char* part, nlohmann::json value) {
+        nlohmann::json run = good;
+        run[part] = std::move(value);
+        return run.dump();
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"cut short", good.dump().substr(0, 1000)},
+        {"another version", with("version", 99)},
+        {"a value not a number", with("progress", {{"current_coin", "lots"}})},
+        {"a scene that is not a name", with("scene", "../../etc/passwd")},
+        {"a dump that does not load", with("dump", {{"objects", 7}})},
+    };
+    for (const Case& c : cases) {
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().starts_with("run.json")) fs::remove(e.path());
+        std::ofstream(Kept()) << c.text;
+        std::string out;
+        const nlohmann::json fresh = Play("--continue --frames 0", &out);
+        EXPECT_TRUE(fresh["resumed from (s)"].is_null()) << c.what;
+        EXPECT_EQ(fresh["gold"], 100) << c.what;  // a fresh level's
+        EXPECT_TRUE(SetAside()) << c.what;
+        EXPECT_NE(out.find("the kept run cannot be used"), std::string::npos) << c.what << ": " << out;
+    }
+}
+
+TEST_F(KeptRun, WithNoKeptRunContinueStartsTheLevel) {
+    std::string out;
+    const nlohmann::json fresh = Play("--continue --frames 0", &out);
+    EXPECT_TRUE(fresh["resumed from (s)"].is_null());
+    EXPECT_EQ(fresh["gold"], 100);
+    EXPECT_FALSE(SetAside());
+}
+
+// The game over leaves nothing to go on with: the kept run is forgotten.
+TEST_F(KeptRun, AGameOverForgetsTheKeptRun) {
+    Play("--seconds 2");
+    ASSERT_TRUE(fs::exists(Kept()));
+    const nlohmann::json over =
+        Play("--seconds 60 --stop-on-game-over --set Spawner.WaveStartDelay=1 --set GameManager._playerHP=[1,1,1]");
+    ASSERT_EQ(over["game over"], true);
+    EXPECT_FALSE(fs::exists(Kept()));
+}
+
+}  // namespace

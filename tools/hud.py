@@ -125,9 +125,12 @@ def build_hud(s, build_shop=None):
                                            track("", "localPosition", key(0, [-10, -10, 0]), key(swipe * 0.6, [45, 50, 0]),
                                                  key(swipe, [-10, -10, 0]))], loop=True, default=True)])])
 
-    # A wave starts: a banner low on the screen, clear of the character (at the centre, or a
-    # little lower in the opening view), of the arrows along the top edge and of the drag hint.
-    obj("Canvas/Banner", [rect((860, 170), anchor=(0.5, 0.22))] + under_cards(), active=False)
+    # A wave starts: a banner low on a tall screen, clear of the character (at the centre, or a
+    # little lower in the opening view), of the arrows along the top edge and of the drag hint; on
+    # a wide one, whose view stands back to the enemies with the character low, between the two.
+    obj("Canvas/Banner", [rect((860, 170), anchor=(0.5, 0.22)),
+                          comp("OrientationAnchor", portrait=[0.5, 0.22], landscape=[0.5, 0.42])] + under_cards(),
+        active=False)
     obj("Canvas/Banner/Back", [rect((860, 170)), image((0.75, 0.12, 0.12, 0.92), sprite="ribbon", raycast=False)])
     obj("Canvas/Banner/Text", [rect((700, 140), pos=(0, 6)), outlined("Enemies incoming!", 70, (1, 0.95, 0.85, 1), width=5)])
 
@@ -168,10 +171,11 @@ def build_hud(s, build_shop=None):
     settings = "Canvas/Settings"
     backdrop(s, settings, (0.03, 0.05, 0.12, 0.7))
     c = settings + "/Card"
-    card(s, c, (900, 1560), top=40)
-    title(s, c + "/Title", "SETTINGS", 730)
-    row_y = lambda k: 550 - k * 138
-    obj(f"{c}/Volume", [rect((820, 130), pos=(0, row_y(0))), image((1, 1, 1, 0.08), sprite="row", raycast=False)])
+    # Eight rows, short enough to leave the bottom corner (the frame-rate counter) clear at 540 x 960.
+    card(s, c, (900, 1500), top=40)
+    title(s, c + "/Title", "SETTINGS", 700)
+    row_y = lambda k: 525 - k * 132
+    obj(f"{c}/Volume", [rect((820, 122), pos=(0, row_y(0))), image((1, 1, 1, 0.08), sprite="row", raycast=False)])
     obj(f"{c}/Volume/Label", [rect((330, 80), pos=(-225, 0)), text("Volume", 48, align=LEFT)])
     button(s, f"{c}/Volume/Down", (100, 100), (40, 0), "Managers/Settings", "VolumeDown", (0.85, 0.88, 0.96, 1), "-", None, 64)
     obj(f"{c}/Volume/Bar", [rect((180, 34), pos=(200, 0)), image((0, 0, 0, 0.35), sprite="chip", raycast=False)])
@@ -184,12 +188,12 @@ def build_hud(s, build_shop=None):
                ("FullResolution", "Full resolution", "ToggleFullResolution")]
     for k, (name, label, action) in enumerate(toggles, start=1):
         r = f"{c}/{name}"
-        obj(r, [rect((820, 130), pos=(0, row_y(k))), image((1, 1, 1, 0.08), sprite="row", raycast=False)])
+        obj(r, [rect((820, 122), pos=(0, row_y(k))), image((1, 1, 1, 0.08), sprite="row", raycast=False)])
         obj(r + "/Label", [rect((520, 80), pos=(-135, 0)), text(label, 42, align=LEFT)])
         obj(r + "/Switch", [rect((190, 96), pos=(290, 0)), image((0.12, 0.14, 0.26, 1), sprite="button"),
                             comp("Button", target="Managers/Settings", action=action)])
         obj(r + "/Switch/Text", [rect((180, 80), pos=(0, 4)), text("ON", 50)])
-    button(s, c + "/Back", (420, 140), (0, -660), "Managers/Pause", "CloseSettings", GOLD, "BACK", None, 64)
+    button(s, c + "/Back", (420, 140), (0, -622), "Managers/Pause", "CloseSettings", GOLD, "BACK", None, 64)
 
     # --- The ground arrow of the guide: flat at the character's feet ------------------------------
     obj("GuideArrow", active=False)

@@ -368,12 +368,13 @@ for name, x, z in PADS:
     obj(pad + "/Soldier", [mesh("soldier")], pos=(0, 0.06, 0.35), rot=(0, 180, 0), scale=0.75, active=False)
     obj(pad + "/Fence", [mesh("fence")], pos=(0, 0.06, 0.45), scale=0.55, active=False)
     # The remaining price: the game writes the number, a "$" stands in front of it. Beyond the
-    # pad, clear of the character standing between the two pads and of the ground arrow at its feet.
-    obj(pad + "/Sign", [comp("Canvas", renderMode=1, referenceWidth=250, referenceHeight=140, unitsPerPixel=0.01),
+    # pad, clear of the character standing between the two pads and of the ground arrow at its feet,
+    # and a step outwards, so the two do not run together when a far view makes them grow.
+    obj(pad + "/Sign", [comp("Canvas", renderMode=1, referenceWidth=270, referenceHeight=140, unitsPerPixel=0.01),
                         comp("LabelFloor")],
-        pos=(0, 0.1, 1.75), rot=(55, 0, 0))
-    obj(pad + "/Sign/Back", [rect((250, 140)), image(LABEL, sprite="chip", raycast=False)])
-    obj(pad + "/Sign/Caption", [rect((250, 44), pos=(0, 40)), text("WARRIOR" if name == "Warriors" else "BARRIER", 40,
+        pos=(-1 if x < 0 else 1, 0.1, 1.75), rot=(55, 0, 0))
+    obj(pad + "/Sign/Back", [rect((270, 140)), image(LABEL, sprite="chip", raycast=False)])
+    obj(pad + "/Sign/Caption", [rect((270, 44), pos=(0, 40)), text("WARRIOR" if name == "Warriors" else "BARRIER", 44,
                                                                   (1, 0.9, 0.55, 1))])
     obj(pad + "/Sign/Dollar", [rect((80, 80), pos=(-55, -14)), text("$", 60, (0.7, 1, 0.55, 1), align=RIGHT)])
     obj(pad + "/Sign/Text", [rect((130, 80), pos=(50, -14)), text("0", 60, (1, 1, 1, 1), align=LEFT)])

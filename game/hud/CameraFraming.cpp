@@ -70,6 +70,8 @@ void CameraFraming::Collect(std::vector<Vec3>& points) const {
     if (!player || !gm) return;
     const Vec3 at = player->transform().position();
     Figure(points, at, 2.5f);
+    // Some ground south of it, so it does not stand on the view's bottom edge.
+    points.push_back(at + Vec3(0, 0, -3));
     // The top of what it carries.
     for (const auto* stack : {&player->_stackedBlocks, &player->_stackedMoneys})
         for (const Ref<Transform>& item : *stack)

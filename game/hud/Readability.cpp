@@ -97,7 +97,7 @@ void LabelFloor::OnLateFrame() {
     const Vec3 a = camera->WorldToScreenPoint(at, s), b = camera->WorldToScreenPoint(at + up, s);
     if (a.z <= 0 || b.z <= 0) return;
     const float shown = glm::length(Vec2(b) - Vec2(a));
-    const float k = shown > 1e-3f ? std::max(1.0f, minCap / shown) : 1.0f;
+    const float k = shown > 1e-3f ? std::clamp(minCap / shown, 1.0f, std::max(1.0f, maxGrowth)) : 1.0f;
     const Vec3 want = _scale * k;
     if (glm::length(want - transform().localScale()) > 1e-4f) transform().SetLocalScale(want);
 }

@@ -61,12 +61,14 @@ private:
 
 // Keeps the labels of a world sign readable from any view: when the camera stands far off (the
 // first view, a fight) the sign grows until its smallest capital letters stand `minCap` screen
-// pixels tall; close up it keeps its own size.
+// pixels tall, up to `maxGrowth` times its own size (beyond that signs would run into each
+// other); close up it keeps its own size.
 class LabelFloor final : public Component {
 public:
     float minCap = 12.5f;
+    float maxGrowth = 2.5f;
 
-    void Fields(FieldVisitor& f) override { BD_FIELDS(f, minCap); }
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, minCap, maxGrowth); }
 
 private:
     void OnFirstFrame() override;

@@ -180,7 +180,7 @@ def build_hud(s, build_shop=None):
     button(s, f"{c}/Volume/Down", (100, 100), (40, 0), "Managers/Settings", "VolumeDown", (0.85, 0.88, 0.96, 1), "-", None, 64)
     obj(f"{c}/Volume/Bar", [rect((180, 34), pos=(200, 0)), image((0, 0, 0, 0.35), sprite="chip", raycast=False)])
     obj(f"{c}/Volume/Bar/Fill", [rect((180, 34)), image((0.45, 0.85, 1, 1), fill=1, method=1, raycast=False)])
-    obj(f"{c}/Volume/Bar/Text", [rect((180, 60), pos=(0, 42)), text("100%", 36)])
+    obj(f"{c}/Volume/Bar/Text", [rect((180, 60), pos=(0, 44)), text("100%", 40)])
     button(s, f"{c}/Volume/Up", (100, 100), (360, 0), "Managers/Settings", "VolumeUp", (0.85, 0.88, 0.96, 1), "+", None, 64)
     toggles = [("Mute", "Mute", "ToggleMute"), ("Vibration", "Vibration", "ToggleVibration"),
                ("FrameRate", "Show frame rate", "ToggleFrameRate"), ("Focus", "Pause when unfocused", "TogglePauseOnFocusLoss"),

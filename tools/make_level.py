@@ -352,7 +352,7 @@ obj("UpgradeCircle", [comp("Upgrader", upgradeCircle="UpgradeRing"),
                       mesh("upgrade_plate", shadows=False)],
     pos=(UPGRADE[0], 0, UPGRADE[1]))
 obj("UpgradeCircle/Ring", [mesh("ring", "UpgradeRing", shadows=False)], pos=(0, 0.06, 0), scale=(2.9, 1, 2.9))
-world_label(s, "UpgradeCircle/Sign", "UPGRADE", (0, 0.1, -1.85), size=56, color=(1, 0.92, 0.45, 1), width=290, height=90,
+world_label(s, "UpgradeCircle/Sign", "UPGRADE", (0, 0.1, -1.85), size=56, color=(1, 0.92, 0.45, 1), width=320, height=90,
             back=LABEL)
 # A gold coin turns over the circle: gold is spent here.
 obj("UpgradeCircle/Spinner", [mesh("coin"), comp("Rotate")], pos=(0, 1.7, 0), scale=1.3)

@@ -2,6 +2,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/OutputFile.h"
 #include "platform/input/Input.h"
 
 // A script of timed input events (a JSON array in time order), fed to the input model as a
@@ -29,19 +32,24 @@ private:
         double time;
         InputEvent event;
     };
+    static Timed ReadEvent(const nlohmann::json& e, size_t i, double& previous, const std::string& source);
     std::vector<Timed> events_;
     size_t next_ = 0;
 };
 
 // Keeps the input a player gives, each event with the game time of the frame that takes it, and
-// writes it as a script that --input plays back the same way.
+// writes it as a script that --input plays back the same way. The file is opened at once, so a
+// path that cannot be written is told before the game starts.
 class InputRecorder {
 public:
+    // Throws std::runtime_error when `path` cannot be written.
+    explicit InputRecorder(const std::string& path);
     void Take(const std::vector<InputEvent>& events, double time);
-    // False when the file cannot be written.
-    bool Write(const std::string& path) const;
+    // Writes the script and closes the file: empty on success, else why it is not whole.
+    std::string Finish();
     size_t size() const { return entries_.size(); }
 
 private:
+    OutputFile out_;
     std::vector<std::string> entries_;
 };

@@ -20,7 +20,7 @@ long Options::headlessFrames() const {
 
 const char* UsageText() {
     return "usage: basedefence [options]\n"
-           "  (no options)         open a window and play the stock level\n"
+           "  (no options)         open a window on the stock level's title screen\n"
            "  --headless           run without a window on a fixed time step\n"
            "  --scene NAME         scene from assets/scenes (default: Start, which loads Level1)\n"
            "  --scene-file FILE    load any scene file, for example a state dump\n"
@@ -48,7 +48,9 @@ const char* UsageText() {
            "  --set C.f=V          override field f of every component C at load (repeatable;\n"
            "                       PATH:C.f=V for the one object at PATH)\n"
            "  --record FILE        window: save the input as an --input script\n"
-           "  --stop-on-game-over  headless: end the run when the game is over\n"
+           "  --stop-on-game-over  headless: end the run when the stage ends, won or lost\n"
+           "  --stage N            play stage N of the ladder (no title screen)\n"
+           "  --schema             print every component with its fields as JSON\n"
            "  --continue           go on with the run kept in the store (paused in a window)\n"
            "  --version            print the version\n"
            "  --help               this text\n";
@@ -70,6 +72,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         std::string v;
         if (a == "--headless") o.headless = true;
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--schema") o.schema = true;
         else if (a == "--version") o.version = true;
         else if (a == "--continue") o.continueRun = true;
         else if (a == "--fullscreen") o.fullscreen = true;
@@ -118,6 +121,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             if (!value(v)) return std::nullopt;
             if (auto wrong = numbers::ParseReal(v, 0, DBL_MAX, s); !wrong.empty()) { error = "--seconds takes a number of seconds >= 0: " + wrong; return std::nullopt; }
             o.seconds = s;
+        } else if (a == "--stage") {
+            long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (auto wrong = numbers::ParseWhole(v, 1, INT_MAX, n); !wrong.empty()) { error = "--stage takes a stage number from 1: " + wrong; return std::nullopt; }
+            o.stage = static_cast<int>(n);
         } else if (a == "--frames") {
             long long n = 0;
             if (!value(v)) return std::nullopt;
@@ -130,7 +138,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.frameTime = s;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
-            if (auto wrong = numbers::ParseUnsigned(v, o.seed); !wrong.empty()) { error = "--seed takes a whole number >= 0: " + wrong; return std::nullopt; }
+            if (auto wrong = numbers::ParseUnsigned(v, o.seed); !wrong.empty()) { error = "--seed takes a whole number from 0 to 18446744073709551615: " + wrong; return std::nullopt; }
             o.seedGiven = true;
         } else if (a == "--width" || a == "--height") {
             long long n = 0;
@@ -145,6 +153,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     }
     if (!o.sceneFile.empty() && !o.scene.empty()) {
         error = "--scene and --scene-file cannot be used together";
+        return std::nullopt;
+    }
+    if (o.continueRun && o.stage > 0) {
+        error = "--continue goes on with the kept run's own stage and cannot be used with --stage";
         return std::nullopt;
     }
     if (o.continueRun && (!o.scene.empty() || !o.sceneFile.empty())) {

@@ -8,6 +8,7 @@
 struct Options {
     bool headless = false;
     bool help = false;
+    bool schema = false;              // --schema: print every component's fields as JSON
     bool version = false;             // --version: print the version and stop
     bool continueRun = false;         // --continue: resume the run the store keeps, if any
     std::string scene;                // --scene NAME (one of assets/scenes); empty: the first scene
@@ -41,6 +42,7 @@ struct Options {
     std::string recordFile;           // --record FILE
     std::vector<std::string> sets;    // --set [PATH:]Component.field=value, in order
     bool stopOnGameOver = false;      // --stop-on-game-over
+    int stage = 0;                    // --stage N: the stage played first; 0: as the store says
 
     // Frames of a headless run: --frames, or --seconds (default 10) in whole frames.
     long headlessFrames() const;

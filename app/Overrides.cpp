@@ -3,49 +3,19 @@
 #include <map>
 
 #include "platform/base/Log.h"
+#include "platform/base/Numbers.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/SceneFile.h"
+#include "platform/core/Schema.h"
 
 using nlohmann::json;
 
 namespace {
-
-// The names a component's fields go by, and which of them are records or references.
-class FieldNamesOf final : public FieldVisitor {
-public:
-    enum class Kind { Value, Reference, Record };
-    struct Known {
-        Kind kind = Kind::Value;
-        std::map<std::string, Known> inner;  // a record's own fields
-    };
-    std::map<std::string, Known> fields;
-
-    void Field(const char* n, bool&) override { Add(n); }
-    void Field(const char* n, int&) override { Add(n); }
-    void Field(const char* n, float&) override { Add(n); }
-    void Field(const char* n, std::string&) override { Add(n); }
-    void Field(const char* n, Vec2&) override { Add(n); }
-    void Field(const char* n, Vec3&) override { Add(n); }
-    void Field(const char* n, Color&) override { Add(n); }
-    void Field(const char* n, Quat&) override { Add(n); }
-    void FieldRef(const char* n, HandleId&, const RefKind&) override { Add(n).kind = Kind::Reference; }
-    void FieldAsset(const char* n, AssetSlot&) override { Add(n); }
-    void FieldList(const char* n, ListAccess&) override { Add(n); }
-    void FieldObject(const char* n, const std::function<void(FieldVisitor&)>& inner) override {
-        FieldNamesOf nested;
-        inner(nested);
-        Known& k = Add(n);
-        k.kind = Kind::Record;
-        k.inner = std::move(nested.fields);
-    }
-
-private:
-    Known& Add(const char* n) { return fields[n]; }
-};
 
 std::vector<std::string> Split(const std::string& s, char sep) {
     std::vector<std::string> out(1);
@@ -58,11 +28,31 @@ std::vector<std::string> Split(const std::string& s, char sep) {
     return out;
 }
 
+// Names from the command line as a message shows them.
+std::string Shown(const std::string& name) { return numbers::Shorten(name, 60); }
+std::string DidYouMean(const std::string& near) { return near.empty() ? "" : " (did you mean " + near + "?)"; }
+
+// A value is JSON, or else a bare word taken as a string; what starts like JSON but is not is
+// refused with the fault, so [1e400] is not read as the text "[1e400]".
+json ReadValue(const std::string& text, const std::string& where) {
+    json value = json::parse(text, nullptr, false);
+    if (!value.is_discarded()) return value;
+    const auto first = text.find_first_not_of(" \t");
+    if (first != std::string::npos && std::string_view("[{\"-0123456789").find(text[first]) != std::string_view::npos) {
+        try {
+            jsontext::Parse(text, "the value");
+        } catch (const AssetError& err) {
+            throw OverrideError(where + ": " + err.what());
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 Overrides::Overrides(const std::vector<std::string>& entries, Assets& assets) : assets_(assets) {
     for (const std::string& text : entries) {
-        const std::string where = "--set " + text;
+        const std::string where = "--set " + Shown(text);
         const auto eq = text.find('=');
         if (eq == std::string::npos) throw OverrideError(where + ": expected Component.field=value");
         std::string lhs = text.substr(0, eq);
@@ -82,32 +72,34 @@ Overrides::Overrides(const std::vector<std::string>& entries, Assets& assets) : 
             if (n.empty()) throw OverrideError(where + ": a field name is empty");
 
         std::unique_ptr<Component> probe = ComponentRegistry::Instance().Create(e.component);
-        if (!probe) throw OverrideError(where + ": unknown component '" + e.component + "'");
-        FieldNamesOf known;
-        probe->Fields(known);
-        const std::map<std::string, FieldNamesOf::Known>* level = &known.fields;
+        if (!probe) {
+            const std::string near = schema::Nearest(ComponentRegistry::Instance().Names(), e.component);
+            throw OverrideError(where + ": unknown component '" + Shown(e.component) + "'" + DidYouMean(near));
+        }
+        const schema::Fields* level = schema::Of(e.component);
         std::string reached = e.component;
         for (size_t i = 1; i < names.size(); ++i) {
-            auto it = level->find(names[i]);
-            if (it == level->end())
-                throw OverrideError(where + ": " + reached + " has no field '" + names[i] + "'");
-            reached += "." + names[i];
-            if (it->second.kind == FieldNamesOf::Kind::Reference)
-                throw OverrideError(where + ": " + reached + " refers to an object, which --set cannot change");
-            if (i + 1 < names.size() && it->second.kind != FieldNamesOf::Kind::Record)
-                throw OverrideError(where + ": " + reached + " is not a record with fields of its own");
-            level = &it->second.inner;
+            const schema::Field* f = level ? schema::Find(*level, names[i]) : nullptr;
+            if (!f)
+                throw OverrideError(where + ": " + Shown(reached) + " has no field '" + Shown(names[i]) + "'" +
+                                    DidYouMean(level ? schema::NearestField(*level, names[i]) : ""));
+            reached += "." + f->name;
+            if (f->isReference())
+                throw OverrideError(where + ": " + Shown(reached) + " refers to an object, which --set cannot change");
+            if (i + 1 < names.size() && f->type != "record")
+                throw OverrideError(where + ": " + Shown(reached) + " is not a record with fields of its own");
+            level = &f->fields;
         }
 
-        json value = json::parse(valueText, nullptr, false);
-        if (value.is_discarded()) value = valueText;  // a bare word is a string
+        json value = ReadValue(valueText, where);
         e.fields = value;
         for (size_t i = names.size(); i-- > 1;) e.fields = json{{names[i], e.fields}};
         // A value the field refuses stops here, with the scene file's own message. Warnings wait
         // for the real components: the probe's other fields are only defaults.
         try {
             logging::Capture probeWarnings;
-            scenefile::ReadRecord(e.fields, where, assets_, [&](FieldVisitor& v) { probe->Fields(v); });
+            scenefile::ReadRecord(e.fields, where, assets_, [&](FieldVisitor& v) { probe->Fields(v); },
+                                  schema::Of(e.component));
         } catch (const AssetError& err) {
             throw OverrideError(err.what());
         }
@@ -135,7 +127,8 @@ void Overrides::Apply(Scene& scene) const {
         applied_[i] = true;
         for (Component* c : targets) {
             try {
-                scenefile::ReadRecord(e.fields, "--set " + e.text, assets_, [c](FieldVisitor& v) { c->Fields(v); });
+                scenefile::ReadRecord(e.fields, "--set " + Shown(e.text), assets_, [c](FieldVisitor& v) { c->Fields(v); },
+                                      schema::Of(e.component));
             } catch (const AssetError& err) {
                 throw OverrideError(err.what());
             }
@@ -148,8 +141,8 @@ void Overrides::CheckEachApplied(const Scene& scene) const {
         if (i < applied_.size() && applied_[i]) continue;
         const Entry& e = entries_[i];
         if (e.path.empty())
-            throw OverrideError("--set " + e.text + ": no object of scene " + scene.name() + " carries " + e.component);
-        if (!scene.FindByPath(e.path)) throw OverrideError("--set " + e.text + ": no object at '" + e.path + "'");
-        throw OverrideError("--set " + e.text + ": '" + e.path + "' carries no " + e.component);
+            throw OverrideError("--set " + Shown(e.text) + ": no object of scene " + scene.name() + " carries " + e.component);
+        if (!scene.FindByPath(e.path)) throw OverrideError("--set " + Shown(e.text) + ": no object at '" + Shown(e.path) + "'");
+        throw OverrideError("--set " + Shown(e.text) + ": '" + Shown(e.path) + "' carries no " + e.component);
     }
 }

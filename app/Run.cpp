@@ -1,14 +1,19 @@
 #include "app/Run.h"
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "app/InputScript.h"
+#include "app/OutputFile.h"
 #include "app/Overrides.h"
 #include "app/RunKeeper.h"
+#include "app/StageChoice.h"
 #include "app/Summary.h"
 #include "app/bot/RunExtras.h"
 #include "game/GameRegistration.h"
@@ -23,6 +28,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
 #include "platform/render/Camera.h"
+#include "platform/core/Schema.h"
 #include "platform/services/Analytics.h"
 #include "platform/shell/BrowserLoop.h"
 #include "platform/shell/RenderSurface.h"
@@ -45,11 +51,24 @@ std::string AssetRoot() {
     return "assets";
 }
 
+// The program's one line about a fault, cut short however long the names in it.
+void Say(const std::string& what) { std::fprintf(stderr, "basedefence: %s\n", logging::Cut(what).c_str()); }
+
+// Writes `j` as the file at `path`; false, with a line saying why, when it is not written whole.
 bool WriteJson(const std::string& path, const nlohmann::json& j) {
-    std::ofstream out(path);
-    if (!out) return false;
-    out << j.dump(1) << "\n";
-    return static_cast<bool>(out);
+    const std::string fault = OutputFile::WriteWhole(path, j.dump(1) + "\n");
+    if (!fault.empty()) Say(fault);
+    return fault.empty();
+}
+
+// Every registered component with its fields, for the level's generators and for a person.
+int PrintSchema() {
+    const std::string text = schema::All().dump(1) + "\n";
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "basedefence: cannot write the schema: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
 }
 
 // The labels on the screen at the end, for checking their size and contrast.
@@ -67,6 +86,17 @@ nlohmann::json LabelsJson(Engine& engine) {
 }
 
 enum class Mode { Window, Screenshot, Headless };
+
+// Told at once, before the level loads: a window nobody can see would play until killed.
+bool DisplayFound() {
+#ifndef __EMSCRIPTEN__
+    if (const std::string none = NoDisplay(); !none.empty()) {
+        Say(none);
+        return false;
+    }
+#endif
+    return true;
+}
 
 Services MakeServices(const Options& options, Mode mode) {
     Services s;
@@ -100,38 +130,44 @@ void StepFixed(Engine& engine, InputScript& script, RunExtras& extras, double fr
 }
 
 void PrintProfile(const Options& options) {
-    if (options.profile) std::fputs(profiler::Format(profiler::Collect()).c_str(), stdout);
+    if (!options.profile) return;
+    std::fputs(profiler::Format(profiler::Collect()).c_str(), stdout);
+#ifndef __EMSCRIPTEN__
+    // The most the process ever held, loading included: what a large scene file costs.
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) std::printf("peak memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
+#endif
 }
 
 // Seconds of game time between two keepings of the run in progress while it is played: a
 // dropped tab or a killed program loses at most this much.
 constexpr double kKeepPeriod = 3;
 
-int Finish(Engine& engine, const Options& options, const RunKeeper& keeper, bool printSummary) {
-    if (!options.dumpFile.empty() && !WriteJson(options.dumpFile, scenefile::Dump(*engine.scene()))) {
-        std::fprintf(stderr, "basedefence: cannot write the dump to %s\n", options.dumpFile.c_str());
-        return 1;
-    }
-    if (!options.labelsFile.empty() && !WriteJson(options.labelsFile, LabelsJson(engine))) {
-        std::fprintf(stderr, "basedefence: cannot write the labels to %s\n", options.labelsFile.c_str());
-        return 1;
-    }
+// Everything a run leaves behind, each write checked: the logs and the recording, the dump, the
+// report, the summary and the store. Any that fails makes the exit code 1.
+int Finish(Engine& engine, RunExtras& extras, const Options& options, const RunKeeper& keeper, bool printSummary) {
+    bool ok = extras.Finish();
+    if (!options.dumpFile.empty()) ok = WriteJson(options.dumpFile, scenefile::Dump(*engine.scene())) && ok;
+    if (!options.labelsFile.empty()) ok = WriteJson(options.labelsFile, LabelsJson(engine)) && ok;
     RunSummary summary = Summarize(engine);
     const std::optional<double> resumed = keeper.resumedFrom();
     summary.items.emplace_back("resumed from (s)", resumed ? nlohmann::json(*resumed) : nlohmann::json(nullptr));
-    if (!options.reportFile.empty() && !WriteJson(options.reportFile, summary.ToJson())) {
-        std::fprintf(stderr, "basedefence: cannot write the report to %s\n", options.reportFile.c_str());
-        return 1;
-    }
+    if (!options.reportFile.empty()) ok = WriteJson(options.reportFile, summary.ToJson()) && ok;
     if (printSummary) std::fputs(summary.ToText().c_str(), stdout);
     PrintProfile(options);
     // The game went on past them, but a run with errors is not a clean run.
     if (const int64_t failures = engine.hookFailures(); failures > 0) {
         std::fprintf(stderr, "basedefence: %lld error%s escaped from game code (logged above)\n",
                      static_cast<long long>(failures), failures == 1 ? "" : "s");
-        return 1;
+        ok = false;
     }
-    return 0;
+    // Values the store could not keep are named in its own line.
+    ok = engine.store().Close() && ok;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        Say(std::string("cannot write the standard output: ") + std::strerror(errno));
+        ok = false;
+    }
+    return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -141,8 +177,10 @@ int Run(const Options& options) {
     RegisterPlatformComponents();
     RegisterGameComponents();
     RegisterKitComponents();
+    if (options.schema) return PrintSchema();
     logging::SetVerbose(mode == Mode::Window);
     profiler::SetEnabled(options.profile);
+    if (mode == Mode::Window && !DisplayFound()) return 1;
 
     // On the heap: in a browser the page's frames go on with it after this call has returned.
     auto owned = std::make_unique<Engine>(AssetRoot(), MakeServices(options, mode), options.seed);
@@ -155,12 +193,18 @@ int Run(const Options& options) {
 
     InputScript script;
     std::unique_ptr<RunExtras> extras;
+    std::unique_ptr<StageChoice> stages;
     // Shared: in a browser the page's frames keep it after this call has returned.
     auto keeper = std::make_shared<RunKeeper>(engine);
     // Only a store on disk outlives the run; a headless run without a folder keeps nothing.
     const bool keeps = mode == Mode::Window || !options.dataDir.empty();
     try {
         extras = std::make_unique<RunExtras>(options, engine);
+        // A player at the window starts at the title; a script, the autopilot or a recording
+        // starts playing at once, so what it does reaches the game as it would headless.
+        const bool title = mode == Mode::Window && options.inputFile.empty() && options.bot.empty() &&
+                           options.recordFile.empty() && options.stage == 0;
+        stages = std::make_unique<StageChoice>(engine, options.stage, title);
         if (!options.inputFile.empty()) script = InputScript::Load(options.inputFile);
         if (!options.sceneFile.empty())
             engine.LoadSceneFile(options.sceneFile);
@@ -175,18 +219,20 @@ int Run(const Options& options) {
             engine.LoadPendingScene();
         }
         extras->CheckOverridesApplied();
+        stages->CheckApplied(*engine.scene());
         // A player's plain window (and the page, which has no command line) goes on with the run
         // it kept, under the pause screen: Resume plays on, Retry starts afresh. A window told
-        // what to play (a scene, a script, a recording, the bot) starts as told.
+        // what to play (a scene, a script, a recording, the bot, a stage) starts as told.
         const bool plainWindow = mode == Mode::Window && options.scene.empty() && options.sceneFile.empty() &&
-                                 options.inputFile.empty() && options.recordFile.empty() && options.bot.empty();
+                                 options.inputFile.empty() && options.recordFile.empty() && options.bot.empty() &&
+                                 options.stage == 0;
         if ((options.continueRun || plainWindow) && !keeper->Continue(mode == Mode::Window) && options.continueRun)
             logging::Info("no run is kept: the level starts afresh");
     } catch (const OverrideError& e) {
-        std::fprintf(stderr, "basedefence: %s\n", e.what());
+        Say(e.what());
         return 2;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "basedefence: %s\n", e.what());
+        Say(e.what());
         return 1;
     }
 
@@ -225,14 +271,14 @@ int Run(const Options& options) {
         };
         const int status = RunWindowed(engine, w);
         if (status != 0) return status;
-        if (!extras->Finish()) return 1;
-        if (!options.recordFile.empty())
+        const int code = Finish(engine, *extras, options, *keeper, false);
+        if (code == 0 && !options.recordFile.empty())
             std::fprintf(stderr, "basedefence: recorded %llu frames to %s; replay with --headless --frames %llu --seed %llu --width %d --height %d --input %s\n",
                          static_cast<unsigned long long>(engine.time().frameCount()), options.recordFile.c_str(),
                          static_cast<unsigned long long>(engine.time().frameCount()),
                          static_cast<unsigned long long>(options.seed), engine.screen().width, engine.screen().height,
                          options.recordFile.c_str());
-        return Finish(engine, options, *keeper, false);
+        return code;
 #endif
     }
 
@@ -240,7 +286,7 @@ int Run(const Options& options) {
         std::string error;
         auto surface = RenderSurface::Open(width, height, error);
         if (!surface) {
-            std::fprintf(stderr, "basedefence: cannot render: %s\n", error.c_str());
+            Say("cannot render: " + error);
             return 1;
         }
         const long frames = std::max(1L, options.frames.value_or(1));
@@ -253,10 +299,10 @@ int Run(const Options& options) {
         if (keeps) keeper->Keep();
         engine.Quit();
         if (!surface->WritePng(options.screenshotFile, error)) {
-            std::fprintf(stderr, "basedefence: %s\n", error.c_str());
+            Say(error);
             return 1;
         }
-        return Finish(engine, options, *keeper, false);
+        return Finish(engine, *extras, options, *keeper, false);
     }
 
     // Headless: frames of exactly frameTime of game time, as fast as the machine goes.
@@ -268,5 +314,5 @@ int Run(const Options& options) {
     // A later run can go on from here (--continue).
     if (keeps) keeper->Keep();
     engine.Quit();
-    return Finish(engine, options, *keeper, !options.quiet);
+    return Finish(engine, *extras, options, *keeper, !options.quiet);
 }

@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = ParseOptions(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "basedefence: %s\n", error.c_str());
+        std::fprintf(stderr, "basedefence: %s\n", logging::Cut(error).c_str());
         return 2;
     }
     if (options->version) {

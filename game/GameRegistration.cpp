@@ -1,5 +1,19 @@
 #include "game/GameRegistration.h"
 
+#include "game/Layers.h"
+#include "platform/core/Registry.h"
+
+void layers::NameGameLayers() {
+    ComponentRegistry& r = ComponentRegistry::Instance();
+    r.NameLayer("Warrior", kWarrior);
+    r.NameLayer("Player", kPlayer);
+    r.NameLayer("Coin", kCoin);
+    r.NameLayer("Sensor", kSensor);
+    r.NameLayer("EnemyBullet", kEnemyBullet);
+    r.NameLayer("Enemy", kEnemy);
+    r.NameLayer("WarriorBullet", kWarriorBullet);
+}
+
 void RegisterGameComponents() {
     RegisterFlowComponents();
     RegisterPlayerComponents();
@@ -7,4 +21,5 @@ void RegisterGameComponents() {
     RegisterCombatComponents();
     RegisterSceneryComponents();
     RegisterHudComponents();
+    layers::NameGameLayers();
 }

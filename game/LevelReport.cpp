@@ -1,11 +1,14 @@
 #include "game/LevelReport.h"
 
+#include <cmath>
+
 #include "game/combat/BarrierManager.h"
 #include "game/combat/Spawner.h"
 #include "game/economy/CollectArea.h"
 #include "game/economy/Tree.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
+#include "game/flow/StageDirector.h"
 #include "game/player/Player.h"
 #include "platform/core/Scene.h"
 
@@ -45,5 +48,11 @@ std::vector<std::pair<std::string, nlohmann::json>> ReportLevel(Scene& scene) {
     if (Spawner* waves = Spawner::Instance.get()) out.emplace_back("wave", waves->wave());
     if (BarrierManager* barriers = BarrierManager::Instance.get())
         out.emplace_back("barriers", barriers->ActiveBarriers.size());
+    if (StageDirector* ladder = StageDirector::Instance.get(); ladder && ladder->current()) {
+        out.emplace_back("stage", ladder->stage());
+        out.emplace_back("stage won", ladder->stageWon());
+        out.emplace_back("stages", ladder->stageCount());
+        out.emplace_back("stage time (s)", std::round(ladder->stageTime() * 1000) / 1000);
+    }
     return out;
 }

@@ -13,7 +13,7 @@ GOLD = (1, 0.74, 0.2, 1)
 GOLD_TEXT = (1, 0.8, 0.3, 1)  # gold figures on the dark card
 ARROWS = 6  # enemies out of view that get an arrow of their own
 # The cards: while one is up, the marks and hints under it keep out of sight.
-CARDS = ["Canvas/Upgrades", "Canvas/GameOver", "Canvas/Pause", "Canvas/Settings"]
+CARDS = ["Canvas/Upgrades", "Canvas/GameOver", "Canvas/Pause", "Canvas/Settings", "Canvas/StageWon", "Canvas/Title"]
 
 
 def under_cards():

@@ -19,6 +19,7 @@ from scenelib import (ASSETS, LAYER_COIN, LAYER_ENEMY, LAYER_ENEMY_BULLET, LAYER
                       LAYER_WARRIOR_BULLET, LEFT, RIGHT, SceneFile, comp, hp_bar, image, key, mesh, rect, state, stretch, text,
                       track, world_label)
 from hud import build_hud
+from stage_ui import STAGE_CARD, build_stage_ui
 
 # --- Tuning ---------------------------------------------------------------------------------
 # The level's balance, in one place; docs/balance.md gives the reasons and the sweeps behind
@@ -28,24 +29,64 @@ from hud import build_hud
 # Fields of the level's GameManager that differ from the component's defaults.
 GAME = dict(
     ChestSpawnCount=8,  # trees standing at once
+    reuseFallenPositions=True,  # a new warrior takes a fallen one's place instead of piling on the first
+    beginCoin=30,  # gold at the start of each stage
+    itemPrices=[15, 40, 100, 200],  # an upgrade's price by its row's level: the shop fills over a stage
+    # Type 2 at the table's 3.0 fires over every warrior, barrier and the character (shots fly
+    # level from its muzzle); at 1.6 it still stands out and its shots land.
+    enemyScales=[1.0, 1.2, 1.6],
 )
-# The wave spawner on EnemySpawns. Waves grow: wave k brings k // 2 + 1 enemies (one, then two,
-# two, three, three, ...) until half the spawn points are taken.
+# The wave spawner on EnemySpawns. Waves grow: wave k brings k enemies until half the spawn
+# points in use are taken; each stage sets its own pace of growth on top (STAGES).
 WAVES = dict(
     WaveStartDelay=40,  # seconds before the first wave and between two waves
     IsCertainMobCount=False,
-    beginMobSpawnCount=0,
-    MobSpawnWaveCount=2,  # waves per step of growth
+    beginMobSpawnCount=-1,
+    MobSpawnWaveCount=1,  # waves per step of growth
     IncreaseMobSpawnAfterReachWave=1,  # enemies added per step
 )
 # Where the waves come out (x, z): inside the warriors' firing range, so an enemy shooting at a
-# barrier can be shot back. A wave takes at most half of them, rounded up: seven enemies.
+# barrier can be shot back. A wave takes at most half of those in use, rounded up.
 ENEMY_SPAWNS = ([(x, 21) for x in (-9, -4.5, 0, 4.5, 9)] + [(x, 22.5) for x in (-6.75, 6.75)] +
-                [(x, 24) for x in (-9, -4.5, 0, 4.5, 9)] + [(x, 25.5) for x in (-6.75, 6.75)])
+                [(x, 24) for x in (-9, -4.5, 0, 4.5, 9)] + [(x, 25.5) for x in (-6.75, 6.75)] +
+                # Stages open these as their waves grow, up to fourteen enemies; all of them in reach
+                # of the army, so no enemy can stand out of its fire.
+                [(0, 25.5)] + [(x, 22.5) for x in (-2.25, 2.25)] + [(x, 19.5) for x in (-9, -4.5, 0, 4.5, 9)] +
+                [(x, 18) for x in (-9, -4.5, 0, 4.5, 9)])
 # Rows of army positions, eight a row (up to three); one always stays free.
 ARMY_ROWS = 2
 # The coin chest's bursts.
 COIN_BURSTS = dict(firstDelay=4, interval=20)
+# A barrier slot whose barrier fell can be bought again: the money piling up late in a stage
+# has a use.
+BARRIERS = dict(rebuildFallen=True)
+# The enemy types as the player tells them apart: type 0 as the template is, type 1 (fast) in
+# amber, type 2 (big and slow) in violet.
+ENEMY_TINTS = [(1, 1, 1, 1), (1, 0.78, 0.25, 1), (0.62, 0.42, 1, 1)]
+
+# The stage ladder, played over this level. Factors multiply the level's own values above
+# (`period` the wave delay, `growth` the pace at which waves grow, `enemyHealth` every enemy's
+# hit points), so a value tried on the level with --set acts on every stage. `firstWave` adds
+# to the size of the first wave; `spawnPoints` are the first of ENEMY_SPAWNS in use, half of
+# them the most enemies a wave brings; runners (type 1) and brutes (type 2) make up the given share
+# of each wave from the given wave on; the last wave brings a boss of type `boss` with
+# `bossHealth` times its hit points. Gold: per enemy killed, each time every enemy that came is
+# dead, and per star of a win (given at the start of the next stage).
+STAGE_COLUMNS = ("name", "waves", "period", "growth", "firstWave", "enemyHealth", "spawnPoints", "runnersFrom", "runnerShare",
+                 "brutesFrom", "bruteShare", "boss", "bossHealth", "warriorType", "killGold", "waveGold", "winGold")
+STAGES = [
+    # name       waves period growth first health points runners    brutes     boss  health warrior  kill wave win
+    ("Meadow",    10,  1.0,   1.8,  -3,    1.0,   27,    4, 0.3,     8, 0.25,    2,   4.0,    0,     2,   5,   5),
+    ("Creek",     10,  1.0,   1.85, -3,    1.0,   27,    4, 0.3,     7, 0.2,     2,   3.0,    0,     2,   5,   5),
+    ("Hills",     10,  1.0,   1.9,  -3,    1.0,   27,    3, 0.3,     7, 0.2,     2,   3.5,    0,     2,   5,   5),
+    ("Ford",      10,  0.95,  1.9,  -3,    1.1,   27,    3, 0.35,    6, 0.2,     2,   3.5,    0,     2,   5,   5),
+    ("Pass",      11,  0.95,  1.9,  -3,    1.2,   27,    3, 0.35,    6, 0.2,     2,   4.0,    0,     2,   6,   5),
+    ("Ridge",     11,  0.95,  2.0,  -3,    1.25,  27,    3, 0.35,    6, 0.2,     2,   4.0,    0,     2,   6,   5),
+    ("Marsh",     11,  0.9,   2.0,  -3,    1.3,   27,    3, 0.35,    6, 0.2,     2,   4.5,    0,     2,   6,   5),
+    ("Cliffs",    11,  0.9,   2.0,  -3,    1.35,  27,    2, 0.4,     6, 0.2,     2,   5.0,    0,     2,   7,   5),
+    ("Ruins",     11,  0.9,   2.0,  -3,    1.4,   27,    2, 0.4,     5, 0.25,    2,   5.5,    0,     2,   7,   5),
+    ("Citadel",   12,  0.9,   2.1,  -3,    1.45,  27,    2, 0.45,    5, 0.25,    2,   6.0,    0,     2,   8,   0),
+]
 
 OUT = os.path.join(ASSETS, "scenes", "Level1.json")
 START = os.path.join(ASSETS, "scenes", "Start.json")
@@ -139,6 +180,13 @@ obj("Water", [mesh("plane", "water", shadows=False), comp("Water", _speed=0.012)
 obj("Beach", [mesh("box", "beach", shadows=False)], pos=(0, -0.62, 0), scale=(ISLAND + 5, 1, ISLAND + 5))
 obj("Ground", [mesh("box", "ground", shadows=False), comp("BoxCollider"), comp("NavWalkable")],
     pos=(0, -0.5, 0), scale=(ISLAND, 1, ISLAND))
+# The island's rim: walls the character cannot pass, standing just off the grass at the water's
+# edge (nothing walkable lies beyond it). Whatever still falls off the world is brought back.
+RIM_HEIGHT = 4
+obj("Rim")
+for name, x, z, w, d in [("North", 0, ISLAND / 2 + 0.5, ISLAND + 2, 1), ("South", 0, -ISLAND / 2 - 0.5, ISLAND + 2, 1),
+                         ("East", ISLAND / 2 + 0.5, 0, 1, ISLAND + 2), ("West", -ISLAND / 2 - 0.5, 0, 1, ISLAND + 2)]:
+    obj(f"Rim/{name}", [comp("BoxCollider", size=[w, RIM_HEIGHT, d], center=[0, RIM_HEIGHT / 2, 0])], pos=(x, 0, z))
 obj("BaseFloor", [mesh("box", "sand", shadows=False)], pos=(BASE_CENTER[0], -0.49, BASE_CENTER[1]),
     scale=(BASE_SIZE[0], 1, BASE_SIZE[1]))
 for i, (c, size) in enumerate(PATHS):
@@ -360,7 +408,8 @@ obj("UpgradeCircle/Spinner", [mesh("coin"), comp("Rotate")], pos=(0, 1.7, 0), sc
 obj("SpawnAreas", [comp("SpawnAreasParent")])
 for name, x, z in PADS:
     pad = f"SpawnAreas/{name}"
-    obj(pad, [comp("SpawnArea", weapons=[pad + "/Soldier", pad + "/Fence"], countText=pad + "/Sign/Text"),
+    obj(pad, [comp("SpawnArea", weapons=[pad + "/Soldier", pad + "/Fence"], countText=pad + "/Sign/Text",
+                   fullMark=pad + "/Sign/Full", priceMarks=[pad + "/Sign/Dollar", pad + "/Sign/Text"], sign=pad + "/Sign"),
               comp("BoxCollider", isTrigger=True, size=[2.4, 1.2, 2.4], center=[0, 0.6, 0]),
               mesh("pad_warrior" if name == "Warriors" else "pad_barrier", shadows=False)],
         pos=(x, 0, z), tag="SpawnArea")
@@ -371,13 +420,15 @@ for name, x, z in PADS:
     # pad, clear of the character standing between the two pads and of the ground arrow at its feet,
     # and a step outwards, so the two do not run together when a far view makes them grow.
     obj(pad + "/Sign", [comp("Canvas", renderMode=1, referenceWidth=270, referenceHeight=140, unitsPerPixel=0.01),
-                        comp("LabelFloor")],
+                        comp("CanvasGroup"), comp("LabelFloor")],
         pos=(-1 if x < 0 else 1, 0.1, 1.75), rot=(55, 0, 0))
     obj(pad + "/Sign/Back", [rect((270, 140)), image(LABEL, sprite="chip", raycast=False)])
     obj(pad + "/Sign/Caption", [rect((270, 44), pos=(0, 40)), text("WARRIOR" if name == "Warriors" else "BARRIER", 44,
                                                                   (1, 0.9, 0.55, 1))])
     obj(pad + "/Sign/Dollar", [rect((80, 80), pos=(-55, -14)), text("$", 60, (0.7, 1, 0.55, 1), align=RIGHT)])
     obj(pad + "/Sign/Text", [rect((130, 80), pos=(50, -14)), text("0", 60, (1, 1, 1, 1), align=LEFT)])
+    # While the army or the barrier slots are full the pad takes no money and says so.
+    obj(pad + "/Sign/Full", [rect((260, 80), pos=(0, -14)), text("FULL", 60, (1, 0.55, 0.5, 1))], active=False)
 
 # A treasure chest that throws a burst of gold coins now and then.
 obj("CoinChest", [comp("SpawnAreaCoin", SpawnCoinPos="CoinChest/Mouth"),
@@ -402,7 +453,7 @@ for i in range(8 * ARMY_ROWS):
     obj(f"ArmyPositions/Slot{i}/Marker", [mesh("ring", "mark", shadows=False)], pos=(0, 0.03, 0), scale=(1.1, 1, 1.1))
 
 # Barrier slots, built in child order: the middle first, then outwards.
-obj("Barriers", [comp("BarrierManager")])
+obj("Barriers", [comp("BarrierManager", **BARRIERS)])
 for i, x in enumerate([0, -3.1, 3.1, -6.2, 6.2]):
     b = f"Barriers/Fence{i}"
     obj(b, [comp("Barrier", Canvas=b + "/HpBar", hpImage=b + "/HpBar/Fill", hpEffectImage=b + "/HpBar/Trail"),
@@ -410,7 +461,7 @@ for i, x in enumerate([0, -3.1, 3.1, -6.2, 6.2]):
     hp_bar(s, b + "/HpBar", (0, 1.9, 0), width=140, height=18, color=(1, 0.75, 0.2, 1), active=False)
 
 # Where the waves come out. Each point's own marker is hidden at start; the portal under it stays.
-obj("EnemySpawns", [comp("Spawner", **WAVES)])
+obj("EnemySpawns", [comp("Spawner", typeTints=[list(c) for c in ENEMY_TINTS], **WAVES)])
 # Scenery keeps clear of the strip before the barriers, not of these points themselves.
 assert all(-11 < x < 11 and FENCE_Z < z < 28 for x, z in ENEMY_SPAWNS), "a spawn point outside the clear strip"
 for i, (x, z) in enumerate(ENEMY_SPAWNS):
@@ -495,8 +546,9 @@ def build_shop(s):
 
 END = "Canvas/GameOver"
 build_hud(s, build_shop)
+build_stage_ui(s, [dict(zip(STAGE_COLUMNS, row)) for row in STAGES])
 
-obj("Managers/Ui", [comp("UIManager", goldText="Canvas/Hud/Gold/Value", EndPanel=END,
+obj("Managers/Ui", [comp("UIManager", goldText="Canvas/Hud/Gold/Value", EndPanel=END, WinPanel=STAGE_CARD,
                          cams=["Cameras/Follow", "Cameras/Fight"], upgradePanel=SHOP, **ui_fields)])
 
 # The swaying trees, last: the swinger's random draws come after the level's own.

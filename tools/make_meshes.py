@@ -11,7 +11,7 @@ the templates put them on child objects. Run after changing a model:
 import json
 import os
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "meshes")
+OUT = os.path.join(os.environ.get("BD_ASSETS_OUT") or os.path.join(os.path.dirname(__file__), "..", "assets"), "meshes")
 
 # Palette: bright, saturated, readable from a high camera.
 BARK = (0.55, 0.34, 0.19)

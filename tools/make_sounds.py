@@ -11,7 +11,7 @@ import random
 import struct
 import wave
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "sounds")
+OUT = os.path.join(os.environ.get("BD_ASSETS_OUT") or os.path.join(os.path.dirname(__file__), "..", "assets"), "sounds")
 RATE = 22050
 
 

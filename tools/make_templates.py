@@ -252,6 +252,7 @@ def build_templates():
 
 def main():
     os.makedirs(TEMPLATES, exist_ok=True)
+    os.makedirs(MATERIALS, exist_ok=True)
     build_templates()
     for name, data in MATERIAL_DATA.items():
         with open(os.path.join(MATERIALS, name + ".json"), "w") as f:

@@ -14,7 +14,7 @@ import random
 import struct
 import zlib
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "textures")
+OUT = os.path.join(os.environ.get("BD_ASSETS_OUT") or os.path.join(os.path.dirname(__file__), "..", "assets"), "textures")
 
 
 def write_png(path, w, h, pixels):
@@ -160,6 +160,8 @@ def ui_shapes():
                               (polygon([(600, 20), (540, 70), (600, 120), (490, 120), (490, 20)]), SHADE),
                               (rounded_box(300, 62, 210, 58, 18), WHITE)])
     save("disc", 128, 128, [(circle(64, 64, 62), WHITE)])
+    # Edge to edge: the percent pie's slices and back.
+    save("circle", 128, 128, [(circle(64, 64, 64), WHITE)])
     # A ring with a soft inner fill: the stick's base.
     save("stick_ring", 256, 256, [(circle(128, 128, 124), (1, 1, 1, 0.25)), (ring(128, 128, 118, 10), WHITE)])
     save("stick_knob", 128, 128, [(circle(64, 68, 60), SHADE), (circle(64, 62, 58), WHITE)])
@@ -264,6 +266,18 @@ def guide_icons():
                               (minus(ring(70, 64, 50, 9), polygon([(70, 64), (0, 0), (0, 128)])), WHITE)])
 
 
+def stage_icons():
+    """The stage ladder's star (white, tinted by its image: gold won, dark not) and lock."""
+    s = 128
+
+    def star(r_out, r_in):
+        return polygon([(64 + (r_out if k % 2 == 0 else r_in) * math.sin(k * math.pi / 5),
+                         68 - (r_out if k % 2 == 0 else r_in) * math.cos(k * math.pi / 5)) for k in range(10)])
+    save("icon_star", s, s, [(star(62, 27), (0.1, 0.1, 0.15, 0.9)), (star(52, 21), WHITE)])
+    save("icon_lock", s, s, [(ring(64, 48, 26, 10), WHITE), (rounded_box(64, 84, 40, 32, 8), WHITE),
+                             (circle(64, 80, 8), OUTLINE), (rounded_box(64, 92, 3, 10, 2), OUTLINE)])
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     tile_noise("grass", 128, (0.93, 0.96, 0.9), [(0.8, 0.9, 0.75), (1.0, 1.0, 0.92), (0.86, 0.95, 0.82)], 3)
@@ -272,6 +286,7 @@ def main():
     vignette()
     icons()
     guide_icons()
+    stage_icons()
     print("wrote textures to", os.path.normpath(OUT))
 
 

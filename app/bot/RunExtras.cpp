@@ -1,11 +1,13 @@
 #include "app/bot/RunExtras.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "app/Overrides.h"
 #include "app/bot/Autopilot.h"
 #include "app/bot/RunLog.h"
 #include "app/bot/Skill.h"
+#include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 
 RunExtras::RunExtras(const Options& options, Engine& engine) : options_(options), engine_(engine) {
@@ -20,7 +22,7 @@ RunExtras::RunExtras(const Options& options, Engine& engine) : options_(options)
     if (!options.bot.empty()) bot_ = std::make_unique<Autopilot>(*Skill::Named(options.bot), options.seed, options.botStopAt);
     if (!options.timelineFile.empty()) timeline_ = std::make_unique<Timeline>(options.timelineFile);
     if (!options.eventsFile.empty()) events_ = std::make_unique<EventLog>(options.eventsFile, engine);
-    if (!options.recordFile.empty()) recorder_ = std::make_unique<InputRecorder>();
+    if (!options.recordFile.empty()) recorder_ = std::make_unique<InputRecorder>(options.recordFile);
 }
 
 RunExtras::~RunExtras() = default;
@@ -46,14 +48,20 @@ void RunExtras::AfterFrame(double costMicros) {
 }
 
 bool RunExtras::done() const {
-    return options_.stopOnGameOver && engine_.events().Count("game_over") > 0;
+    return options_.stopOnGameOver &&
+           (engine_.events().Count("game_over") > 0 || engine_.events().Count("stage_won") > 0);
 }
 
 bool RunExtras::Finish() {
-    if (!recorder_) return true;
-    if (!recorder_->Write(options_.recordFile)) {
-        std::fprintf(stderr, "basedefence: cannot write the recording to %s\n", options_.recordFile.c_str());
-        return false;
-    }
-    return true;
+    std::vector<std::string> faults;
+    if (timeline_) faults.push_back(timeline_->Close());
+    if (events_) faults.push_back(events_->Close());
+    if (recorder_) faults.push_back(recorder_->Finish());
+    bool ok = true;
+    for (const std::string& f : faults)
+        if (!f.empty()) {
+            std::fprintf(stderr, "basedefence: %s\n", logging::Cut(f).c_str());
+            ok = false;
+        }
+    return ok;
 }

@@ -27,9 +27,10 @@ public:
     void BeforeFrame(InputScript& script, double frameTime);
     // After it, with its cost in microseconds of real time.
     void AfterFrame(double costMicros);
-    // The run asked to end now (the game is over and --stop-on-game-over).
+    // The run asked to end now (the stage is lost or won and --stop-on-game-over).
     bool done() const;
-    // Writes the recording; false with a message on stderr when it cannot.
+    // Writes the recording and closes the logs; false, with a line on stderr for each, when a
+    // file could not be written whole.
     bool Finish();
 
 private:

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -26,12 +25,6 @@ const char* const kColumns[][2] = {
     {"trees", "trees"},
 };
 
-std::ofstream Open(const std::string& path) {
-    std::ofstream out(path);
-    if (!out) throw std::runtime_error("cannot write " + path);
-    return out;
-}
-
 }  // namespace
 
 const char* Timeline::Header() {
@@ -43,7 +36,7 @@ const char* Timeline::Header() {
     return header.c_str();
 }
 
-Timeline::Timeline(const std::string& path) : out_(Open(path)) { out_ << Header() << "\n"; }
+Timeline::Timeline(const std::string& path) : out_(path) { out_.Write(std::string(Header()) + "\n"); }
 
 void Timeline::AfterFrame(Engine& engine, double costMicros) {
     const double t = engine.time().gameTime();
@@ -52,26 +45,26 @@ void Timeline::AfterFrame(Engine& engine, double costMicros) {
     const auto level = ReportLevel(*engine.scene());
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.3f", t);
-    out_ << buf;
+    std::string row = buf;
     for (const auto& c : kColumns) {
-        out_ << ",";
+        row += ",";
         for (const auto& [k, v] : level)
             if (k == c[0]) {
-                out_ << v.dump();
+                row += v.dump();
                 break;
             }
     }
-    out_ << "," << std::lround(costMicros) << "\n";
+    out_.Write(row + "," + std::to_string(std::lround(costMicros)) + "\n");
 }
 
 EventLog::EventLog(const std::string& path, Engine& engine)
-    : out_(std::make_shared<std::ofstream>(Open(path))) {
+    : out_(std::make_shared<OutputFile>(path)) {
     engine.events().Listen([out = out_](const Events::Event& e) {
         nlohmann::json j;
         j["time"] = std::round(e.time * 1000) / 1000;
         j["event"] = e.kind;
         for (const auto& [k, v] : e.numbers) j[k] = v == std::floor(v) ? nlohmann::json(static_cast<long>(v)) : nlohmann::json(v);
         for (const auto& [k, v] : e.texts) j[k] = v;
-        *out << j.dump() << "\n";
+        out->Write(j.dump() + "\n");
     });
 }

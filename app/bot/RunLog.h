@@ -1,7 +1,8 @@
 #pragma once
-#include <fstream>
 #include <memory>
 #include <string>
+
+#include "app/OutputFile.h"
 
 class Engine;
 
@@ -14,11 +15,13 @@ public:
     explicit Timeline(const std::string& path);
     // After each frame, with what that frame cost in microseconds of real time.
     void AfterFrame(Engine& engine, double costMicros);
+    // Empty when the whole file was written, else why not.
+    std::string Close() { return out_.Close(); }
 
     static const char* Header();
 
 private:
-    std::ofstream out_;
+    OutputFile out_;
     long nextSecond_ = 1;
 };
 
@@ -27,8 +30,10 @@ class EventLog {
 public:
     // Throws std::runtime_error when the file cannot be opened.
     EventLog(const std::string& path, Engine& engine);
+    // Empty when the whole file was written, else why not; events after it are dropped.
+    std::string Close() { return out_->Close(); }
 
 private:
     // Shared with the engine's listener, which may outlive this object.
-    std::shared_ptr<std::ofstream> out_;
+    std::shared_ptr<OutputFile> out_;
 };

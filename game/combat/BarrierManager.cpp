@@ -17,10 +17,21 @@ void BarrierManager::OnFirstFrame() {
 
 bool BarrierManager::CanAddBarrier() const { return ActiveBarriers.size() + 1 < AllBarriers.size(); }
 
+bool BarrierManager::Buildable(const Barrier& barrier) const {
+    if (!barrier.IsBarrierActive) return true;
+    return rebuildFallen && !barrier._isAlive && !barrier.object().activeSelf();
+}
+
+bool BarrierManager::CanBuild() const {
+    if (!CanAddBarrier()) return false;
+    return std::any_of(AllBarriers.begin(), AllBarriers.end(),
+                       [&](const Ref<Barrier>& slot) { return slot && Buildable(*slot); });
+}
+
 void BarrierManager::AddBarrier() {
     for (const Ref<Barrier>& slot : AllBarriers) {
         Barrier* barrier = slot.get();
-        if (!barrier || barrier->IsBarrierActive) continue;
+        if (!barrier || !Buildable(*barrier)) continue;
         ActiveBarriers.push_back(slot);
         barrier->object().SetActive(true);
         barrier->StartMe();
@@ -36,5 +47,5 @@ void BarrierManager::RemoveBarrier(Barrier& barrier) {
 }
 
 void BarrierManager::Fields(FieldVisitor& f) {
-    BD_FIELDS(f, AllBarriers, ActiveBarriers);
+    BD_FIELDS(f, AllBarriers, ActiveBarriers, rebuildFallen);
 }

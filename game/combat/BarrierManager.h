@@ -16,11 +16,16 @@ private:
 
 public:
     std::vector<Ref<Barrier>> ActiveBarriers;  // standing barriers, in the order they were built
+    // A slot whose barrier fell may be built again (off: each slot is built once only).
+    bool rebuildFallen = false;
 
     // True while one more barrier would still leave a slot over.
     bool CanAddBarrier() const;
-    // Builds the first slot never built; does nothing when every slot has been built.
+    // Builds the first slot never built (or fallen, with rebuildFallen); does nothing when
+    // there is none.
     void AddBarrier();
+    // A paid barrier would be raised now: one is allowed and a slot is there for it.
+    bool CanBuild() const;
     // A fallen barrier leaves the standing list and its slot is switched off.
     void RemoveBarrier(Barrier& barrier);
 
@@ -29,4 +34,5 @@ public:
 private:
     void OnCreate() override;
     void OnFirstFrame() override;
+    bool Buildable(const Barrier& barrier) const;
 };

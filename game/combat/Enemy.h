@@ -26,6 +26,8 @@ private:
 public:
     // Activates a freshly spawned enemy with the per-type values of the tuning table.
     void StartEnemy(int _type);
+    // A stronger or weaker enemy than its type: full hit points times `factor`.
+    void ScaleHitPoints(float factor) { SetHitPoints(maxHitPoints() * factor); }
     // Fires one shot at `_targetEnemy` when alive and the gun is ready.
     void Shoot(SceneObject& _targetEnemy);
     // Turns a step towards the target, faster the longer the game has run.

@@ -1,5 +1,6 @@
 #include "game/combat/GuardController.h"
 
+#include "game/Layers.h"
 #include "game/combat/ShootController.h"
 #include "game/combat/Turning.h"
 #include "game/flow/GameManager.h"
@@ -11,7 +12,6 @@
 #include "platform/render/Animator.h"
 
 namespace {
-constexpr int kWarriorLayer = 3;
 constexpr float kTurnRate = 25;  // degrees per second of game time
 constexpr float kCorpseLifetime = 3;
 }  // namespace
@@ -19,7 +19,7 @@ constexpr float kCorpseLifetime = 3;
 void GuardController::StartMe(int type, Vec3 _targetPos) {
     agent = object().Get<NavAgent>();
     body = object().Get<PhysicsBody>();
-    object().SetLayer(kWarriorLayer);
+    object().SetLayer(layers::kWarrior);
     const GameManager* gm = GameManager::Instance.get();
     // A type past the end of the per-type tables is not a unit the game can make.
     const auto t = static_cast<size_t>(type);

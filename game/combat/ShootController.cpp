@@ -2,15 +2,12 @@
 
 #include <cctype>
 
+#include "game/Layers.h"
 #include "game/combat/BulletController.h"
-#include "game/hud/ScreenPoint.h"
 #include "game/flow/GameManager.h"
+#include "game/hud/ScreenPoint.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Object.h"
-
-namespace {
-constexpr int kWarriorBulletLayer = 15;
-}  // namespace
 
 void ShootController::Shoot(Vec3 direction, Vec3 position, Vec3 /*usedBulletDirection*/, Quat rotation,
                             int _attackerType, Transform& target) {
@@ -22,7 +19,7 @@ void ShootController::Shoot(Vec3 direction, Vec3 position, Vec3 /*usedBulletDire
     SceneObject& bullet = Instantiate(*LoadTemplate("Bullet"), position, Quat{1, 0, 0, 0});
     _lastBullet = bullet.Get<BulletController>();
     if (auto* flight = _lastBullet.get()) flight->Fire(direction, rotation, _attackerType, target);
-    if (_attackerType == 0) bullet.SetLayer(kWarriorBulletLayer);
+    if (_attackerType == 0) bullet.SetLayer(layers::kWarriorBullet);
 
     SceneObject& muzzle = Instantiate(*LoadTemplate("ShootEffect"), position, Quat{1, 0, 0, 0});
     Destroy(muzzle, gm->shootEffectDur);

@@ -1,6 +1,7 @@
 #include "game/combat/Spawner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "game/Instance.h"
@@ -13,11 +14,20 @@
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 
+namespace {
+constexpr Color kUntinted{1, 1, 1, 1};
+}  // namespace
+
 void Spawner::OnCreate() { ClaimInstance(Instance, *this); }
+
+int Spawner::PointCount() const {
+    const int children = static_cast<int>(transform().childCount());
+    return pointsInUse > 0 ? std::min(children, pointsInUse) : children;
+}
 
 void Spawner::OnFirstFrame() {
     enemy = LoadTemplate("Enemy");
-    const int points = static_cast<int>(transform().childCount());
+    const int points = PointCount();
     if (points < maxMobCount) maxMobCount = points;
     if (maxMobCount < beginMobSpawnCount) beginMobSpawnCount = maxMobCount;
     HideChildMeshes();
@@ -44,20 +54,47 @@ Routine Spawner::SpawnMobRoutine(float keptWait) {
     SpawnMob();
     engine().events().Tell("wave_started",
                            {{"wave", static_cast<double>(currentWave)}, {"enemies", static_cast<double>(spawned - before)}});
+    if (finished()) {
+        _nextWaveAt = -1;
+        co_return;
+    }
     SpawningMobRoutine = StartRoutine(SpawnMobRoutine());
 }
 
+int Spawner::SizeValue(int k) const {
+    if (IsCertainMobCount) return beginMobSpawnCount;
+    // At a growth of 1 this is the integer quotient k / MobSpawnWaveCount exactly.
+    const int steps = MobSpawnWaveCount == 0 ? 0
+                      : waveGrowth == 1    ? k / MobSpawnWaveCount
+                                           : static_cast<int>(std::floor(static_cast<double>(k) * waveGrowth / MobSpawnWaveCount));
+    return std::min(maxMobCount, beginMobSpawnCount + steps * IncreaseMobSpawnAfterReachWave);
+}
+
+bool Spawner::BossWave() const { return bossType >= 0 && lastWave > 0 && currentWave == lastWave; }
+
+int Spawner::TypeOf(int i, int n) const {
+    const bool boss = BossWave();
+    if (boss && i == 0) return bossType;
+    // The wave's mix from its last picks backwards: brutes, then runners, then type 0.
+    const int rest = n - (boss ? 1 : 0);
+    const int fromEnd = n - 1 - i;
+    const auto share = [&](int from, float part) {
+        return from > 0 && currentWave >= from ? static_cast<int>(std::lround(part * static_cast<float>(rest))) : 0;
+    };
+    const int brutes = std::min(rest, share(brutesFrom, bruteShare));
+    const int runners = std::min(rest - brutes, share(runnersFrom, runnerShare));
+    if (fromEnd < brutes) return 2;
+    if (fromEnd < brutes + runners) return 1;
+    return 0;
+}
+
 void Spawner::SpawnMob() {
-    const int n = static_cast<int>(transform().childCount());
+    const int n = PointCount();
     std::vector<int> candidates(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) candidates[static_cast<size_t>(i)] = i;
     std::vector<int> picked;
     if (n >= 1) {
-        int c = beginMobSpawnCount;
-        if (!IsCertainMobCount) {
-            const int steps = MobSpawnWaveCount == 0 ? 0 : currentWave / MobSpawnWaveCount;
-            c = std::min(maxMobCount, beginMobSpawnCount + steps * IncreaseMobSpawnAfterReachWave);
-        }
+        const int c = SizeValue(currentWave);
         // One more than c while points are plentiful, never more than half of them.
         for (int i = 0;; ++i) {
             const int r = random().Range(0, static_cast<int>(candidates.size()));
@@ -67,11 +104,19 @@ void Spawner::SpawnMob() {
         }
     }
     if (!enemy) return;
-    for (int index : picked) {
+    const int count = static_cast<int>(picked.size());
+    for (int i = 0; i < count; ++i) {
+        const int index = picked[static_cast<size_t>(i)];
         SceneObject& made = Instantiate(*enemy, transform().child(static_cast<size_t>(index)).position(), Quat{1, 0, 0, 0});
         Enemy* unit = made.Get<Enemy>();
         if (!unit) continue;
-        unit->StartEnemy(0);
+        const int type = TypeOf(i, count);
+        unit->StartEnemy(type);
+        if (const float factor = enemyHealth * (i == 0 && BossWave() ? bossHealth : 1.0f); factor != 1)
+            unit->ScaleHitPoints(factor);
+        if (static_cast<size_t>(type) < typeTints.size() && typeTints[static_cast<size_t>(type)] != kUntinted)
+            for (MeshRenderer* r : made.GetAllInChildren<MeshRenderer>())
+                if (Material* m = r->material()) m->color = typeTints[static_cast<size_t>(type)];
         spawned = numbers::SaturatingAdd(spawned, 1);
         if (GameManager::Instance) GameManager::Instance->EnemySpawned(*unit);
     }
@@ -91,4 +136,11 @@ void Spawner::Fields(FieldVisitor& f) {
     f.Field("_nextWaveAt", nextWave);
     if (nextWave != static_cast<float>(_nextWaveAt)) _nextWaveAt = nextWave;
     f.AtLeast("WaveStartDelay", WaveStartDelay, kMinRepeatPeriod);
+    BD_FIELDS(f, waveGrowth, pointsInUse, enemyHealth, runnersFrom, runnerShare, brutesFrom, bruteShare, lastWave,
+              bossType, bossHealth, typeTints);
+    f.Range("waveGrowth", waveGrowth, 0, 100);
+    f.Range("enemyHealth", enemyHealth, 0.01f, 1000);
+    f.Range("bossHealth", bossHealth, 0.01f, 1000);
+    f.Range("runnerShare", runnerShare, 0, 1);
+    f.Range("bruteShare", bruteShare, 0, 1);
 }

@@ -15,6 +15,8 @@ public:
     Ref<Image> hpEffectImage;  // trails the health image down
     bool _isAlive = true;
 
+    float maxHitPoints() const { return _maxHP; }
+
     // A bullet's hit; ignored once dead. The killing hit runs Die() and leaves the bar alone.
     void TakeDamage(int _damage);
     // The same from a unit of kind `by`, which the death of an enemy tells.

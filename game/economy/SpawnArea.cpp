@@ -9,10 +9,11 @@
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 
 void SpawnArea::Fields(FieldVisitor& f) {
-    BD_FIELDS(f, weapons, countText, capacity, type, currentFilled);
+    BD_FIELDS(f, weapons, countText, capacity, type, currentFilled, warriorType, fullMark, priceMarks, sign, fullAlpha);
 }
 
 void SpawnArea::StartMe(int _type) {
@@ -35,6 +36,25 @@ void SpawnArea::SetMyText() {
     if (countText) countText->text = std::to_string(currentFilled * 25);
 }
 
+bool SpawnArea::CanMake() const {
+    if (type == 0) {
+        const GameManager* gm = GameManager::Instance.get();
+        return gm && gm->WarriorsList.size() + 1 < gm->_warriorsToLocate_0.size();
+    }
+    if (type == 1) return BarrierManager::Instance && BarrierManager::Instance->CanBuild();
+    return true;
+}
+
+void SpawnArea::OnFrame() {
+    const int full = CanMake() ? 0 : 1;
+    if (full == _shownFull) return;
+    _shownFull = full;
+    if (SceneObject* mark = fullMark.get()) mark->SetActive(full);
+    for (const Ref<SceneObject>& o : priceMarks)
+        if (o) o->SetActive(!full);
+    if (CanvasGroup* g = sign.get()) g->alpha = full ? fullAlpha : 1;
+}
+
 void SpawnArea::FillMe() {
     currentFilled -= 1;
     engine().events().Tell("pad_paid",
@@ -48,7 +68,7 @@ void SpawnArea::FillMe() {
 
 void SpawnArea::SpawnWarrior() {
     if (type == 0) {
-        if (GameManager::Instance) GameManager::Instance->SpawnWarrior(0, transform().position(), false);
+        if (GameManager::Instance) GameManager::Instance->SpawnWarrior(warriorType, transform().position(), false);
         if (PlayerDatabase::Instance) PlayerDatabase::Instance->IncreaseActiveArmyMembers(1);
     } else if (type == 1) {
         if (BarrierManager::Instance && BarrierManager::Instance->CanAddBarrier()) BarrierManager::Instance->AddBarrier();

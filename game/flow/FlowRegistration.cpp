@@ -7,6 +7,7 @@
 #include "game/flow/Loader.h"
 #include "game/flow/MyController.h"
 #include "game/flow/PlayerDatabase.h"
+#include "game/flow/StageDirector.h"
 #include "platform/core/DataAsset.h"
 #include "platform/core/Registry.h"
 
@@ -20,4 +21,5 @@ void RegisterFlowComponents() {
     r.Register<Loader>("Loader");
     r.Register<MyController>("MyController");
     r.Register<FPSCounter>("FPSCounter");
+    r.Register<StageDirector>("StageDirector");
 }

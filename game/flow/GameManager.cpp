@@ -1,6 +1,7 @@
 #include "game/flow/GameManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/EventArguments.h"
 #include "game/Instance.h"
@@ -70,6 +71,7 @@ void GameManager::OnFirstFrame() {
         }
     }
     _warriorsToLocate_0.assign(slots, AssetRef<Template>());
+    _positionHolders.assign(slots, Ref<GuardController>());
     SpawnArmy();
 }
 
@@ -124,6 +126,7 @@ void GameManager::SpawnWarrior(int _type, Vec3 _pos, bool /*IsBeginning*/) {
     if (auto* guard = warrior.Get<GuardController>()) {
         if (slot < _armyTargetPos_0.size()) guard->StartMe(_type, _armyTargetPos_0[slot]);
         WarriorsList.emplace_back(guard);
+        if (slot < _positionHolders.size()) _positionHolders[slot] = guard;
     }
     _warriorsToLocate_0[slot] = insSoldier;
     engine().events().Tell("warrior_made", {{"warriors", static_cast<double>(WarriorsList.size())}});
@@ -138,6 +141,12 @@ void GameManager::SpawnArmy() {
 
 void GameManager::RemoveWarrior(GuardController& _warrior) {
     EraseFirst(WarriorsList, _warrior);
+    if (reuseFallenPositions)
+        for (size_t i = 0; i < _positionHolders.size() && i < _warriorsToLocate_0.size(); ++i)
+            if (_positionHolders[i].get() == &_warrior) {
+                _positionHolders[i] = nullptr;
+                _warriorsToLocate_0[i] = AssetRef<Template>();
+            }
     if (IsPlayerDied) GameOver();
 }
 
@@ -236,7 +245,7 @@ void GameManager::Fields(FieldVisitor& f) {
 
     BD_FIELDS(f, chestsParent, chestSpawnposes, chest, ChestSpawnCount, allChestSpawnPoses, EnemiesList,
               insSoldier, armyTargetPosParent, _armyTargetPos_0, WarriorsList, _warriorsToLocate_0,
-              IsPlayerDied, IsGameEndedForever);
+              IsPlayerDied, IsGameEndedForever, reuseFallenPositions);
 
     BD_FIELDS(f, IsVideoMobSpawnActive, _VideoEnemyIncreaseSpawnCountEverySeconds,
               _VideoEnemySpawnEverySeconds, _VideoEnemySpawnIncreaseCount, SpawnAreaDelay, enemyHPBarCloseDur,
@@ -245,4 +254,6 @@ void GameManager::Fields(FieldVisitor& f) {
               IsNormalIncreaseArmy, normalIncreaseArmy, IsMultiplyIncreaseArmy, multiplyIncreaseArmy,
               _maxWoodToAdd, _woodNextY, _meatNextY, _woodFirstFillDur, defaultBulletSpeed,
               usedBulletDownForceXZ, usedBulletDownForceY, usedBulletDur);
+    // A price below 0 would pay the buyer.
+    f.RangeEach("itemPrices", itemPrices, 0, std::numeric_limits<int>::max());
 }

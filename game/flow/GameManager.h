@@ -77,6 +77,9 @@ public:
     std::vector<AssetRef<Template>> _warriorsToLocate_0;  // one slot per fight position; filled stays used
     bool IsPlayerDied = false;
     bool IsGameEndedForever = false;
+    // A fallen warrior's fight position is handed out again (off: each is used once, and then
+    // every new warrior goes to the first).
+    bool reuseFallenPositions = false;
 
     // --- Tuning values that no behaviour reads, kept as data ---
     bool IsVideoMobSpawnActive = false;
@@ -152,4 +155,6 @@ private:
     Routine AnimDoubleScaling(Ref<SceneObject> go, float _duration, float _maxScale);
     Routine AnimRotating(Ref<SceneObject> go, float _duration, Vec3 XYZ, bool IsLocalRotate);
     void ReportGameEnd();
+
+    std::vector<Ref<GuardController>> _positionHolders;  // the warrior sent to each fight position
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "game/combat/BarrierManager.h"
 #include "game/combat/GuardController.h"
@@ -67,7 +68,7 @@ void GameOverSummary::Finish() {
 
     KeyValueStore& store = engine().store();
     const int seconds = static_cast<int>(std::floor(_survived));
-    const int best = store.Get(bestKey);
+    const int best = store.Read(bestKey, 0, std::numeric_limits<int>::max(), 0);
     const bool beaten = seconds > best;
     if (beaten) store.Set(bestKey, seconds);
 

@@ -22,7 +22,8 @@ constexpr const char* kReduceMotion = "settings_reduce_motion";
 constexpr const char* kFullResolution = "settings_full_resolution";
 constexpr int kVolumeStep = 10;
 
-int Read(KeyValueStore& store, const char* key, int fallback) { return store.Has(key) ? store.Get(key) : fallback; }
+// A flag is 0 or 1; anything else stored under it is warned about and the default is used.
+bool Flag(KeyValueStore& store, const char* key, bool fallback) { return store.Read(key, 0, 1, fallback ? 1 : 0) != 0; }
 
 void SetOnOff(Text* t, bool on) {
     if (!t) return;
@@ -33,14 +34,14 @@ void SetOnOff(Text* t, bool on) {
 
 GameSettings::Values GameSettings::Load(KeyValueStore& store) {
     Values v;
-    v.volume = std::clamp(Read(store, kVolume, v.volume), 0, 100);
-    v.mute = Read(store, kMute, v.mute) != 0;
-    v.vibration = Read(store, kVibration, v.vibration) != 0;
-    v.showFrameRate = Read(store, kFrameRate, v.showFrameRate) != 0;
-    v.pauseOnFocusLoss = Read(store, kFocus, v.pauseOnFocusLoss) != 0;
-    v.shadows = Read(store, kShadows, v.shadows) != 0;
-    v.reduceMotion = Read(store, kReduceMotion, v.reduceMotion) != 0;
-    v.fullResolution = Read(store, kFullResolution, v.fullResolution) != 0;
+    v.volume = store.Read(kVolume, 0, 100, v.volume);
+    v.mute = Flag(store, kMute, v.mute);
+    v.vibration = Flag(store, kVibration, v.vibration);
+    v.showFrameRate = Flag(store, kFrameRate, v.showFrameRate);
+    v.pauseOnFocusLoss = Flag(store, kFocus, v.pauseOnFocusLoss);
+    v.shadows = Flag(store, kShadows, v.shadows);
+    v.reduceMotion = Flag(store, kReduceMotion, v.reduceMotion);
+    v.fullResolution = Flag(store, kFullResolution, v.fullResolution);
     return v;
 }
 

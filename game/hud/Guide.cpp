@@ -85,7 +85,7 @@ void Guide::OnCreate() {
     }
     // A fresh guide starts at the order's first step.
     if (_step == Tree) _step = static_cast<Step>(order.front());
-    if (engine().store().Get(doneKey) != 0) _step = Done;
+    if (engine().store().Read(doneKey, 0, 1, 0) != 0) _step = Done;
     // A kept level remembers the first drag; a new one waits for it unless the guide is done.
     _dragged = (scene().restored() && _dragged) || _step == Done;
     Hide();

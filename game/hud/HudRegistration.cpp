@@ -8,6 +8,8 @@
 #include "game/hud/PauseMenu.h"
 #include "game/hud/Readability.h"
 #include "game/hud/SoundCue.h"
+#include "game/hud/StageHud.h"
+#include "game/hud/TitleScreen.h"
 #include "game/hud/WaveAlert.h"
 #include "platform/core/Registry.h"
 
@@ -31,4 +33,6 @@ void RegisterHudComponents() {
     r.Register<UnderCards>("UnderCards");
     r.Register<LabelFloor>("LabelFloor");
     r.Register<OrientationAnchor>("OrientationAnchor");
+    r.Register<StageHud>("StageHud");
+    r.Register<TitleScreen>("TitleScreen");
 }

@@ -1,6 +1,7 @@
 #include "game/hud/PauseMenu.h"
 
 #include "game/flow/GameManager.h"
+#include "game/flow/StageDirector.h"
 #include "game/hud/GameSettings.h"
 #include "game/player/UIManager.h"
 #include "platform/core/Engine.h"
@@ -12,11 +13,22 @@ void PauseMenu::OnCreate() {
     Show();
 }
 
+bool PauseMenu::Held() const {
+    if (GameManager::Instance && GameManager::Instance->IsGameEndedForever) return true;
+    const StageDirector* d = StageDirector::Instance.get();
+    return d && (d->titleShowing() || d->stageWon());
+}
+
+void PauseMenu::ShowSettings(bool show) {
+    _settings = show;
+    Show();
+}
+
 void PauseMenu::Pause() {
     _byFocus = false;
     if (_paused) return;
-    // The end of the game has its own screen.
-    if (GameManager::Instance && GameManager::Instance->IsGameEndedForever) return;
+    // The end of the game, and the title, have their own screens.
+    if (Held()) return;
     _paused = true;
     _settings = false;
     _timeScale = time().timeScale();
@@ -34,9 +46,8 @@ void PauseMenu::Resume() {
 
 void PauseMenu::Show() {
     if (SceneObject* o = overlay.get()) o->SetActive(_paused && !_settings);
-    if (SceneObject* s = settingsPanel.get()) s->SetActive(_paused && _settings);
-    const bool over = GameManager::Instance && GameManager::Instance->IsGameEndedForever;
-    if (SceneObject* b = pauseButton.get()) b->SetActive(!_paused && !over);
+    if (SceneObject* s = settingsPanel.get()) s->SetActive(_settings);
+    if (SceneObject* b = pauseButton.get()) b->SetActive(!_paused && !_settings && !Held());
 }
 
 void PauseMenu::OnFrame() {
@@ -50,8 +61,8 @@ void PauseMenu::OnFrame() {
             Pause();
         }
     }
-    const bool over = GameManager::Instance && GameManager::Instance->IsGameEndedForever;
-    if (SceneObject* b = pauseButton.get(); b && b->activeSelf() == over) Show();
+    const bool wanted = !_paused && !_settings && !Held();
+    if (SceneObject* b = pauseButton.get(); b && b->activeSelf() != wanted) Show();
 }
 
 void PauseMenu::OnApplicationPause(bool paused) {

@@ -4,7 +4,8 @@
 // Stops the game under an overlay with Resume, Retry and Settings: from the pause button, the
 // Esc key, the window losing focus or the game going out of sight (when the settings say so;
 // focus back goes on, a game back in sight waits for Resume). The game's clock stands still
-// while it shows.
+// while it shows. Not while a screen of its own holds the game (the title, a won stage); the
+// settings open over the title too.
 class PauseMenu final : public Component {
 public:
     Ref<SceneObject> overlay;
@@ -14,6 +15,8 @@ public:
     bool paused() const { return _paused; }
     void Pause();
     void Resume();
+    bool settingsShown() const { return _settings; }
+    void ShowSettings(bool show);
 
     // Buttons: "Pause", "Resume", "Retry", "OpenSettings", "CloseSettings".
     bool Invoke(const std::string& action, const std::string& argument) override;
@@ -24,6 +27,8 @@ private:
     void OnFrame() override;
     void OnApplicationPause(bool paused) override;
     void Show();
+    // The game is over, won, or waiting at its title: nothing to pause.
+    bool Held() const;
 
     bool _paused = false;
     bool _settings = false;

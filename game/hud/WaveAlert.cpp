@@ -67,7 +67,10 @@ void WaveAlert::Banner() {
     const int wave = spawner ? spawner->wave() : 0;
     if (lastWave >= 0 && wave > lastWave) {
         bannerLeft = bannerTime;
-        if (Text* t = bannerText.get()) t->text = wave == 1 ? "Enemies incoming!" : "Wave " + std::to_string(wave) + "!";
+        if (Text* t = bannerText.get())
+            t->text = wave == 1              ? "Enemies incoming!"
+                      : spawner->finished() ? "Last wave!"
+                                            : "Wave " + std::to_string(wave) + "!";
         scene().System<CueLimiter>().Play(waveSound, 0.9f, 1);
         engine().vibration().Vibrate(60);
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/Instance.h"
+#include "game/flow/StageDirector.h"
 #include "game/player/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/RectTransform.h"
@@ -31,14 +32,15 @@ bool Joystick::KeyDirection(Vec2& out) const {
 }
 
 void Joystick::OnFrame() {
-    if (UIManager* ui = UIManager::Instance.get()) {
-        if (SceneObject* panel = ui->upgradePanel.get(); panel && panel->activeSelf()) {
-            ShowHide(false);
-            // The character stands still while the shop is open.
-            direction = Vec2(0, 0);
-            _keysSteer = false;
-            return;
-        }
+    const UIManager* ui = UIManager::Instance.get();
+    const SceneObject* panel = ui ? ui->upgradePanel.get() : nullptr;
+    const StageDirector* stages = StageDirector::Instance.get();
+    // The character stands still while the shop is open, at the title and once the stage is won.
+    if ((panel && panel->activeSelf()) || (stages && (stages->titleShowing() || stages->stageWon()))) {
+        ShowHide(false);
+        direction = Vec2(0, 0);
+        _keysSteer = false;
+        return;
     }
 
     const Input& in = engine().input();

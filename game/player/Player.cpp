@@ -293,6 +293,8 @@ Routine Player::SellBlock(Ref<Transform> block, int _purpose, Ref<SpawnArea> _ta
             // must not stop the one started after it.
             if (handOver != _handOvers) co_return;
             _sellBlocks = false;
+        } else if (_targetSpawnArea && !_targetSpawnArea->CanMake()) {
+            // A pad that cannot make its product takes nothing; the hand-over waits on it.
         } else {
             ++_coinsToSpawn;
             if (LevelManager* lm = _levelManager.get()) lm->AddWheat(-1);

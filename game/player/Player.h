@@ -31,6 +31,8 @@ public:
     void HPChanged();
     void CapacityChanged();
 
+    int maxHp() const { return _maxHp; }
+
     void AnimWin(bool value);
     // Scene event "AnimWin" with "true" or "false".
     bool Invoke(const std::string& action, const std::string& argument) override;
@@ -47,7 +49,6 @@ public:
     int hitsTaken() const { return _hitsTaken; }
     int lastDamage() const { return _lastDamage; }
     const std::string& lastHitBy() const { return _lastHitBy; }
-    int maxHp() const { return _maxHp; }
 
     // Shows one destroy effect per landed item; hands nothing over (a code-0 hand-over).
     void SellAllBlocksLeft();

@@ -1,6 +1,7 @@
 #include "game/player/Upgrader.h"
 
 #include "game/flow/GameManager.h"
+#include "game/flow/StageDirector.h"
 #include "game/player/UIManager.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
@@ -36,6 +37,8 @@ void Upgrader::OnTriggerExit(Collider& other) {
 
 void Upgrader::OnFrame() {
     if (isUpgradePanelOpened || !isStay) return;
+    // A won stage is over: the shop has nothing left to sell for it.
+    if (const StageDirector* stages = StageDirector::Instance.get(); stages && stages->stageWon()) return;
     if (remaining_ > 0) {
         remaining_ -= time().frameTime();
         stayCounter = static_cast<float>(remaining_);

@@ -31,25 +31,32 @@ bool Capture::Contains(std::string_view text) const {
 void SetVerbose(bool verbose) { g_verbose = verbose; }
 void SetOutput(std::FILE* out) { g_out = out; }
 
+std::string Cut(std::string_view message, size_t max) {
+    if (message.size() <= max) return std::string(message);
+    size_t keep = max;
+    while (keep > 0 && (static_cast<unsigned char>(message[keep]) & 0xC0) == 0x80) --keep;  // whole characters
+    return std::string(message.substr(0, keep)) + "... (" + std::to_string(message.size()) + " characters)";
+}
+
 void Write(Level level, std::string_view message) {
+    const std::string line = Cut(message);
     if (g_capture) {
-        g_capture->lines_.push_back({level, std::string(message)});
+        g_capture->lines_.push_back({level, line});
         return;
     }
     if (level == Level::Info && !g_verbose) return;
     const char* prefix = level == Level::Error ? "error: " : level == Level::Warning ? "warning: " : "";
-    std::string line = prefix;
-    line.append(message);
+    const std::string shown = prefix + line;
     std::lock_guard lock(g_mutex);
-    if (auto it = g_counts.find(line); it != g_counts.end()) {
+    if (auto it = g_counts.find(shown); it != g_counts.end()) {
         ++it->second;
         return;
     }
     if (g_counts.size() < kMaxDistinct) {
-        auto [it, added] = g_counts.emplace(line, 1);
+        auto [it, added] = g_counts.emplace(shown, 1);
         g_order.push_back(&it->first);
     }
-    std::fprintf(Out(), "%s\n", line.c_str());
+    std::fprintf(Out(), "%s\n", shown.c_str());
 }
 
 void WriteRepeats() {

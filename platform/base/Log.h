@@ -11,6 +11,10 @@
 namespace logging {
 enum class Level { Info, Warning, Error };
 
+// A line is cut at kMaxLine characters, however long the names or values it echoes.
+inline constexpr size_t kMaxLine = 200;
+std::string Cut(std::string_view message, size_t max = kMaxLine);
+
 void Write(Level level, std::string_view message);
 inline void Info(std::string_view m) { Write(Level::Info, m); }
 inline void Warning(std::string_view m) { Write(Level::Warning, m); }

@@ -9,9 +9,6 @@
 namespace numbers {
 namespace {
 
-constexpr size_t kShown = 24;
-
-
 std::string OutOfRange(const std::string& shown, const std::string& lo, const std::string& hi) {
     return shown + " is out of range (" + lo + " to " + hi + ")";
 }
@@ -34,9 +31,9 @@ std::string Show(float v) {
     return std::string(buf, r.ptr);
 }
 
-std::string Shorten(std::string_view text) {
-    if (text.size() <= kShown + 3) return std::string(text);
-    return std::string(text.substr(0, kShown)) + "... (" + std::to_string(text.size()) + " characters)";
+std::string Shorten(std::string_view text, size_t keep) {
+    if (text.size() <= keep + 3) return std::string(text);
+    return std::string(text.substr(0, keep)) + "... (" + std::to_string(text.size()) + " characters)";
 }
 
 std::string CheckWhole(double v, long long lo, long long hi) {
@@ -86,7 +83,10 @@ std::string ParseWhole(std::string_view text, long long lo, long long hi, long l
 std::string ParseUnsigned(std::string_view text, uint64_t& out) {
     uint64_t v = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec == std::errc::result_out_of_range)
+    // A minus sign and digits: whole, only below the range.
+    const bool belowZero = text.size() > 1 && text[0] == '-' &&
+                           text.find_first_not_of("0123456789", 1) == std::string_view::npos;
+    if (r.ec == std::errc::result_out_of_range || belowZero)
         return OutOfRange("'" + Shorten(text) + "'", "0", std::to_string(std::numeric_limits<uint64_t>::max()));
     if (r.ec != std::errc() || r.ptr != text.data() + text.size())
         return "'" + Shorten(text) + "' is not a whole number";

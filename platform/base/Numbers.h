@@ -11,8 +11,8 @@ namespace numbers {
 
 inline constexpr double kFloatMax = std::numeric_limits<float>::max();
 
-// `text` as shown in an error: at most a few dozen characters, the rest counted.
-std::string Shorten(std::string_view text);
+// `text` as shown in an error: at most a few dozen characters (or `keep`), the rest counted.
+std::string Shorten(std::string_view text, size_t keep = 24);
 // The shortest text that reads back as `v` ("3e+09", "0.1").
 std::string Show(double v);
 std::string Show(float v);

@@ -49,12 +49,11 @@ Scene& Engine::LoadScene(const std::string& name) {
 }
 
 Scene& Engine::LoadSceneFile(const std::string& path) {
-    nlohmann::json doc = scenefile::ParseFile(path);
     std::string name = path;
     if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
     if (auto dot = name.rfind(".json"); dot != std::string::npos) name = name.substr(0, dot);
     auto next = std::make_unique<Scene>(*this, name);
-    scenefile::Build(*next, doc, path);  // throws: the active scene stays
+    scenefile::BuildFile(*next, path);  // throws: the active scene stays
     activeSceneFile_ = path;
     Scene& s = Replace(std::move(next));
     return s;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/base/Math.h"
@@ -48,6 +49,7 @@ public:
 // How a reference field finds its target on a scene object and back.
 struct RefKind {
     const char* typeName;
+    const std::type_info& type;  // what the reference points at, for the schema
     Entity* (*fromObject)(SceneObject&);
     SceneObject* (*toObject)(Entity*);
 };
@@ -96,6 +98,11 @@ public:
     // whose scene should still play: a reader raises it to `lo`, whether read or left at its
     // default, with a warning naming it.
     virtual void AtLeast(const char* /*name*/, float& /*v*/, float /*lo*/) {}
+    // Bounds of every element of a list of whole numbers, as Range.
+    virtual void RangeEach(const char* /*name*/, std::vector<int>& /*v*/, int /*lo*/, int /*hi*/) {}
+    // An old name of a field that files may still use, stated before the field itself: a reader
+    // takes a value under `oldName` when `name` is missing. The schema lists it.
+    virtual void Alias(const char* /*name*/, const char* /*oldName*/) {}
 
     template <class T>
     void Field(const char* name, Ref<T>& r) {

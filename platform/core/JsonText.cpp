@@ -1,5 +1,6 @@
 #include "platform/core/JsonText.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/base/Numbers.h"
@@ -11,21 +12,28 @@ namespace jsontext {
 namespace {
 
 // Builds the document like the library's own parser does, but stops at kMaxDepth (a deeper
-// document would later overflow the stack of anything that walks it) and keeps the fault.
+// document would later overflow the stack of anything that walks it) and keeps the fault. With a
+// streamed array, each of its elements goes to `each` once read and is dropped from the document.
 class Builder final : public json::json_sax_t {
 public:
-    explicit Builder(json& root) : root_(root) {}
+    explicit Builder(json& root, const char* streamKey = nullptr, const Each* each = nullptr)
+        : root_(root), streamKey_(streamKey), each_(each) {}
 
-    bool null() override { return Put(nullptr) != nullptr; }
-    bool boolean(bool v) override { return Put(v) != nullptr; }
-    bool number_integer(number_integer_t v) override { return Put(v) != nullptr; }
-    bool number_unsigned(number_unsigned_t v) override { return Put(v) != nullptr; }
-    bool number_float(number_float_t v, const string_t&) override { return Put(v) != nullptr; }
-    bool string(string_t& v) override { return Put(std::move(v)) != nullptr; }
-    bool binary(binary_t& v) override { return Put(json::binary(std::move(v))) != nullptr; }
+    bool null() override { return Done(Put(nullptr)); }
+    bool boolean(bool v) override { return Done(Put(v)); }
+    bool number_integer(number_integer_t v) override { return Done(Put(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return Done(Put(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return Done(Put(v)); }
+    bool string(string_t& v) override { return Done(Put(std::move(v))); }
+    bool binary(binary_t& v) override { return Done(Put(json::binary(std::move(v)))); }
     bool start_object(std::size_t) override { return Open(json::object()); }
     bool start_array(std::size_t) override { return Open(json::array()); }
     bool key(string_t& k) override {
+        // Which of two values a reader would take is anyone's guess: neither is.
+        if (stack_.back()->contains(k)) {
+            twice_ = std::move(k);
+            return false;
+        }
         key_ = std::move(k);
         return true;
     }
@@ -42,6 +50,7 @@ public:
     }
 
     bool tooDeep() const { return tooDeep_; }
+    const std::optional<std::string>& twice() const { return twice_; }
     bool failed() const { return failed_; }
     size_t position() const { return position_; }
     const std::string& reason() const { return reason_; }
@@ -66,11 +75,26 @@ private:
             tooDeep_ = true;
             return false;
         }
+        const bool streamed = each_ && container.is_array() && streamed_ < 0 &&
+                              (streamKey_ ? stack_.size() == 1 && stack_[0]->is_object() && key_ == streamKey_
+                                          : stack_.empty());
         stack_.push_back(Put(std::move(container)));
+        if (streamed) streamed_ = static_cast<int>(stack_.size()) - 1;
         return true;
     }
     bool Close() {
         stack_.pop_back();
+        return Done(nullptr);
+    }
+    // A value just finished: when it is an element of the streamed array, hand it over.
+    bool Done(const json*) {
+        if (streamed_ < 0 || static_cast<int>(stack_.size()) != streamed_ + 1) {
+            if (streamed_ >= 0 && static_cast<int>(stack_.size()) <= streamed_) streamed_ = -2;  // closed
+            return true;
+        }
+        json& array = *stack_.back();
+        (*each_)(array.back());
+        array.clear();
         return true;
     }
     // The library's message without its prefix and without the echo of what it last read.
@@ -89,6 +113,10 @@ private:
     json& root_;
     std::vector<json*> stack_;
     std::string key_;
+    const char* streamKey_;
+    const Each* each_;
+    int streamed_ = -1;  // the stack depth of the streamed array while it is open; -2 once closed
+    std::optional<std::string> twice_;  // a key given twice in one object
     bool tooDeep_ = false;
     bool failed_ = false;
     size_t position_ = 0;
@@ -130,17 +158,26 @@ size_t DeepOffset(std::string_view text) {
     throw AssetError(source + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON: " + what);
 }
 
-}  // namespace
-
-json Parse(std::string_view text, const std::string& source) {
+json Run(std::string_view text, const std::string& source, const char* key, const Each* each) {
     json root;
-    Builder builder(root);
+    Builder builder(root, key, each);
     if (json::sax_parse(text, &builder)) return root;
     if (builder.tooDeep())
         Fail(text, source, DeepOffset(text), "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (builder.twice())
+        throw AssetError(source + ": not valid JSON: the key '" + numbers::Shorten(*builder.twice()) +
+                         "' is given twice in one object");
     // The library reports the byte just after the fault.
     const size_t at = builder.position() > 0 ? builder.position() - 1 : 0;
     Fail(text, source, at, builder.failed() ? builder.reason() : "cannot be read");
+}
+
+}  // namespace
+
+json Parse(std::string_view text, const std::string& source) { return Run(text, source, nullptr, nullptr); }
+
+json ParseStreaming(std::string_view text, const std::string& source, const char* key, const Each& each) {
+    return Run(text, source, key, &each);
 }
 
 std::string ReadWhole(const json& v, long long lo, long long hi, long long& out) {

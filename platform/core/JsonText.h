@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,13 @@ inline constexpr size_t kMaxFileBytes = kMaxTextFileBytes;
 inline constexpr int kMaxDepth = 64;
 
 nlohmann::json Parse(std::string_view text, const std::string& source);
+
+// Reads `text` as Parse does, but hands every element of one array to `each` as soon as it is
+// read, and keeps none of them: the array of the top-level object's `key`, or with no key the
+// top-level array itself. Returns the rest of the document, the array left empty. What `each`
+// throws stops the reading and comes out of here.
+using Each = std::function<void(nlohmann::json&)>;
+nlohmann::json ParseStreaming(std::string_view text, const std::string& source, const char* key, const Each& each);
 nlohmann::json ParseFile(const std::string& path, size_t maxBytes = kMaxFileBytes);
 
 // A JSON value as a whole number in [lo, hi] (3.0 counts, 3.5 does not) or as a finite number

@@ -200,12 +200,12 @@ T* SceneObject::GetInParent() const {
 template <class T>
 const RefKind& RefKindOf() {
     if constexpr (std::is_same_v<T, SceneObject>) {
-        static const RefKind k{"SceneObject", [](SceneObject& o) -> Entity* { return &o; },
+        static const RefKind k{"SceneObject", typeid(SceneObject), [](SceneObject& o) -> Entity* { return &o; },
                                [](Entity* e) -> SceneObject* { return static_cast<SceneObject*>(e); }};
         return k;
     } else {
         static_assert(std::is_base_of_v<Component, T>, "references point at scene objects or components");
-        static const RefKind k{typeid(T).name(),
+        static const RefKind k{typeid(T).name(), typeid(T),
                                [](SceneObject& o) -> Entity* { return o.Get<T>(); },
                                [](Entity* e) -> SceneObject* {
                                    return e ? &static_cast<Component*>(static_cast<T*>(e))->object() : nullptr;

@@ -27,3 +27,10 @@ const ComponentRegistry::Factory* ComponentRegistry::FactoryFor(const std::strin
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : &it->second;
 }
+
+std::vector<std::string> ComponentRegistry::Names() const {
+    std::vector<std::string> out;
+    out.reserve(byName_.size());
+    for (const auto& [name, factory] : byName_) out.push_back(name);
+    return out;
+}

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -23,10 +24,18 @@ public:
     const Factory* FactoryFor(const std::string& name) const;
     bool Has(const std::string& name) const { return byName_.count(name) != 0; }
     const std::string& NameOf(std::type_index type) const;  // "?" when unregistered
+    // Every registered name, in order.
+    std::vector<std::string> Names() const;
+
+    // Physics layers by name, stated once by whoever puts objects on them; the schema lists them
+    // so the level's generators use the same numbers.
+    void NameLayer(const std::string& name, int layer) { layers_[name] = layer; }
+    const std::map<std::string, int>& layerNames() const { return layers_; }
 
 private:
     std::map<std::string, Factory> byName_;
     std::map<std::type_index, std::string> byType_;
+    std::map<std::string, int> layers_;
 };
 
 // Registers the engine layer's own components (transform, colliders, renderers, UI, ...).

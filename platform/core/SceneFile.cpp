@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -15,6 +16,7 @@
 #include "platform/core/JsonText.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Schema.h"
 
 using nlohmann::json;
 
@@ -56,7 +58,8 @@ std::string Describe(const json& v) {
     }
 }
 
-// Where a load is, for error messages.
+// Where a load is, for error messages. Names from the file are cut short, so a line stays
+// readable whatever the file holds.
 struct Context {
     std::string file;
     std::string object;
@@ -64,25 +67,30 @@ struct Context {
     std::vector<std::string> fields;
 
     std::string Where() const {
-        std::string msg = file;
-        if (!object.empty()) msg += ": object '" + object + "'";
-        if (!component.empty()) msg += ": component " + component;
+        std::string msg = numbers::Shorten(file, kNameShown);
+        if (!object.empty()) msg += ": object '" + numbers::Shorten(object, kNameShown) + "'";
+        if (!component.empty()) msg += ": component " + numbers::Shorten(component, kNameShown);
         if (!fields.empty()) {
             std::string f;
             for (const std::string& s : fields) f += (f.empty() || s.front() == '[' ? "" : ".") + s;
-            msg += ": field '" + f + "'";
+            msg += ": field '" + numbers::Shorten(f, kNameShown) + "'";
         }
         return msg;
     }
     [[noreturn]] void Fail(const std::string& what) const { throw AssetError(Where() + ": " + what); }
     void Warn(const std::string& what) const { logging::Warning(Where() + ": " + what); }
+
+    static constexpr size_t kNameShown = 60;
 };
 
 // Every number of a file is read here: floats finite and inside the range of a float (a
-// larger one would become infinity, which a dump cannot write back).
-float ReadFloat(const json& v, Context& ctx) {
+// larger one would become infinity, which a dump cannot write back). A refusal shows the
+// field's own bounds when it has them.
+float ReadFloat(const json& v, Context& ctx, const schema::Field* field = nullptr) {
     if (!v.is_number()) ctx.Fail("expected a number, got " + Describe(v));
-    const std::string wrong = numbers::CheckReal(v.get<double>());
+    std::string wrong = numbers::CheckReal(v.get<double>());
+    if (!wrong.empty() && field && field->min && field->max && std::isfinite(v.get<double>()))
+        wrong = numbers::CheckReal(v.get<double>(), *field->min, *field->max);
     if (!wrong.empty()) ctx.Fail(wrong);
     return static_cast<float>(v.get<double>());
 }
@@ -116,23 +124,79 @@ Quat ReadRotation(const json& v, Context& ctx) {
                 static_cast<float>(a[2] / len));
 }
 
-// Resolves reference paths written in a document to the objects built from it.
-struct PathMap {
-    std::map<std::string, SceneObject*> byPath;
-    const Scene* scene = nullptr;  // a single value read into a live scene resolves there
-    SceneObject* Find(const std::string& p) const {
-        if (scene) return scene->FindByPath(p);
-        auto it = byPath.find(p);
-        return it == byPath.end() ? nullptr : it->second;
+// The paths of a file's objects, in order, with the objects built from them. Kept compact (a
+// few bytes beyond each path's text), since a file may list a million objects.
+class PathIndex {
+public:
+    // The position of the object at `path` in file order, or -1.
+    long Find(std::string_view path) const {
+        if (slots_.empty()) return -1;
+        for (size_t i = Hash(path) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            const Slot& s = slots_[i];
+            if (s.at == 0) return -1;
+            if (PathAt(s.at) == path) return static_cast<long>(s.object);
+        }
     }
+    SceneObject* FindObject(std::string_view path) const {
+        const long i = Find(path);
+        return i < 0 ? nullptr : objects_[static_cast<size_t>(i)];
+    }
+    // `path` must not be listed yet.
+    void Add(std::string_view path, SceneObject* object) {
+        if ((objects_.size() + 1) * 4 > slots_.size() * 3) Grow();
+        const auto at = static_cast<uint32_t>(chars_.size() + 1);
+        const auto length = static_cast<uint32_t>(path.size());
+        chars_.append(reinterpret_cast<const char*>(&length), sizeof length);
+        chars_.append(path);
+        Place({at, static_cast<uint32_t>(objects_.size())});
+        objects_.push_back(object);
+    }
+    const std::vector<SceneObject*>& objects() const { return objects_; }
+
+private:
+    struct Slot {
+        uint32_t at = 0;  // 1 + where the path's length starts in chars_; 0 for an empty slot
+        uint32_t object = 0;
+    };
+    static size_t Hash(std::string_view p) { return std::hash<std::string_view>{}(p); }
+    std::string_view PathAt(uint32_t at) const {
+        uint32_t length = 0;
+        std::memcpy(&length, chars_.data() + at - 1, sizeof length);
+        return std::string_view(chars_).substr(at - 1 + sizeof length, length);
+    }
+    void Place(Slot slot) {
+        size_t i = Hash(PathAt(slot.at)) & (slots_.size() - 1);
+        while (slots_[i].at != 0) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = slot;
+    }
+    void Grow() {
+        std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
+        old.swap(slots_);
+        for (const Slot& s : old)
+            if (s.at != 0) Place(s);
+    }
+
+    std::string chars_;  // every path as its 4-byte length and its bytes
+    std::vector<Slot> slots_;  // open addressing, a power of two, at most 3/4 full
+    std::vector<SceneObject*> objects_;
+};
+
+// Resolves reference paths written in a document to the objects built from it, or, for a
+// single value read into a live scene, to the scene's objects.
+struct PathMap {
+    const PathIndex* file = nullptr;
+    const Scene* scene = nullptr;
+    SceneObject* Find(const std::string& p) const { return scene ? scene->FindByPath(p) : file->FindObject(p); }
 };
 
 // Reads fields from JSON. Pass one reads values and checks reference syntax; pass two (refsOnly)
-// fills references once every object of the document exists.
+// fills references once every object of the document exists. `level` is what the fields
+// declare, for the bounds of a refusal.
 class JsonReader final : public FieldVisitor {
 public:
-    JsonReader(const json& value, Context& ctx, Assets& assets, const PathMap* paths, bool isValue = false)
-        : value_(value), ctx_(ctx), assets_(assets), paths_(paths), isValue_(isValue) {}
+    JsonReader(const json& value, Context& ctx, Assets& assets, const PathMap* paths, const schema::Fields* level,
+               bool isValue = false)
+        : value_(value), ctx_(ctx), assets_(assets), paths_(paths), level_(level), isValue_(isValue) {}
 
     void Field(const char* name, bool& v) override {
         if (const json* j = Get(name); j && !paths_) {
@@ -144,13 +208,13 @@ public:
     void Field(const char* name, int& v) override {
         if (const json* j = Get(name); j && !paths_) {
             Scope s(ctx_, name);
-            v = static_cast<int>(ReadWhole(*j, ctx_, INT_MIN, INT_MAX));
+            v = static_cast<int>(ReadInt(*j, Declared(name)));
         }
     }
     void Field(const char* name, float& v) override {
         if (const json* j = Get(name); j && !paths_) {
             Scope s(ctx_, name);
-            v = ReadFloat(*j, ctx_);
+            v = ReadFloat(*j, ctx_, Declared(name));
         }
     }
     void Field(const char* name, std::string& v) override {
@@ -204,9 +268,9 @@ public:
         if (!paths_) return;
         const std::string p = j->get<std::string>();
         SceneObject* target = paths_->Find(p);
-        if (!target) ctx_.Fail("refers to '" + p + "', which is not an object of this file");
+        if (!target) ctx_.Fail("refers to '" + numbers::Shorten(p, Context::kNameShown) + "', which is not an object of this file");
         Entity* e = kind.fromObject(*target);
-        if (!e) ctx_.Fail("refers to '" + p + "', which has no component of the expected type");
+        if (!e) ctx_.Fail("refers to '" + numbers::Shorten(p, Context::kNameShown) + "', which has no component of the expected type");
         id = e->handleId();
     }
     void FieldAsset(const char* name, AssetSlot& slot) override {
@@ -234,9 +298,10 @@ public:
         if (!j->is_array()) ctx_.Fail("expected an array, got " + Describe(*j));
         if (!paths_) list.resize(j->size());
         if (list.size() != j->size()) return;
+        const schema::Field* declared = Declared(name);
         for (size_t i = 0; i < j->size(); ++i) {
             Scope e(ctx_, "[" + std::to_string(i) + "]");
-            JsonReader element((*j)[i], ctx_, assets_, paths_, true);
+            JsonReader element((*j)[i], ctx_, assets_, paths_, declared ? &declared->fields : nullptr, true);
             list.VisitElement(i, element);
         }
     }
@@ -245,21 +310,30 @@ public:
         if (!j) return;
         Scope s(ctx_, name);
         if (!j->is_object()) ctx_.Fail("expected an object, got " + Describe(*j));
-        JsonReader nested(*j, ctx_, assets_, paths_);
+        const schema::Field* declared = Declared(name);
+        JsonReader nested(*j, ctx_, assets_, paths_, declared ? &declared->fields : nullptr);
         inner(nested);
     }
     // Fields of the value that the visit asked for.
     int matched() const { return matched_; }
 
     void Range(const char* name, int& v, int lo, int hi) override {
-        if (paths_ || !Get(name) || (v >= lo && v <= hi)) return;
+        if (paths_ || !Find(name) || (v >= lo && v <= hi)) return;
         Scope s(ctx_, name);
         ctx_.Fail(numbers::CheckWhole(static_cast<long long>(v), lo, hi));
     }
     void Range(const char* name, float& v, float lo, float hi) override {
-        if (paths_ || !Get(name) || (v >= lo && v <= hi)) return;
+        if (paths_ || !Find(name) || (v >= lo && v <= hi)) return;
         Scope s(ctx_, name);
         ctx_.Fail(numbers::Show(v) + " is out of range (" + numbers::Show(lo) + " to " + numbers::Show(hi) + ")");
+    }
+    void RangeEach(const char* name, std::vector<int>& v, int lo, int hi) override {
+        if (paths_ || !Find(name)) return;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i] < lo || v[i] > hi) {
+                Scope s(ctx_, name), e(ctx_, "[" + std::to_string(i) + "]");
+                ctx_.Fail(numbers::CheckWhole(static_cast<long long>(v[i]), lo, hi));
+            }
     }
     void AtLeast(const char* name, float& v, float lo) override {
         if (paths_ || v >= lo) return;
@@ -267,6 +341,7 @@ public:
         ctx_.Warn(numbers::Show(v) + " is below " + numbers::Show(lo) + "; " + numbers::Show(lo) + " is used");
         v = lo;
     }
+    void Alias(const char* name, const char* oldName) override { aliases_.emplace_back(name, oldName); }
 
 private:
     struct Scope {
@@ -279,21 +354,93 @@ private:
         Context& ctx;
         bool pushed;
     };
-    const json* Get(const char* name) {
+    // The value given for a field, under its name or an old one.
+    const json* Find(const char* name) const {
         if (isValue_ && name[0] == '\0') return &value_;
         if (!value_.is_object()) return nullptr;
-        auto it = value_.find(name);
-        if (it == value_.end()) return nullptr;
-        ++matched_;
-        return &*it;
+        if (auto it = value_.find(name); it != value_.end()) return &*it;
+        for (const auto& [field, old] : aliases_)
+            if (std::strcmp(field, name) == 0)
+                if (auto it = value_.find(old); it != value_.end()) return &*it;
+        return nullptr;
     }
+    const json* Get(const char* name) {
+        const json* j = Find(name);
+        if (j) ++matched_;
+        return j;
+    }
+    const schema::Field* Declared(const char* name) const { return level_ ? schema::Find(*level_, name) : nullptr; }
+    // An int; past the range of one, the refusal shows the field's own bounds when it has them.
+    long long ReadInt(const json& j, const schema::Field* field) {
+        if (!j.is_number()) ctx_.Fail("expected an integer, got " + Describe(j));
+        long long out = 0;
+        std::string wrong = jsontext::ReadWhole(j, INT_MIN, INT_MAX, out);
+        if (!wrong.empty() && field && field->min && field->max)
+            wrong = jsontext::ReadWhole(j, static_cast<long long>(*field->min), static_cast<long long>(*field->max), out);
+        if (!wrong.empty()) ctx_.Fail(wrong);
+        return out;
+    }
+
     const json& value_;
     Context& ctx_;
     Assets& assets_;
     const PathMap* paths_;
+    const schema::Fields* level_;
     bool isValue_;
     int matched_ = 0;
+    std::vector<std::pair<const char*, const char*>> aliases_;
 };
+
+// Keys no field declares: a misspelt one would otherwise leave its field at the default without
+// a word. Each is named with the nearest known name.
+void WarnUnknownKeys(const json& fields, const schema::Fields& level, Context& ctx, int& budget) {
+    if (!fields.is_object()) return;
+    for (const auto& [key, value] : fields.items()) {
+        const schema::Field* f = schema::Find(level, key);
+        if (!f) {
+            if (budget-- <= 0) continue;
+            const std::string near = schema::NearestField(level, key);
+            ctx.Warn("unknown key '" + numbers::Shorten(key, Context::kNameShown) + "'" +
+                     (near.empty() ? std::string(" (no field is named so)") : "; did you mean " + near + "?"));
+            continue;
+        }
+        ctx.fields.push_back(f->name);
+        if (f->type == "record") WarnUnknownKeys(value, f->fields, ctx, budget);
+        if (const schema::Field* e = f->element(); e && e->type == "record" && value.is_array())
+            for (size_t i = 0; i < value.size(); ++i) {
+                ctx.fields.push_back("[" + std::to_string(i) + "]");
+                WarnUnknownKeys(value[i], e->fields, ctx, budget);
+                ctx.fields.pop_back();
+            }
+        ctx.fields.pop_back();
+    }
+}
+
+// The keys an object, a component entry and a whole file may have.
+const std::vector<std::string>& ObjectKeys() {
+    static const std::vector<std::string> keys{"path", "name", "tag", "layer", "active", "activeSelf", "position",
+                                               "eulerAngles", "localScale", "localPosition", "localEulerAngles",
+                                               "localRotation", "components"};
+    return keys;
+}
+const std::vector<std::string>& ComponentKeys() {
+    static const std::vector<std::string> keys{"type", "fields", "enabled"};
+    return keys;
+}
+const std::vector<std::string>& FileKeys() {
+    static const std::vector<std::string> keys{"time", "frame", "objects"};
+    return keys;
+}
+
+void WarnUnknownKeys(const json& entry, const std::vector<std::string>& known, const char* what, Context& ctx,
+                     int& budget) {
+    for (const auto& [key, value] : entry.items()) {
+        if (std::find(known.begin(), known.end(), key) != known.end() || budget-- <= 0) continue;
+        const std::string near = schema::Nearest(known, key);
+        ctx.Warn(std::string("unknown ") + what + " key '" + numbers::Shorten(key, Context::kNameShown) + "'" +
+                 (near.empty() ? std::string() : "; did you mean " + near + "?"));
+    }
+}
 
 // Writes fields to JSON: references as the target's path, assets by name.
 class JsonWriter final : public FieldVisitor {
@@ -352,203 +499,292 @@ private:
     bool isValue_;
 };
 
-std::string StripIndex(const std::string& segment) {
+std::string StripIndex(std::string_view segment) {
     auto hash = segment.rfind('#');
-    return hash == std::string::npos ? segment : segment.substr(0, hash);
+    return std::string(hash == std::string::npos ? segment : segment.substr(0, hash));
+}
+
+// Builds the objects of a file entry by entry, in three phases: each object with its own
+// settings, then its components with their values, and once every object exists, the
+// references between them. With `record`, also notes how each was made, for a blueprint. On a
+// fault, Abort() takes back everything built.
+class Builder {
+public:
+    Builder(Scene& scene, const std::string& file, Transform* parent, Blueprint* record)
+        : scene_(scene), assets_(scene.engine().assets()), parent_(parent), record_(record), ctx_{file, {}, {}, {}} {
+        scene_.BeginBatch();
+    }
+    // The top of the document, whose "objects" come one by one through Add.
+    void CheckDocument(const json& doc) {
+        ctx_.object.clear();
+        ctx_.component.clear();
+        if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+            ctx_.Fail("expected an object with an \"objects\" array");
+        WarnUnknownKeys(doc, FileKeys(), "file", ctx_, warningBudget_);
+    }
+    void Add(const json& entry) {
+        SceneObject& obj = AddObject(entry);
+        AddComponents(obj, entry);
+    }
+    // Fills in the references, ends the batch and returns the roots.
+    std::vector<SceneObject*> Finish();
+    void Abort() {
+        if (ended_) return;
+        scene_.DiscardBatch(paths_.objects());
+        scene_.EndBatch();
+    }
+    size_t rootCount() const { return rootCount_; }
+
+private:
+    SceneObject& AddObject(const json& o);
+    void ReadSettings(SceneObject& obj, const json& o, Blueprint::ObjectRecord* rec);
+    void ReadPose(SceneObject& obj, const json& o, Blueprint::ObjectRecord* rec);
+    void AddComponents(SceneObject& obj, const json& o);
+    void AddComponent(SceneObject& obj, const json& c, Blueprint::ObjectRecord* rec);
+    void ResolveReferences();
+    Vec3 ReadVec3(const json& o, const char* key) {
+        ctx_.fields = {key};
+        auto a = ReadFloats<3>(o[key], ctx_);
+        ctx_.fields.clear();
+        return Vec3(a[0], a[1], a[2]);
+    }
+
+    // A component whose fields hold references, with its values kept for the last phase.
+    struct Pending {
+        Component* component;
+        std::string objectPath;  // in the file, for messages
+        json fields;
+    };
+
+    Scene& scene_;
+    Assets& assets_;
+    Transform* parent_;
+    Blueprint* record_;
+    Context ctx_;
+    PathIndex paths_;
+    std::vector<Pending> pending_;
+    size_t rootCount_ = 0;
+    bool ended_ = false;
+    // Unknown keys are named one by one up to here, then counted.
+    int warningBudget_ = kUnknownKeysNamed;
+    static constexpr int kUnknownKeysNamed = 20;
+};
+
+SceneObject& Builder::AddObject(const json& o) {
+    ctx_.object.clear();
+    ctx_.component.clear();
+    if (!o.is_object()) ctx_.Fail("every entry of \"objects\" must be an object, got " + Describe(o));
+    if (!o.contains("path") || !o["path"].is_string() || o["path"].get<std::string>().empty())
+        ctx_.Fail("an object has no \"path\"");
+    const std::string& path = o["path"].get_ref<const std::string&>();
+    ctx_.object = path;
+    if (paths_.Find(path) >= 0) ctx_.Fail("two objects have this path");
+    WarnUnknownKeys(o, ObjectKeys(), "object", ctx_, warningBudget_);
+    const auto slash = path.rfind('/');
+    Transform* p = parent_;
+    long parentIndex = -1;
+    if (slash != std::string::npos) {
+        const std::string_view parentPath = std::string_view(path).substr(0, slash);
+        parentIndex = paths_.Find(parentPath);
+        if (parentIndex < 0)
+            ctx_.Fail("its parent '" + numbers::Shorten(parentPath, Context::kNameShown) + "' is not listed before it");
+        p = &paths_.objects()[static_cast<size_t>(parentIndex)]->transform();
+    }
+    std::string name = StripIndex(slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1));
+    if (o.contains("name")) {
+        if (!o["name"].is_string()) ctx_.Fail("\"name\" must be a string");
+        name = o["name"].get<std::string>();
+    }
+    // Paths are names joined by '/': an empty name or one holding '/' has no path that reads back.
+    if (name.empty()) ctx_.Fail("the object has an empty name");
+    if (name.find('/') != std::string::npos) ctx_.Fail("a name cannot hold '/'");
+    SceneObject& obj = scene_.CreateObject(name, p);
+    Blueprint::ObjectRecord* rec = nullptr;
+    if (record_) {
+        rec = &record_->objects.emplace_back();
+        rec->path = path;
+        rec->name = name;
+        rec->parent = static_cast<int>(parentIndex);
+    }
+    paths_.Add(path, &obj);
+    if (slash == std::string::npos) ++rootCount_;
+    ReadSettings(obj, o, rec);
+    ReadPose(obj, o, rec);
+    return obj;
+}
+
+void Builder::ReadSettings(SceneObject& obj, const json& o, Blueprint::ObjectRecord* rec) {
+    if (o.contains("tag")) {
+        if (!o["tag"].is_string()) ctx_.Fail("\"tag\" must be a string");
+        obj.SetTag(o["tag"].get<std::string>());
+        if (rec) {
+            rec->hasTag = true;
+            rec->tag = obj.tag();
+        }
+    }
+    if (o.contains("layer")) {
+        ctx_.fields = {"layer"};
+        const int layer = static_cast<int>(ReadWhole(o["layer"], ctx_, 0, 31));
+        ctx_.fields.clear();
+        obj.SetLayer(layer);
+        if (rec) rec->layer = obj.layer();
+    }
+    const char* activeKey = o.contains("activeSelf") ? "activeSelf" : "active";
+    if (o.contains(activeKey)) {
+        if (!o[activeKey].is_boolean()) ctx_.Fail(std::string("\"") + activeKey + "\" must be true or false");
+        obj.SetActive(o[activeKey].get<bool>());
+        if (rec) rec->active = obj.activeSelf() ? 1 : 0;
+    }
+}
+
+void Builder::ReadPose(SceneObject& obj, const json& o, Blueprint::ObjectRecord* rec) {
+    Transform& t = obj.transform();
+    Blueprint::Pose pose;
+    using Space = Blueprint::Pose::Space;
+    if (o.contains("localPosition")) {
+        pose.position = Space::Local;
+        pose.positionValue = ReadVec3(o, "localPosition");
+        t.SetLocalPosition(pose.positionValue);
+    } else if (o.contains("position")) {
+        pose.position = Space::World;
+        pose.positionValue = ReadVec3(o, "position");
+        t.SetPosition(pose.positionValue);
+    }
+    if (o.contains("localRotation")) {
+        ctx_.fields = {"localRotation"};
+        const Quat q = ReadRotation(o["localRotation"], ctx_);
+        ctx_.fields.clear();
+        pose.rotation = Space::Local;
+        pose.rotationValue = q;
+        t.SetLocalRotation(pose.rotationValue);
+    } else if (o.contains("localEulerAngles")) {
+        pose.rotation = Space::Local;
+        pose.rotationValue = math::FromEuler(ReadVec3(o, "localEulerAngles"));
+        t.SetLocalRotation(pose.rotationValue);
+    } else if (o.contains("eulerAngles")) {
+        pose.rotation = Space::World;
+        pose.rotationValue = math::FromEuler(ReadVec3(o, "eulerAngles"));
+        t.SetRotation(pose.rotationValue);
+    }
+    if (o.contains("localScale")) {
+        pose.hasScale = true;
+        pose.scale = ReadVec3(o, "localScale");
+        t.SetLocalScale(pose.scale);
+    }
+    if (rec) rec->pose = pose;
+}
+
+void Builder::AddComponents(SceneObject& obj, const json& o) {
+    if (!o.contains("components")) return;
+    const json& comps = o["components"];
+    if (!comps.is_array()) ctx_.Fail("\"components\" must be an array");
+    Blueprint::ObjectRecord* rec = record_ ? &record_->objects.back() : nullptr;
+    for (const json& c : comps) AddComponent(obj, c, rec);
+}
+
+void Builder::AddComponent(SceneObject& obj, const json& c, Blueprint::ObjectRecord* rec) {
+    ctx_.component.clear();
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) ctx_.Fail("every component needs a \"type\"");
+    const std::string& type = c["type"].get_ref<const std::string&>();
+    ctx_.component = type;
+    if (type == "Transform") return;
+    const ComponentRegistry::Factory* make = ComponentRegistry::Instance().FactoryFor(type);
+    if (!make) {
+        const std::string near = schema::Nearest(ComponentRegistry::Instance().Names(), type);
+        ctx_.Fail("unknown component type" + (near.empty() ? std::string() : "; did you mean " + near + "?"));
+    }
+    WarnUnknownKeys(c, ComponentKeys(), "component", ctx_, warningBudget_);
+    std::unique_ptr<Component> comp = (*make)();
+    Blueprint::ComponentRecord* crec = nullptr;
+    if (rec) {
+        crec = &rec->components.emplace_back();
+        crec->type = type;
+        crec->make = make;
+    }
+    // Bounds on defaults apply to a component given no fields too.
+    static const json none = json::object();
+    const json& fields = c.contains("fields") ? c["fields"] : none;
+    if (!fields.is_object()) ctx_.Fail("\"fields\" must be an object");
+    const schema::Fields* declared = schema::Of(type);
+    JsonReader reader(fields, ctx_, assets_, nullptr, declared);
+    comp->Fields(reader);
+    if (declared) WarnUnknownKeys(fields, *declared, ctx_, warningBudget_);
+    if (!fields.empty() && schema::HoldsReferences(type))
+        pending_.push_back({comp.get(), ctx_.object, fields});
+    if (c.contains("enabled")) {
+        if (!c["enabled"].is_boolean()) ctx_.Fail("\"enabled\" must be true or false");
+        comp->SetEnabled(c["enabled"].get<bool>());
+        if (crec) crec->enabled = comp->enabled() ? 1 : 0;
+    }
+    obj.Attach(std::move(comp));
+}
+
+// Errors name objects by their path in the file; a scene-wide path would cost a walk over
+// every root for each copy placed.
+void Builder::ResolveReferences() {
+    PathMap paths;
+    paths.file = &paths_;
+    for (Pending& p : pending_) {
+        ctx_.object = p.objectPath;
+        ctx_.component = p.component->typeName();
+        JsonReader reader(p.fields, ctx_, assets_, &paths, schema::Of(ctx_.component));
+        p.component->Fields(reader);
+    }
+    pending_.clear();
+}
+
+std::vector<SceneObject*> Builder::Finish() {
+    ResolveReferences();
+    if (warningBudget_ < 0) {
+        Context file{ctx_.file, {}, {}, {}};
+        file.Warn("and " + std::to_string(-warningBudget_) + " more unknown keys");
+    }
+    const std::vector<SceneObject*>& built = paths_.objects();
+    if (rootCount_ == 0 && (!built.empty() || parent_)) {
+        Context file{ctx_.file, {}, {}, {}};
+        file.Fail("holds no object");
+    }
+    scene_.EndBatch();
+    ended_ = true;
+    if (record_) record_->RecordFields(built);
+    std::vector<SceneObject*> roots;
+    roots.reserve(rootCount_);
+    for (SceneObject* o : built)
+        if (o->transform().parent() == (parent_ ? parent_ : nullptr)) roots.push_back(o);
+    return roots;
+}
+
+// Builds with `feed`, which hands the builder the document's entries; nothing stays half-built.
+std::vector<SceneObject*> BuildWith(Builder& builder, const std::function<void()>& feed) {
+    try {
+        feed();
+        return builder.Finish();
+    } catch (...) {
+        builder.Abort();
+        throw;
+    }
 }
 
 }  // namespace
 
 json ParseFile(const std::string& path) { return jsontext::ParseFile(path); }
 
-namespace {
-
-// Builds the objects of `doc`; with `record`, also notes how each was made, for a blueprint.
-std::vector<SceneObject*> BuildObjects(Scene& scene, const json& doc, const std::string& file, Transform* parent,
-                                       Blueprint* record) {
-    Context ctx{file, {}, {}, {}};
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
-        ctx.Fail("expected an object with an \"objects\" array");
-    Assets& assets = scene.engine().assets();
-    ComponentRegistry& registry = ComponentRegistry::Instance();
-
-    PathMap paths;
-    std::vector<SceneObject*> created, roots;
-    std::vector<std::pair<Component*, const json*>> withFields;
-    scene.BeginBatch();
-    try {
-        for (const json& o : doc["objects"]) {
-            ctx.object.clear();
-            ctx.component.clear();
-            if (!o.is_object()) ctx.Fail("every entry of \"objects\" must be an object, got " + Describe(o));
-            if (!o.contains("path") || !o["path"].is_string() || o["path"].get<std::string>().empty())
-                ctx.Fail("an object has no \"path\"");
-            const std::string path = o["path"].get<std::string>();
-            ctx.object = path;
-            if (paths.Find(path)) ctx.Fail("two objects have this path");
-            const auto slash = path.rfind('/');
-            Transform* p = parent;
-            std::string name = StripIndex(slash == std::string::npos ? path : path.substr(slash + 1));
-            if (slash != std::string::npos) {
-                SceneObject* po = paths.Find(path.substr(0, slash));
-                if (!po) ctx.Fail("its parent '" + path.substr(0, slash) + "' is not listed before it");
-                p = &po->transform();
-            }
-            if (o.contains("name")) {
-                if (!o["name"].is_string()) ctx.Fail("\"name\" must be a string");
-                name = o["name"].get<std::string>();
-            }
-            // Paths are names joined by '/': an empty name or one holding '/' has no path that
-            // reads back.
-            if (name.empty()) ctx.Fail("the object has an empty name");
-            if (name.find('/') != std::string::npos) ctx.Fail("a name cannot hold '/'");
-            SceneObject& obj = scene.CreateObject(name, p);
-            Blueprint::ObjectRecord* rec = nullptr;
-            if (record) {
-                rec = &record->objects.emplace_back();
-                rec->path = path;
-                rec->name = name;
-                if (slash != std::string::npos) {
-                    const SceneObject* po = paths.Find(path.substr(0, slash));
-                    rec->parent = static_cast<int>(std::find(created.begin(), created.end(), po) - created.begin());
-                }
-            }
-            created.push_back(&obj);
-            paths.byPath[path] = &obj;
-            if (slash == std::string::npos) roots.push_back(&obj);
-
-            if (o.contains("tag")) {
-                if (!o["tag"].is_string()) ctx.Fail("\"tag\" must be a string");
-                obj.SetTag(o["tag"].get<std::string>());
-                if (rec) {
-                    rec->hasTag = true;
-                    rec->tag = obj.tag();
-                }
-            }
-            if (o.contains("layer")) {
-                ctx.fields = {"layer"};
-                const int layer = static_cast<int>(ReadWhole(o["layer"], ctx, 0, 31));
-                ctx.fields.clear();
-                obj.SetLayer(layer);
-                if (rec) rec->layer = obj.layer();
-            }
-            const char* activeKey = o.contains("activeSelf") ? "activeSelf" : "active";
-            if (o.contains(activeKey)) {
-                if (!o[activeKey].is_boolean()) ctx.Fail(std::string("\"") + activeKey + "\" must be true or false");
-                obj.SetActive(o[activeKey].get<bool>());
-                if (rec) rec->active = obj.activeSelf() ? 1 : 0;
-            }
-            Transform& t = obj.transform();
-            Blueprint::Pose pose;
-            auto vec3 = [&](const char* key) {
-                ctx.fields = {key};
-                auto a = ReadFloats<3>(o[key], ctx);
-                ctx.fields.clear();
-                return Vec3(a[0], a[1], a[2]);
-            };
-            using Space = Blueprint::Pose::Space;
-            if (o.contains("localPosition")) {
-                pose.position = Space::Local;
-                pose.positionValue = vec3("localPosition");
-                t.SetLocalPosition(pose.positionValue);
-            } else if (o.contains("position")) {
-                pose.position = Space::World;
-                pose.positionValue = vec3("position");
-                t.SetPosition(pose.positionValue);
-            }
-            if (o.contains("localRotation")) {
-                ctx.fields = {"localRotation"};
-                const Quat q = ReadRotation(o["localRotation"], ctx);
-                ctx.fields.clear();
-                pose.rotation = Space::Local;
-                pose.rotationValue = q;
-                t.SetLocalRotation(pose.rotationValue);
-            } else if (o.contains("localEulerAngles")) {
-                pose.rotation = Space::Local;
-                pose.rotationValue = math::FromEuler(vec3("localEulerAngles"));
-                t.SetLocalRotation(pose.rotationValue);
-            } else if (o.contains("eulerAngles")) {
-                pose.rotation = Space::World;
-                pose.rotationValue = math::FromEuler(vec3("eulerAngles"));
-                t.SetRotation(pose.rotationValue);
-            }
-            if (o.contains("localScale")) {
-                pose.hasScale = true;
-                pose.scale = vec3("localScale");
-                t.SetLocalScale(pose.scale);
-            }
-            if (rec) rec->pose = pose;
-
-            if (o.contains("components")) {
-                const json& comps = o["components"];
-                if (!comps.is_array()) ctx.Fail("\"components\" must be an array");
-                for (const json& c : comps) {
-                    ctx.component.clear();
-                    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                        ctx.Fail("every component needs a \"type\"");
-                    const std::string type = c["type"].get<std::string>();
-                    ctx.component = type;
-                    if (type == "Transform") continue;
-                    const ComponentRegistry::Factory* make = registry.FactoryFor(type);
-                    if (!make) ctx.Fail("unknown component type");
-                    std::unique_ptr<Component> comp = (*make)();
-                    Component* raw = comp.get();
-                    Blueprint::ComponentRecord* crec = nullptr;
-                    if (rec) {
-                        crec = &rec->components.emplace_back();
-                        crec->type = type;
-                        crec->make = make;
-                    }
-                    if (c.contains("fields")) {
-                        if (!c["fields"].is_object()) ctx.Fail("\"fields\" must be an object");
-                        JsonReader reader(c["fields"], ctx, assets, nullptr);
-                        raw->Fields(reader);
-                        withFields.emplace_back(raw, &c["fields"]);
-                    } else {
-                        // Bounds on defaults apply to a component given no fields too.
-                        static const json none = json::object();
-                        JsonReader reader(none, ctx, assets, nullptr);
-                        raw->Fields(reader);
-                    }
-                    if (c.contains("enabled")) {
-                        if (!c["enabled"].is_boolean()) ctx.Fail("\"enabled\" must be true or false");
-                        raw->SetEnabled(c["enabled"].get<bool>());
-                        if (crec) crec->enabled = raw->enabled() ? 1 : 0;
-                    }
-                    obj.Attach(std::move(comp));
-                }
-            }
-        }
-        // Second pass: references, now that every object exists.
-        // Errors name objects by their path in the file; a scene-wide path would cost a walk
-        // over every root for each copy placed.
-        std::map<const SceneObject*, std::string> filePath;
-        for (const auto& [p, o] : paths.byPath) filePath[o] = p;
-        for (auto& [comp, fields] : withFields) {
-            auto known = filePath.find(&comp->object());
-            ctx.object = known != filePath.end() ? known->second : comp->object().path();
-            ctx.component = comp->typeName();
-            JsonReader reader(*fields, ctx, assets, &paths);
-            comp->Fields(reader);
-        }
-    } catch (...) {
-        scene.DiscardBatch(created);
-        scene.EndBatch();
-        throw;
-    }
-    scene.EndBatch();
-    if (roots.empty()) {
-        Context c{file, {}, {}, {}};
-        if (!created.empty() || parent) c.Fail("holds no object");
-    }
-    if (record) record->RecordFields(created);
-    return roots;
+std::vector<SceneObject*> Build(Scene& scene, const json& doc, const std::string& file, Transform* parent) {
+    Builder builder(scene, file, parent, nullptr);
+    return BuildWith(builder, [&] {
+        builder.CheckDocument(doc);
+        for (const json& o : doc["objects"]) builder.Add(o);
+    });
 }
 
-}  // namespace
+void BuildFile(Scene& scene, const std::string& path) { BuildText(scene, ReadTextFile(path), path); }
 
-std::vector<SceneObject*> Build(Scene& scene, const json& doc, const std::string& file, Transform* parent) {
-    return BuildObjects(scene, doc, file, parent, nullptr);
+void BuildText(Scene& scene, std::string_view text, const std::string& source) {
+    Builder builder(scene, source, nullptr, nullptr);
+    BuildWith(builder, [&] {
+        const json rest = jsontext::ParseStreaming(text, source, "objects", [&](json& o) { builder.Add(o); });
+        builder.CheckDocument(rest);
+    });
 }
 
 std::shared_ptr<const Blueprint> MakeBlueprint(Engine& engine, const json& doc, const std::string& file,
@@ -557,7 +793,11 @@ std::shared_ptr<const Blueprint> MakeBlueprint(Engine& engine, const json& doc, 
     blueprint->file = file;
     // The scratch build checks the whole document, and a build is what the blueprint records.
     Scene scratch(engine, "template check");
-    const auto roots = BuildObjects(scratch, doc, file, nullptr, blueprint.get());
+    Builder builder(scratch, file, nullptr, blueprint.get());
+    const auto roots = BuildWith(builder, [&] {
+        builder.CheckDocument(doc);
+        for (const json& o : doc["objects"]) builder.Add(o);
+    });
     if (rootCount) *rootCount = roots.size();
     return blueprint;
 }
@@ -572,23 +812,31 @@ const Blueprint& Template::blueprint(Engine& engine) const {
 namespace scenefile {
 
 void ReadRecord(const json& fields, const std::string& file, Assets& assets,
-                const std::function<void(FieldVisitor&)>& visit) {
+                const std::function<void(FieldVisitor&)>& visit, const schema::Fields* declared) {
     Context ctx{file, {}, {}, {}};
     if (!fields.is_object()) ctx.Fail("expected an object of fields");
-    JsonReader reader(fields, ctx, assets, nullptr);
+    schema::Fields own;
+    if (!declared) {
+        own = schema::Collect(visit);
+        declared = &own;
+    }
+    JsonReader reader(fields, ctx, assets, nullptr, declared);
     visit(reader);
+    int budget = 20;
+    WarnUnknownKeys(fields, *declared, ctx, budget);
 }
 
 void ReadField(Component& component, const std::string& field, const json& value, const std::string& source) {
     Context ctx{source, component.object().path(), component.typeName(), {}};
     Assets& assets = component.engine().assets();
     const json fields = json::object({{field, value}});
-    JsonReader reader(fields, ctx, assets, nullptr);
+    const schema::Fields* declared = schema::Of(component.typeName());
+    JsonReader reader(fields, ctx, assets, nullptr, declared);
     component.Fields(reader);
     if (reader.matched() == 0) ctx.Fail("has no field '" + numbers::Shorten(field) + "'");
     PathMap live;
     live.scene = &component.object().scene();
-    JsonReader refs(fields, ctx, assets, &live);
+    JsonReader refs(fields, ctx, assets, &live, declared);
     component.Fields(refs);
 }
 

@@ -2,9 +2,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/Schema.h"
 
 class Scene;
 class SceneObject;
@@ -24,9 +27,16 @@ namespace scenefile {
 
 // Builds the objects of `doc` into `scene` (under `parent` when given) and returns the roots.
 // References resolve inside the document. Throws AssetError naming `file`, the object path and
-// the field on any fault; nothing is left half-built in the scene then.
+// the field on any fault; nothing is left half-built in the scene then. A key that no field or
+// object setting has is a warning naming it, with the nearest known name.
 std::vector<SceneObject*> Build(Scene& scene, const nlohmann::json& doc, const std::string& file,
                                 Transform* parent = nullptr);
+
+// Builds the scene file at `path` into `scene` as Build does, reading its objects one by one
+// as the text is parsed: the file never lives whole as a document.
+void BuildFile(Scene& scene, const std::string& path);
+// The same for JSON text that `source` names in messages.
+void BuildText(Scene& scene, std::string_view text, const std::string& source);
 
 // Reads a template's document once into what every copy replays: builds it into a scratch
 // scene (which checks it in full, throwing as Build does) and records the result. `rootCount`
@@ -40,9 +50,9 @@ nlohmann::json Dump(const Scene& scene);
 nlohmann::json ParseFile(const std::string& path);  // throws AssetError with line and column
 
 // Reads the fields of a plain record (a data asset) from a JSON object. Throws AssetError
-// naming `file` and the field.
+// naming `file` and the field; warns of keys that `declared` (else what `visit` declares) lacks.
 void ReadRecord(const nlohmann::json& fields, const std::string& file, Assets& assets,
-                const std::function<void(FieldVisitor&)>& visit);
+                const std::function<void(FieldVisitor&)>& visit, const schema::Fields* declared = nullptr);
 // Reads `value` into the field `field` of a live component with the checks and errors of a
 // scene file (a reference is an object path in the component's scene); `source` stands for the
 // file in messages. Throws AssetError, also for a field the component does not have.

@@ -1,15 +1,18 @@
 #include "platform/navigation/NavigationSystem.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
 
 #include "platform/base/Log.h"
+#include "platform/base/Numbers.h"
 #include "platform/base/Profiler.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavObstacle.h"
 #include "platform/navigation/NavWalkable.h"
 #include "platform/navigation/NavigationSettings.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
 
 namespace {
 
@@ -27,7 +30,12 @@ NavGeometry CollectGeometry(const Scene& scene) {
         }
         const float top = center.y + half.y;
         auto corner = [&](float sx, float sz) { return Apply(m, {center.x + sx * half.x, top, center.z + sz * half.z}); };
-        g.AddQuad(corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1));
+        const Vec3 a = corner(-1, -1), b = corner(1, -1), c = corner(1, 1), d = corner(-1, 1);
+        // A scale of 0 flattens the surface to a line: the build can only say the whole is too
+        // thin, so the object is named here.
+        if (!(glm::length(glm::cross(b - a, d - a)) > 1e-6f))
+            logging::Warning("navigation: walkable " + w->object().path() + " has no area (a scale of 0?)");
+        g.AddQuad(a, b, c, d);
     }
     for (NavObstacle* o : scene.FindAll<NavObstacle>()) {
         if (!o->enabled()) continue;
@@ -54,6 +62,7 @@ void NavigationSystem::EnsureBuilt() {
     buildTried_ = true;
     const NavigationSettings* settings = scene_.FindFirst<NavigationSettings>();
     if (!settings) return;
+    fallDepth_ = settings->fallDepth;
     if (!world_.Build(CollectGeometry(scene_), *settings))
         logging::Warning("navigation: scene " + scene_.name() + " has no navigation mesh; its agents stay put");
 }
@@ -112,5 +121,30 @@ void NavigationSystem::FrameStep(float dt) {
         Transform& t = a.transform();
         const Vec3 p = world_.position(a.slot_);
         if (t.parent() || t.localPosition() != p) t.SetPosition(p);
+    }
+    CatchFallen();
+}
+
+// Off the map's edge or through a gap, a falling body would fall for ever: it comes back to
+// the walkable point nearest where it fell, still, with a warning naming it.
+void NavigationSystem::CatchFallen() {
+    Vec3 lo, hi;
+    if (!world_.Bounds(lo, hi)) return;
+    const float floor = lo.y - fallDepth_;
+    for (PhysicsBody* body : scene_.FindAll<PhysicsBody>()) {
+        if (body->isKinematic || !body->useGravity) continue;
+        Transform& t = body->transform();
+        const Vec3 fell = t.position();
+        if (fell.y >= floor) continue;
+        Vec3 at = fell;
+        if (!std::isfinite(at.x) || !std::isfinite(at.z)) at = 0.5f * (lo + hi);
+        Vec3 back;
+        if (!world_.NearestPointAnywhere(at, back)) continue;
+        t.SetPosition(back);
+        body->SetVelocity({0, 0, 0});
+        body->SetAngularVelocity({0, 0, 0});
+        logging::Warning("navigation: " + body->object().path() + " fell below the world (at y " +
+                         numbers::Show(fell.y) + "); brought back to the nearest walkable point (" +
+                         numbers::Show(back.x) + ", " + numbers::Show(back.y) + ", " + numbers::Show(back.z) + ")");
     }
 }

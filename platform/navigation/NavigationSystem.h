@@ -9,7 +9,7 @@ class NavAgent;
 // The scene's navigation mesh and crowd. The mesh is built once, at the scene's first frame,
 // from the objects marked walkable and obstacle at that time; later changes to them do not
 // reach it. Each frame it places newly enabled agents, steps the crowd and moves the agents'
-// objects.
+// objects, and brings back to the mesh any body that fell below the world.
 class NavigationSystem final : public SceneSystem {
 public:
     explicit NavigationSystem(Scene& scene) : scene_(scene) {}
@@ -31,10 +31,12 @@ public:
 
 private:
     void Place(NavAgent& agent);
+    void CatchFallen();
 
     Scene& scene_;
     NavigationWorld world_;
     std::vector<Ref<NavAgent>> agents_;
     bool buildTried_ = false;
     bool crowdFullReported_ = false;
+    float fallDepth_ = 10.0f;
 };

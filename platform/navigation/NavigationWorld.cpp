@@ -190,6 +190,7 @@ struct NavigationWorld::Impl {
     // another update would find the same again (see Update).
     bool still = false;
     std::vector<AgentState> before;  // kept between updates for its room
+    Vec3 lo{0}, hi{0};               // the mesh's box
 
     const dtCrowdAgent* Agent(int i) const {
         if (!crowd || i < 0 || i >= static_cast<int>(slots.size())) return nullptr;
@@ -392,6 +393,8 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
     impl_->crowd = std::move(crowd);
     impl_->slots.assign(static_cast<size_t>(s.maxAgents), {});
     impl_->polygons = pmesh->npolys;
+    impl_->lo = {pmesh->bmin[0], pmesh->bmin[1], pmesh->bmin[2]};
+    impl_->hi = {pmesh->bmax[0], pmesh->bmax[1], pmesh->bmax[2]};
     return true;
 }
 
@@ -399,6 +402,26 @@ bool NavigationWorld::NearestPoint(const Vec3& p, Vec3& out) const {
     float q[3];
     if (!impl_->Nearest(p, q)) return false;
     out = {q[0], q[1], q[2]};
+    return true;
+}
+
+bool NavigationWorld::NearestPointAnywhere(const Vec3& p, Vec3& out) const {
+    if (!impl_->query) return false;
+    const Vec3 lo = impl_->lo, hi = impl_->hi, size = hi - lo, center = 0.5f * (lo + hi);
+    const float at[3] = {p.x, std::clamp(p.y, lo.y, hi.y), p.z};
+    // A box from `p` over the whole mesh: every polygon is a candidate.
+    const float reach[3] = {std::fabs(p.x - center.x) + size.x, size.y + 1, std::fabs(p.z - center.z) + size.z};
+    dtPolyRef ref = 0;
+    float q[3];
+    if (dtStatusFailed(impl_->query->findNearestPoly(at, reach, &impl_->filter, &ref, q)) || !ref) return false;
+    out = {q[0], q[1], q[2]};
+    return true;
+}
+
+bool NavigationWorld::Bounds(Vec3& lo, Vec3& hi) const {
+    if (!impl_->query) return false;
+    lo = impl_->lo;
+    hi = impl_->hi;
     return true;
 }
 

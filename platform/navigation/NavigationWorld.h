@@ -66,6 +66,11 @@ public:
     // The closest point on the mesh within 2 units across and 2 up or down, or false. Agents and
     // destinations are snapped with the same search box.
     bool NearestPoint(const Vec3& p, Vec3& out) const;
+    // The closest point on the mesh wherever `p` is (a body that fell off the map), searched
+    // at the mesh's own height; false without a mesh.
+    bool NearestPointAnywhere(const Vec3& p, Vec3& out) const;
+    // The box the mesh fills; false without a mesh.
+    bool Bounds(Vec3& lo, Vec3& hi) const;
 
     // An agent placed at the mesh point nearest `position`; -1 when there is no mesh within the
     // search box or the crowd is full.

@@ -3,6 +3,9 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/shell/FrameDrawer.h"
@@ -66,11 +69,20 @@ bool RenderSurface::WritePng(const std::string& path, std::string& error) const 
     std::vector<uint8_t> pixels = ReadPixels();
     // The framebuffer's alpha is whatever blending left there; a screenshot is opaque.
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    if (!stbi_write_png(path.c_str(), width(), height(), 4, pixels.data(), width() * 4)) {
-        error = "cannot write " + path;
+    std::string png;
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width(), height(), 4, pixels.data(), width() * 4)) {
+        error = "cannot encode the picture for " + path;
         return false;
     }
-    return true;
+    // Checked to the close: a full disk shows only when the last bytes go out.
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    ok = f && std::fclose(f) == 0 && ok;
+    if (!ok) error = "cannot write " + path + ": " + std::strerror(errno);
+    return ok;
 }
 
 bool RenderScreenshot(Engine& engine, int width, int height, int frames, float frameTime, const std::string& pngPath,

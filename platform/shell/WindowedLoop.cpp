@@ -28,6 +28,20 @@ private:
 
 }  // namespace
 
+std::string NoDisplay() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    constexpr const char* kNone = "no display: set DISPLAY or use --headless";
+    // Without either variable the probe would only print what the display libraries think of it.
+    if (!asked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) return kNone;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return std::string(kNone) + " (" + SDL_GetError() + ")";
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const bool unseen = driver == "offscreen" || driver == "dummy" || driver == "evdev";
+    if (unseen && !(asked && SDL_strcasecmp(asked, driver.c_str()) == 0)) return kNone;
+    return {};
+}
+
 int RunWindowed(Engine& engine, const WindowOptions& options) {
     ConfigureSdlTouchHints();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

@@ -40,3 +40,8 @@ struct WindowOptions {
 // Opens a window and plays until it is closed: SDL events feed the input model, the engine
 // steps fixed frames as real time passes, the renderer draws. Returns the process exit code.
 int RunWindowed(Engine& engine, const WindowOptions& options);
+
+// Whether a window can be shown: without a display the system's video layer falls back to one
+// that draws nowhere, and the game would play unseen. Empty when there is one, else the line to
+// tell. Asking for such a driver by name (SDL_VIDEODRIVER=offscreen) is taken as meant.
+std::string NoDisplay();

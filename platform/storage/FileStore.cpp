@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/base/Numbers.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -68,6 +71,69 @@ bool IsElsewhere(int rc) {
     }
 }
 
+// `path` as a URI naming the file as unchanging (read with no lock and no log).
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Opens the file for writing, or, where the system lets us only read it, for reading: with its
+// log where that can be read too, else as it stands (reading a log needs an index file beside
+// it, which may not be makeable). The error code.
+int Connect(const std::string& path, Db& db, bool& readOnly) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db.reset(raw);
+    readOnly = rc == SQLITE_OK && sqlite3_db_readonly(raw, "main") == 1;
+    if (!readOnly) return rc;
+    for (const std::string& name : {path, ImmutableUri(path)}) {
+        raw = nullptr;
+        rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        db.reset(raw);
+        if (rc == SQLITE_OK &&
+            (rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)) == SQLITE_OK)
+            break;
+    }
+    return rc;
+}
+
+// Runs a query into `rows`, its columns joined by spaces; the error code.
+int Query(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
+    sqlite3_stmt* s = nullptr;
+    int r = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    Stmt owned(s);
+    if (r != SQLITE_OK) return r;
+    while ((r = sqlite3_step(s)) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+            const unsigned char* t = sqlite3_column_text(s, c);
+            row += (c ? " " : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
+        }
+        rows.push_back(std::move(row));
+    }
+    return r == SQLITE_DONE ? SQLITE_OK : r;
+}
+
+// Whether a database holds our one table with exactly our two columns, nothing at all, or
+// something else; `rc` gets the error that kept it from telling.
+enum class Holds { Ours, Nothing, Other };
+Holds WhatItHolds(sqlite3* db, int& rc) {
+    std::vector<std::string> tables, columns;
+    if ((rc = Query(db, "SELECT name FROM sqlite_master WHERE type = 'table'", tables)) != SQLITE_OK) return Holds::Other;
+    if (tables.empty()) return Holds::Nothing;
+    if (tables.size() == 1 && tables[0] == "kv") rc = Query(db, "SELECT name, type, pk FROM pragma_table_info('kv')", columns);
+    return columns == std::vector<std::string>{"key TEXT 1", "value INTEGER 0"} ? Holds::Ours : Holds::Other;
+}
+
 class FileStore final : public PendingStore {
 public:
     // Null with `error` set when `path` cannot serve as a store.
@@ -75,6 +141,7 @@ public:
     ~FileStore() override;
 
     void Commit() override;
+    bool Close() override;
     void OpenCommitLog(const std::string& file);
 
     bool ReadDocument(const std::string& name, std::string& text, std::string& error) override;
@@ -84,6 +151,7 @@ public:
 
 private:
     explicit FileStore(std::string path) : path_(std::move(path)) {}
+    int ReadTable(sqlite3_stmt* all);  // SQLITE_DONE, or the error that stopped it
     bool Exec(sqlite3_stmt* s);
     int Write();
     bool ReclaimLog();
@@ -99,16 +167,19 @@ private:
     std::string failure_;                          // why the last one failed
     long commits_ = 0;                             // Commit() calls so far, for the commit log
     int commitLog_ = -1;
+    std::string commitLogFile_;
+    bool commitLogFailed_ = false;
+    bool readOnly_ = false;  // read, never written: the file or its folder refuses writes
+    bool closed_ = false;
 };
 
 std::unique_ptr<FileStore> FileStore::Open(const std::string& path, OpenError& error) {
     std::unique_ptr<FileStore> store(new FileStore(path));
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    store->db_.reset(raw);
-    sqlite3* db = raw;
+    int rc = Connect(path, store->db_, store->readOnly_);
+    sqlite3* db = store->db_.get();
+    // A file we may not write is never set aside: it may be sound, only out of our reach.
     auto fail = [&](Fault fault, std::string reason) {
-        error = {fault, std::move(reason)};
+        error = {store->readOnly_ ? Fault::Elsewhere : fault, std::move(reason)};
         return nullptr;
     };
     // A failed call: busy or full is never the file's fault, whatever step it happened in.
@@ -118,27 +189,11 @@ std::unique_ptr<FileStore> FileStore::Open(const std::string& path, OpenError& e
                     what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
     };
     if (rc != SQLITE_OK) return sqlFail(rc, Fault::BadFile, "cannot open");
-    if (sqlite3_db_readonly(db, "main") == 1) return fail(Fault::Elsewhere, "the file is read-only");
 
-    // Runs a query into `rows`, its columns joined by spaces; the error code.
-    auto query = [&](const char* sql, std::vector<std::string>& rows) {
-        sqlite3_stmt* s = nullptr;
-        int r = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-        Stmt owned(s);
-        if (r != SQLITE_OK) return r;
-        while ((r = sqlite3_step(s)) == SQLITE_ROW) {
-            std::string row;
-            for (int c = 0; c < sqlite3_column_count(s); ++c) {
-                const unsigned char* t = sqlite3_column_text(s, c);
-                row += (c ? " " : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
-            }
-            rows.push_back(std::move(row));
-        }
-        return r == SQLITE_DONE ? SQLITE_OK : r;
-    };
+    auto query = [db](const char* sql, std::vector<std::string>& rows) { return Query(db, sql, rows); };
 
     // Before the first access, so the lock is taken by it and no shared-memory index is made.
-    if ((rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    if (!store->readOnly_ && (rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK)
         return sqlFail(rc, Fault::Elsewhere, "cannot lock");
 
     std::vector<std::string> rows;
@@ -150,33 +205,28 @@ std::unique_ptr<FileStore> FileStore::Open(const std::string& path, OpenError& e
         return fail(Fault::BadFile, "failed the integrity check: " + first);
     }
 
-    rows.clear();
-    if ((rc = query("SELECT name FROM sqlite_master WHERE type = 'table'", rows)) != SQLITE_OK)
-        return sqlFail(rc, Fault::BadFile, "unreadable");
-    if (rows.empty()) {
-        if ((rc = sqlite3_exec(db, "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER)", nullptr, nullptr,
-                               nullptr)) != SQLITE_OK)
-            return sqlFail(rc, Fault::Elsewhere, "cannot write");
-    } else {
-        // The one table, with exactly our two columns.
-        std::vector<std::string> columns;
-        if (rows.size() == 1 && rows[0] == "kv") query("SELECT name, type, pk FROM pragma_table_info('kv')", columns);
-        if (columns != std::vector<std::string>{"key TEXT 1", "value INTEGER 0"})
-            return fail(Fault::BadFile, "not a store of this game (unexpected tables or columns)");
-    }
+    const Holds holds = WhatItHolds(db, rc);
+    if (rc != SQLITE_OK) return sqlFail(rc, Fault::BadFile, "unreadable");
+    if (holds == Holds::Other) return fail(Fault::BadFile, "not a store of this game (unexpected tables or columns)");
+    if (holds == Holds::Nothing && store->readOnly_) return fail(Fault::Elsewhere, "the file is read-only and holds no store");
+    if (holds == Holds::Nothing &&
+        (rc = sqlite3_exec(db, "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER)", nullptr, nullptr, nullptr)) !=
+            SQLITE_OK)
+        return sqlFail(rc, Fault::Elsewhere, "cannot write");
 
-    if ((rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr,
-                           nullptr)) != SQLITE_OK)
+    if (!store->readOnly_ && (rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL",
+                                                nullptr, nullptr, nullptr)) != SQLITE_OK)
         return sqlFail(rc, Fault::Elsewhere, "cannot write");
 
     sqlite3_stmt* all = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &all, nullptr);
     Stmt owned(all);
-    if (rc == SQLITE_OK)
-        while ((rc = sqlite3_step(all)) == SQLITE_ROW)
-            if (const unsigned char* key = sqlite3_column_text(all, 0))
-                store->values_[reinterpret_cast<const char*>(key)] = sqlite3_column_int(all, 1);
+    if (rc == SQLITE_OK) rc = store->ReadTable(all);
     if (rc != SQLITE_DONE) return sqlFail(rc, Fault::BadFile, "unreadable");
+    if (store->readOnly_) {
+        logging::Error("store " + path + ": the file is read-only; its values are read, and this run's changes are not saved");
+        return store;
+    }
 
     auto prepare = [&](Stmt& out, const char* sql) {
         sqlite3_stmt* s = nullptr;
@@ -193,12 +243,49 @@ std::unique_ptr<FileStore> FileStore::Open(const std::string& path, OpenError& e
     return store;
 }
 
-FileStore::~FileStore() {
+// Each value as the file holds it: an integer in int's range is ours; a larger one, a fraction,
+// a text or a blob is kept out of play with why, and the key reads as its default.
+int FileStore::ReadTable(sqlite3_stmt* all) {
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+        const unsigned char* raw = sqlite3_column_text(all, 0);
+        if (!raw) continue;
+        // By its length: a key may hold any byte, a zero too.
+        const std::string key(reinterpret_cast<const char*>(raw), static_cast<size_t>(sqlite3_column_bytes(all, 0)));
+        switch (sqlite3_column_type(all, 1)) {
+            case SQLITE_INTEGER: FromFile(key, static_cast<long long>(sqlite3_column_int64(all, 1))); break;
+            case SQLITE_FLOAT: FromFile(key, sqlite3_column_double(all, 1)); break;
+            case SQLITE_TEXT: {
+                const unsigned char* text = sqlite3_column_text(all, 1);
+                FromFileUnreadable(key, "the text '" + numbers::Shorten(text ? reinterpret_cast<const char*>(text) : "") +
+                                        "' is not a whole number");
+                break;
+            }
+            case SQLITE_BLOB: FromFileUnreadable(key, "a blob is not a whole number"); break;
+            default: FromFileUnreadable(key, "null is not a whole number"); break;
+        }
+    }
+    return rc;
+}
+
+FileStore::~FileStore() { Close(); }
+
+bool FileStore::Close() {
+    if (closed_) return true;
     Commit();
-    if (!changed_.empty())
-        logging::Error("store " + path_ + ": quitting with values that could not be saved, now lost: " + Pending() +
-                       " (" + failure_ + ")");
-    if (commitLog_ >= 0) ::close(commitLog_);
+    closed_ = true;
+    bool ok = !commitLogFailed_;
+    if (!changed_.empty() && !readOnly_) {
+        logging::Error("store " + path_ + ": quitting with values that could not be saved, now lost (" + failure_ +
+                       "): " + Pending());
+        ok = false;
+    }
+    if (commitLog_ >= 0 && ::close(commitLog_) != 0 && !commitLogFailed_) {
+        logging::Error("cannot write the commit log " + commitLogFile_ + ": " + std::strerror(errno));
+        ok = false;
+    }
+    commitLog_ = -1;
+    return ok;
 }
 
 bool FileStore::Exec(sqlite3_stmt* s) {
@@ -256,7 +343,8 @@ std::string FileStore::Pending() const {
 
 void FileStore::Commit() {
     ++commits_;
-    if (changed_.empty()) return;
+    // Read-only, the changes stay in memory for the run, as said when it opened.
+    if (changed_.empty() || readOnly_ || closed_) return;
     LogCommit("try", true);
     int rc = Write();
     if ((rc & 0xff) == SQLITE_FULL && ReclaimLog()) rc = Write();
@@ -276,8 +364,12 @@ void FileStore::Commit() {
 // then "N saved" or "N failed" (N counts Commit() calls: the engine commits at every frame end).
 // Each line is one write(), so a killed run leaves whole lines behind.
 void FileStore::OpenCommitLog(const std::string& file) {
+    commitLogFile_ = file;
     commitLog_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-    if (commitLog_ < 0) logging::Error("cannot write the commit log " + file + ": " + std::strerror(errno));
+    if (commitLog_ < 0) {
+        commitLogFailed_ = true;
+        logging::Error("cannot write the commit log " + file + ": " + std::strerror(errno));
+    }
 }
 
 void FileStore::LogCommit(const char* what, bool withTable) {
@@ -289,7 +381,11 @@ void FileStore::LogCommit(const char* what, bool withTable) {
         for (const auto& [key, value] : table) line += " " + key + "=" + std::to_string(value);
     }
     line += "\n";
-    if (::write(commitLog_, line.data(), line.size()) < 0) {
+    const ssize_t wrote = ::write(commitLog_, line.data(), line.size());
+    if (wrote != static_cast<ssize_t>(line.size())) {
+        logging::Error("cannot write the commit log " + commitLogFile_ + ": " +
+                       (wrote < 0 ? std::strerror(errno) : "the line was cut short") + "; it stops here");
+        commitLogFailed_ = true;
         ::close(commitLog_);
         commitLog_ = -1;
     }
@@ -389,6 +485,26 @@ bool KeepAside(const std::string& path, std::string& aside) {
     return true;
 }
 
+// Whether the file a link at `path` leads to is a store of ours (or one busy in another copy of
+// the game, which is too). Only looked at: nothing is written through a link to something else,
+// and an empty file stays an empty file.
+bool LeadsToAStore(const std::string& path, std::string& why) {
+    std::error_code ec;
+    const std::string target = fs::read_symlink(path, ec).string();
+    why = "a link to " + target;
+    if (!fs::is_regular_file(path, ec)) return (why += ", which is not a file"), false;
+    if (fs::file_size(path, ec) == 0) return (why += ", an empty file"), false;
+    sqlite3* raw = nullptr;
+    // Without the create flag a missing file stays missing; reading the schema writes nothing.
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Db db(raw);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(raw, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+    const Holds holds = rc == SQLITE_OK ? WhatItHolds(raw, rc) : Holds::Other;
+    if (IsBusy(rc) || holds == Holds::Ours) return true;
+    why += ", which is not a store of this game";
+    return false;
+}
+
 std::string FileStore::SetDocumentAside(const std::string& name) {
     if (!IsDocumentName(name)) return {};
     std::string aside;
@@ -413,8 +529,14 @@ std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path, const std:
         return store;
     };
 
-    // Only a file of ours is moved aside; anything else in its place is left alone.
     std::error_code ec;
+    if (std::string why; fs::is_symlink(path, ec) && !LeadsToAStore(path, why)) {
+        std::string aside;
+        if (!KeepAside(path, aside)) return InMemory("the store " + path + " is " + why + " and cannot be moved aside");
+        logging::Error("the store " + path + " is " + why + "; kept the link aside as " + aside +
+                       " and started a fresh store");
+    }
+    // Only a file of ours is moved aside; anything else in its place is left alone.
     const bool existed = fs::is_regular_file(path, ec);
     OpenError error;
     if (auto store = FileStore::Open(path, error)) return logged(std::move(store));

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
+#include "platform/base/Numbers.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace {
@@ -121,17 +122,16 @@ public:
         std::free(text);
         if (!entries.is_object()) return false;
         for (const auto& [key, value] : entries.items()) {
-            // Only whole numbers in int's range are ours; anything else under the prefix is
-            // left alone and reads as missing.
+            // Whole numbers in int's range are ours; anything else under the prefix is kept out
+            // of play, and a read of it gives the key's default with a warning.
             char* end = nullptr;
             const std::string s = value.is_string() ? value.get<std::string>() : std::string();
             errno = 0;
-            const long v = std::strtol(s.c_str(), &end, 10);
-            if (s.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
-                logging::Error("store " + prefix_ + key + ": not a number (" + s + "); ignored");
-                continue;
-            }
-            values_[key] = static_cast<int>(v);
+            const long long v = std::strtoll(s.c_str(), &end, 10);
+            if (s.empty() || *end != '\0' || errno == ERANGE)
+                FromFileUnreadable(key, "the text '" + numbers::Shorten(s) + "' is not a whole number");
+            else
+                FromFile(key, v);
         }
         return true;
     }

@@ -108,9 +108,10 @@ TEST(Autopilot, AGoodPlayerHarvestsTheWheatFieldAndANoviceSellsBeforeItsStackIsF
 }
 
 TEST(Autopilot, NoMoneyGoesToTheBarrierPadOnceEverySlotWasBuilt) {
-    // Barriers that fall at the first shot use up the five slots early; the pad would go on
-    // taking money and raise nothing.
-    const BotRun r = PlayBot("slots", "--bot good --seconds 240 --seed 2 --set GameManager.barriersHP=1");
+    // Barriers that fall at the first shot use up the five slots early (each slot built once);
+    // the pad would go on taking money and raise nothing.
+    const BotRun r = PlayBot("slots", "--bot good --seconds 240 --seed 2 --set GameManager.barriersHP=1 "
+                                      "--set BarrierManager.rebuildFallen=false");
     ASSERT_EQ(r.status, 0) << r.out;
     ASSERT_EQ(r.report["barriers raised"], 5) << "the run never used every slot";
     double last = -1;
@@ -226,7 +227,7 @@ TEST(Autopilot, LettingGoGivesNoMoreInput) {
 
 TEST(Autopilot, TheReportCountsWhatTheEventLogHolds) {
     // Short waves end the game within the run; the retry key is never pressed.
-    const BotRun r = PlayBot("totals", "--bot novice --seconds 90 --seed 2 --set Spawner.WaveStartDelay=15");
+    const BotRun r = PlayBot("totals", "--bot novice --seconds 150 --seed 2 --set Spawner.WaveStartDelay=15");
     ASSERT_EQ(r.status, 0) << r.out;
     std::map<std::string, int> counted;
     for (const auto& e : r.events) ++counted[e["event"].get<std::string>()];

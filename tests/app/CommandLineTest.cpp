@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,6 +59,7 @@ TEST(CommandLine, BadOptionsAndValuesSayWhatIsWrong) {
         {{"--frames", "99999999999999999999"}, "'99999999999999999999' is out of range"},
         {{"--width", "1e3"}, "'1e3' is not a whole number"},
         {{"--seed", "18446744073709551616"}, "out of range"},
+        {{"--seed", "-1"}, "--seed takes a whole number from 0 to 18446744073709551615: '-1' is out of range"},
         {{longOption.c_str()}, "(5000 characters)"},
         {{"--bot", longLevel.c_str()}, "not 'xxxxxxxxxxxxxxxxxxxxxxxx... (5000 characters)'"},
     };
@@ -198,6 +201,69 @@ TEST(CommandLine, AHeadlessRunPrintsASummaryAndWritesADump) {
     const auto j = nlohmann::json::parse(in);
     EXPECT_EQ(j["frame"], 30);
     EXPECT_FALSE(j["objects"].empty());
+}
+
+// A file the run was asked to write and could not write whole is a failure, named with its
+// reason: on a full disk the stream fails only when it is flushed at its close.
+TEST(CommandLine, EveryFileARunWritesIsCheckedToItsClose) {
+    const std::string data = TempPath("writes_data").string();
+    const std::string loop = " --width 540 --height 960 --seconds 20 --input " BD_TEST_SCENARIOS "/economy_loop.json";
+    struct Case {
+        std::string args;
+        std::string says;
+    } cases[] = {
+        {"--report /dev/full", "cannot write /dev/full: No space left on device"},
+        {"--dump /dev/full", "cannot write /dev/full: No space left on device"},
+        {"--timeline /dev/full", "cannot write /dev/full: No space left on device"},
+        {"--events /dev/full" + loop, "cannot write /dev/full: No space left on device"},
+        {"--data-dir " + data + " --commit-log /dev/full", "cannot write the commit log /dev/full: No space left on device"},
+        {"--report /no/such/folder/r.json", "cannot write /no/such/folder/r.json: No such file or directory"},
+        {"--timeline /no/such/folder/t.csv", "cannot write /no/such/folder/t.csv: No such file or directory"},
+        {"> /dev/full", "cannot write the standard output: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        // Grouped, so the standard output can go elsewhere than the messages.
+        const std::string out = RunCommand("{ " + std::string(BD_APP_BINARY) + " --headless --seconds 1 " + c.args + "; }", status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.args << ": " << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ": " << out;
+    }
+    std::filesystem::remove_all(data);
+}
+
+// The recording's file is opened before the game starts, and checked again when it is written
+// as the window closes.
+TEST(CommandLine, ARecordingThatCannotBeWrittenIsToldAndFails) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    const std::string data = TempPath("record_data").string();
+    int status = 0;
+    std::string out = RunApp("--mute --data-dir " + data + " --record /no/such/folder/r.json", status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    EXPECT_NE(out.find("cannot write /no/such/folder/r.json: No such file or directory"), std::string::npos) << out;
+
+    const std::string log = TempPath("record_full.log").string();
+    out = RunCommand("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + std::string(BD_APP_BINARY) +
+                         " --mute --data-dir " + data + " --record /dev/full 2>" + log +
+                         " & P=$!; for i in $(seq 600); do grep -q 'recording input' " + log +
+                         " && break; sleep 0.1; done; kill -TERM $P; wait $P; S=$?; cat " + log + "; exit $S",
+                     status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    EXPECT_NE(out.find("cannot write /dev/full: No space left on device"), std::string::npos) << out;
+    EXPECT_EQ(out.find("recorded"), std::string::npos) << out;
+    std::filesystem::remove_all(data);
+}
+
+// Without a display the window would play unseen until killed.
+TEST(CommandLine, WithoutADisplayTheWindowSaysSoAtOnce) {
+    int status = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const std::string out = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 " +
+                                           std::string(BD_APP_BINARY) + " --data-dir " + TempPath("nodisplay").string(),
+                                       status);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    EXPECT_EQ(out, "basedefence: no display: set DISPLAY or use --headless\n");
 }
 
 // The game-end report goes out whenever the program quits, before the first frame too.

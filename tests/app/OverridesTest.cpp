@@ -23,6 +23,10 @@ TEST(Overrides, AnUnknownNameOrABadValueStopsWithCodeTwoNamingIt) {
         {"Player:Spawner.WaveStartDelay=30", "'Player' carries no Spawner"},
         {"Spawner.WaveStartDelay.x=1", "Spawner.WaveStartDelay is not a record"},
         {"Enemy.Canvas=null", "refers to an object"},
+        {"Spawner.WaveStartDelai=30", "Spawner has no field 'WaveStartDelai' (did you mean WaveStartDelay?)"},
+        // Neither taken for the text "[1e400]" nor for a price that pays the buyer.
+        {"GameManager.itemPrices=[1e400]", "not valid JSON: number out of range: 1e400"},
+        {"GameManager.itemPrices=[5,-10]", "field 'itemPrices[1]': -10 is out of range (0 to 2147483647)"},
     };
     for (auto [set, says] : cases) {
         int status = 0;
@@ -31,9 +35,16 @@ TEST(Overrides, AnUnknownNameOrABadValueStopsWithCodeTwoNamingIt) {
         EXPECT_NE(out.find(says), std::string::npos) << set << ": " << out;
         EXPECT_NE(out.find(set), std::string::npos) << "the message names the override: " << out;
     }
-    // A component that no object of the scene carries would change nothing.
+    // A huge override is named, not echoed.
     int status = 0;
-    const std::string out = RunApp("--headless --quiet --scene Level1 --frames 1 --set Enemy._speed=3", status);
+    const std::string huge = "Spawner.WaveStartDelay=" + std::string(120000, '9');
+    std::string out = RunApp("--headless --quiet --scene Level1 --frames 1 --set " + huge, status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out.substr(0, 300);
+    EXPECT_LT(out.size(), 300u) << out.substr(0, 300);
+    EXPECT_NE(out.find("(120023 characters)"), std::string::npos) << out;
+
+    // A component that no object of the scene carries would change nothing.
+    out = RunApp("--headless --quiet --scene Level1 --frames 1 --set Enemy._speed=3", status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out;
     EXPECT_NE(out.find("no object of scene Level1 carries Enemy"), std::string::npos) << out;
 }

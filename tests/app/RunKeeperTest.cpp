@@ -14,6 +14,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The gold a fresh level starts with: the stock level's own starting gold.
+int StartingGold() {
+    std::ifstream in(std::string(BD_ASSET_DIR) + "/scenes/Level1.json");
+    const nlohmann::json level = nlohmann::json::parse(in);
+    for (const auto& o : level["objects"])
+        for (const auto& c : o["components"])
+            if (c["type"] == "GameManager") return c["fields"].value("beginCoin", 100);
+    return 100;
+}
+
 class KeptRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,7 +106,7 @@ TEST_F(KeptRun, AKeptRunThatCannotBeUsedIsSetAsideAndTheLevelStartsAfresh) {
         std::string out;
         const nlohmann::json fresh = Play("--continue --frames 0", &out);
         EXPECT_TRUE(fresh["resumed from (s)"].is_null()) << c.what;
-        EXPECT_EQ(fresh["gold"], 100) << c.what;  // a fresh level's
+        EXPECT_EQ(fresh["gold"], StartingGold()) << c.what;  // a fresh level's
         EXPECT_TRUE(SetAside()) << c.what;
         EXPECT_NE(out.find("the kept run cannot be used"), std::string::npos) << c.what << ": " << out;
     }
@@ -106,7 +116,7 @@ TEST_F(KeptRun, WithNoKeptRunContinueStartsTheLevel) {
     std::string out;
     const nlohmann::json fresh = Play("--continue --frames 0", &out);
     EXPECT_TRUE(fresh["resumed from (s)"].is_null());
-    EXPECT_EQ(fresh["gold"], 100);
+    EXPECT_EQ(fresh["gold"], StartingGold());
     EXPECT_FALSE(SetAside());
 }
 

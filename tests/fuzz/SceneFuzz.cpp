@@ -38,11 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     logging::Capture quiet;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     nlohmann::json doc;
+    // A scene file is read as it streams past; the same text read whole must give the same
+    // objects, or the same refusal.
+    std::string streamed;
+    try {
+        Scene scratch(engine, "fuzz stream");
+        scenefile::BuildText(scratch, text, "fuzz.json");
+        streamed = scenefile::Dump(scratch)["objects"].dump();
+    } catch (const AssetError& e) {
+        streamed = std::string("refused: ") + e.what();
+    }
     try {
         doc = jsontext::Parse(text, "fuzz.json");
         Scene scratch(engine, "fuzz check");
         scenefile::Build(scratch, doc, "fuzz.json");
-    } catch (const AssetError&) {
+        if (streamed != scenefile::Dump(scratch)["objects"].dump())
+            Broken("read whole it builds what streamed it does not: " + streamed.substr(0, 300));
+    } catch (const AssetError& e) {
+        if (streamed.rfind("refused: ", 0) != 0) Broken(std::string("streamed it loads, read whole not: ") + e.what());
         return 0;
     }
 

@@ -64,7 +64,8 @@ TEST_F(Sighted, TreesAreKnownFromTheScreenAndRememberedWhereTheyStood) {
     for (auto [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
         Open(w, h);
-        Eyes eyes(*Skill::Named("newcomer"));
+        const Skill skill = *Skill::Named("newcomer");
+        Eyes eyes(skill);
         Sight v = eyes.Look(world.scene(), world.now());
         std::vector<const Tree*> shown;
         for (const Tree* t : world.scene().FindAll<Tree>()) {
@@ -134,7 +135,9 @@ TEST_F(Sighted, PlacesComeWithTheScreenOrFromKnowingTheLevelAndTheGuideLeadsTheW
     Open(540, 960);
     Engage();
     Stand(Vec3(30, 0, -30));  // far from the base, the field and the forest
-    Eyes newcomer(*Skill::Named("newcomer")), good(*Skill::Named("good"));
+    // Eyes hold their skill by reference: it must outlive them.
+    const Skill newcomerSkill = *Skill::Named("newcomer"), goodSkill = *Skill::Named("good");
+    Eyes newcomer(newcomerSkill), good(goodSkill);
     const Sight a = newcomer.Look(world.scene(), world.now());
     const Sight b = good.Look(world.scene(), world.now());
     EXPECT_FALSE(a.hasSell || a.hasCollect || a.hasUpgrade || !a.pads.empty() || a.hasField);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "game/combat/Barrier.h"
 #include "game/combat/BarrierManager.h"
+#include "game/combat/GuardController.h"
 #include "game/economy/SpawnArea.h"
 #include "game/economy/WarriorSpawnAreaManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "tests/support/TestWorld.h"
 
@@ -94,6 +97,58 @@ TEST_F(Pads, APriceOfOneMakesAProductOnEveryPiece) {
     }
     EXPECT_EQ(Army(), 3);  // counted even when the roster is full
     EXPECT_EQ(Warriors(), 2u);
+}
+
+// While its product cannot be made a pad says FULL, hides its price and dims its sign; it
+// opens again as soon as the army or a barrier slot has room. A pad of no product stays open.
+TEST_F(Pads, APadShowsFullWhileItsProductCannotBeMade) {
+    Load();
+    struct Case {
+        const char* pad;
+        const char* label;
+        std::function<void()> fill, free;
+    };
+    GameManager& gm = *GameManager::Instance;
+    BarrierManager& bm = *BarrierManager::Instance;
+    const Case cases[] = {
+        {"Warrior", "Canvas/Label0", [&] { for (int i = 0; i < 2; ++i) gm.SpawnWarrior(0, Vec3(0), false); },
+         [&] { gm.RemoveWarrior(*gm.WarriorsList.front()); }},
+        {"Barrier", "Canvas/Label1", [&] { for (int i = 0; i < 2; ++i) bm.AddBarrier(); },
+         [&] { bm.rebuildFallen = true; bm.ActiveBarriers.front()->TakeDamage(1000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pad);
+        const std::string pad = std::string("Pads/") + c.pad;
+        const auto shown = [&](bool full) {
+            EXPECT_EQ(Pad(c.pad).CanMake(), !full);
+            EXPECT_EQ(Active((pad + "/Sign/Full").c_str()), full);
+            EXPECT_EQ(Active(c.label), !full);
+            EXPECT_FLOAT_EQ(world.scene().FindByPath(pad + "/Sign")->Get<CanvasGroup>()->alpha, full ? Pad(c.pad).fullAlpha : 1);
+        };
+        shown(false);
+        c.fill();
+        world.Step();
+        shown(true);
+        c.free();
+        world.Step();
+        shown(false);
+    }
+    EXPECT_TRUE(Pad("Third").CanMake());
+}
+
+// The warrior pad makes warriors of its own type: 0 unless the level says otherwise.
+TEST_F(Pads, TheWarriorPadMakesWarriorsOfItsType) {
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        Load();
+        Pad("Warrior").warriorType = type;
+        for (int i = 0; i < 5; ++i) Pad("Warrior").FillMe();
+        ASSERT_EQ(Warriors(), 1u);
+        world.StepSeconds(1.5);  // past its pop
+        const GuardController& w = *GameManager::Instance->WarriorsList[0];
+        EXPECT_FLOAT_EQ(w.transform().localScale().x, GameManager::Instance->_warriorScales[type]);
+        EXPECT_FLOAT_EQ(w.maxHitPoints(), GameManager::Instance->warriorHPs[type]);
+    }
 }
 
 TEST_F(Pads, TargetPositionsAreHandedOutRowByRowUntilTheGridIsUsedUp) {

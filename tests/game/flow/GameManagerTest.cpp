@@ -119,6 +119,26 @@ TEST_F(GameManagerTest, KeepsOneFightPositionFreeAndSendsWarriorsToTheFirstOnceA
     EXPECT_EQ(TargetOf(*gm.WarriorsList[1]), FightPosition(0));
 }
 
+// With the positions of fallen warriors handed out again, a new warrior takes the first free
+// one, never the first position while someone stands there.
+TEST_F(GameManagerTest, AFallenWarriorsPositionGoesToTheNextWhenPositionsAreReused) {
+    GameManager& gm = Load();
+    gm.reuseFallenPositions = true;
+    world.Step();
+    gm.SpawnWarrior(0, {1, 1, 1}, false);
+    gm.SpawnWarrior(0, {1, 1, 1}, false);
+    gm.WarriorsList[1]->TakeDamage(100);  // the one at position 1
+    gm.SpawnWarrior(0, {1, 1, 1}, false);
+    ASSERT_EQ(gm.WarriorsList.size(), 2u);
+    EXPECT_EQ(TargetOf(*gm.WarriorsList[1]), FightPosition(1));
+    gm.WarriorsList[0]->TakeDamage(100);  // the one at position 0
+    gm.SpawnWarrior(0, {1, 1, 1}, false);
+    EXPECT_EQ(TargetOf(*gm.WarriorsList[1]), FightPosition(0));
+    // Both positions held again: the third stays free, the roster full.
+    gm.SpawnWarrior(0, {1, 1, 1}, false);
+    EXPECT_EQ(gm.WarriorsList.size(), 2u);
+}
+
 TEST(ArmyPositions, APositionWithoutItsMarkerIsNamedAndTheOthersKeepTheirSlots) {
     for (int bare : {0, 1, 2}) {
         SCOPED_TRACE(bare);

@@ -14,6 +14,7 @@
 #include "game/player/Player.h"
 #include "game/player/UIManager.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/base/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/ui/CanvasGroup.h"
@@ -210,6 +211,7 @@ TEST_F(Level, FocusLossPausesOnlyWhenTheSettingsSaySo) {
 TEST_F(Level, AWaveStartsWithABannerASoundAndArrowsTowardsEnemiesOutOfView) {
     Open();
     Find("Player").transform().SetPosition({0, 0, -30});
+    Spawner::Instance->pointsInUse = 14;  // the far points only
     const double delay = Spawner::Instance->WaveStartDelay;
     world.StepSeconds(delay - 10);
     EXPECT_EQ(Find("Canvas/Hud/Wave/Text").Get<Text>()->text, "Wave 1 in 0:10");
@@ -443,6 +445,22 @@ TEST(GameOverSummary, TheHintFollowsWhatTheRunLacked) {
     EXPECT_EQ(GameOverSummary::Cause("enemy"), "Shot down by an enemy");
     EXPECT_EQ(GameOverSummary::Cause("big_brute"), "Shot down by a big brute");
     EXPECT_EQ(GameOverSummary::Cause(""), "");
+}
+
+// Settings stored outside their ranges (a hand-edited store) are neither clamped nor read as
+// "on": each key's default holds, with one warning naming it.
+TEST(GameSettings, StoredValuesOutsideTheirRangeGiveTheDefaults) {
+    MemoryStore store;
+    store.Set("settings_volume", 150);
+    store.Set("settings_mute", 2);
+    store.Set("settings_shadows", -1);
+    store.Set("settings_vibration", 0);
+    logging::Capture log;
+    GameSettings::Values expected;
+    expected.vibration = false;
+    EXPECT_EQ(GameSettings::Load(store), expected);
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_TRUE(log.Contains("stored settings_mute: 2 is out of range (0 to 1); the default 0 is used"));
 }
 
 // Sounds from many sources at once start once: a big fight does not roar.

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "game/combat/Spawner.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
 #include "game/player/Joystick.h"
+#include "platform/base/Log.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/Animator.h"
 #include "tests/game/player/PlayerWorld.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 
@@ -238,6 +244,36 @@ TEST_F(Stick, ASecondCharacterOrStickRemovesItself) {
     EXPECT_EQ(world.scene().Find("Player2"), nullptr);
     EXPECT_EQ(world.scene().Find("Stick2"), nullptr);
     EXPECT_NE(Joystick::Instance.get(), nullptr);
+}
+
+// On the stock level, the stick held any way for a minute leaves the character on the island:
+// the rim holds it at the water's edge, and it never falls off the world.
+TEST(StockLevel, TheCharacterStaysOnTheMapWhicheverWayTheStickIsHeld) {
+    for (int d = 0; d < 8; ++d) {
+        SCOPED_TRACE(d * 45);
+        TestWorld world;
+        world.engine().screen() = {540, 960};
+        world.LoadScene("Level1");
+        Spawner::Instance->WaveStartDelay = 1e6f;  // no wave: the character lives the minute through
+        logging::Capture log;
+        const float a = glm::radians(45.0f * static_cast<float>(d));
+        const Vec2 press{270, 480}, held = press + 320.0f * Vec2(std::sin(a), std::cos(a));
+        world.engine().input().Queue({InputEvent::Kind::MouseDown, press, 0, {}});
+        world.Step();
+        world.engine().input().Queue({InputEvent::Kind::MouseMove, held, 0, {}});
+        const Vec3 start = Player::Instance->transform().position();
+        float lowest = start.y, farthest = 0;
+        for (int second = 0; second < 60; ++second) {
+            world.StepSeconds(1);
+            const Vec3 p = Player::Instance->transform().position();
+            lowest = std::min(lowest, p.y);
+            farthest = std::max(farthest, std::max(std::fabs(p.x), std::fabs(p.z)));
+        }
+        EXPECT_GT(lowest, -0.3f);
+        EXPECT_LE(farthest, 48.0f);
+        EXPECT_GT(glm::distance(Player::Instance->transform().position(), start), 3.0f);  // the stick moved it
+        for (const logging::Line& l : log.lines()) EXPECT_EQ(l.text.find("fell below"), std::string::npos) << l.text;
+    }
 }
 
 }  // namespace

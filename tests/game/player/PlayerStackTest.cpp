@@ -3,7 +3,10 @@
 #include <set>
 #include <vector>
 
+#include "game/combat/GuardController.h"
 #include "game/economy/CollectArea.h"
+#include "game/economy/SpawnArea.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/PlayerDatabase.h"
 #include "platform/base/Log.h"
@@ -274,6 +277,30 @@ TEST_F(CarriedStack, MoneyIsSpentOnThePadItWasHandedTo) {
     EXPECT_EQ(Find("Canvas/Pad").Get<Text>()->text, "50");
     EXPECT_EQ(Named(world.scene(), "Money").size(), 0u);
     EXPECT_EQ(Carried(), "00/10");
+}
+
+// A pad whose product cannot be made takes nothing: with the army full (three positions, two
+// warriors) the money stays on the back, and the hand-over goes on once a warrior has fallen.
+// The piece already in the air when the last warrior was made counts towards the next one.
+TEST_F(CarriedStack, APadThatCannotMakeItsProductTakesNoMoneyUntilItCan) {
+    GameManager& gm = *GameManager::Instance;
+    gm.SpawnWarrior(0, Vec3(0, 0, 60), false);
+    CarryMoney(8);
+    SpawnArea& pad = *Find("Pads/Warrior").Get<SpawnArea>();
+    ASSERT_TRUE(pad.CanMake());
+    Enter(Find("Pads/Warrior"));
+    world.StepSeconds(3);
+    EXPECT_EQ(gm.WarriorsList.size(), 2u);
+    EXPECT_FALSE(pad.CanMake());
+    EXPECT_EQ(CarriedMoney(), 2u);
+    EXPECT_EQ(Find("Canvas/Pad").Get<Text>()->text, "100");
+    world.StepSeconds(2);
+    EXPECT_EQ(CarriedMoney(), 2u);
+
+    gm.RemoveWarrior(*gm.WarriorsList.front());
+    world.StepSeconds(2);
+    EXPECT_EQ(CarriedMoney(), 0u);
+    EXPECT_EQ(Find("Canvas/Pad").Get<Text>()->text, "50");
 }
 
 TEST_F(CarriedStack, LeavingAVolumeOfAnyOtherTagOnlyLogs) {

@@ -65,6 +65,11 @@ TEST(HostileData, NumbersOutsideTheirFieldAreRefusedNamingFileObjectComponentAnd
         {"zero_rotation", R"({"path": "R", "localRotation": [0, 0, 0, 0]})", {"field 'localRotation'", "a rotation needs a length above 0"}},
         {"nav_pool", R"({"path": "N", "components": [{"type": "NavigationSettings", "fields": {"maxAgents": 2e9}}]})",
          {"component NavigationSettings", "field 'maxAgents'", "2000000000 is out of range (1 to 4096)"}},
+        // Past an int, the field's own bounds are shown, not the int's.
+        {"nav_pool_wide", R"({"path": "N", "components": [{"type": "NavigationSettings", "fields": {"maxAgents": 3e9}}]})",
+         {"field 'maxAgents'", "3e+09 is out of range (1 to 4096)"}},
+        {"negative_price", R"({"path": "G", "components": [{"type": "GameManager", "fields": {"itemPrices": [5, -1]}}]})",
+         {"field 'itemPrices[1]'", "-1 is out of range (0 to 2147483647)"}},
         {"nav_radius", R"({"path": "N", "components": [{"type": "NavigationSettings", "fields": {"agentRadius": 1e30}}]})",
          {"field 'agentRadius'", "1e+30 is out of range (0 to 100)"}},
         {"nav_cell", R"({"path": "N", "components": [{"type": "NavigationSettings", "fields": {"cellSize": 0}}]})",
@@ -78,6 +83,66 @@ TEST(HostileData, NumbersOutsideTheirFieldAreRefusedNamingFileObjectComponentAnd
         EXPECT_NE(error.find(path), std::string::npos) << error;
         for (const std::string& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << c.name << ": " << error << " lacks " << m;
     }
+}
+
+// Names from a file are echoed cut short, however long: a megabyte of type name or path makes a
+// line of a few hundred characters at most.
+TEST(HostileData, LongNamesAreCutShortInEveryMessage) {
+    const std::string mega(1 << 20, 'Q');
+    const std::string cases[] = {
+        R"({"path": "A", "components": [{"type": ")" + mega + R"("}]})",
+        R"({"path": ")" + mega + R"(", "layer": 99})",
+        R"({"path": "A", "components": [{"type": "Spawner", "fields": {")" + mega + R"(": 1}}]})",
+        R"({"path": "A/)" + mega + R"("})",
+    };
+    int i = 0;
+    for (const std::string& objects : cases) {
+        logging::Capture log;
+        const std::string path = WriteTemp("mega" + std::to_string(i++) + ".json", R"({"objects": [)" + objects + "]}");
+        std::string error;
+        try {
+            TestWorld w;
+            w.engine().LoadSceneFile(path);
+        } catch (const AssetError& e) {
+            error = e.what();
+        }
+        for (const logging::Line& l : log.lines()) error += l.text;
+        EXPECT_FALSE(error.empty()) << i;
+        EXPECT_LT(error.size(), 400u) << error.substr(0, 400);
+        EXPECT_NE(error.find("QQQ... (104857"), std::string::npos) << error.substr(0, 400);
+    }
+    // And every line the log writes, whatever it was given.
+    logging::Capture log;
+    logging::Warning(mega);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_LE(log.lines()[0].text.size(), logging::kMaxLine + 30);
+}
+
+// A file's objects (an input script's events) are handed over one by one as they are read, and
+// none is kept: a file of a million objects never lives whole as a document.
+TEST(HostileData, AStreamedArrayIsHandedOverAsItIsReadAndNotKept) {
+    using nlohmann::json;
+    std::vector<std::string> seen;
+    const auto take = [&](json& e) { seen.push_back(e.dump()); };
+    const json rest = jsontext::ParseStreaming(
+        R"({"frame": 3, "objects": [{"path": "A"}, 7, {"path": "B", "x": [1, {"objects": [2]}]}], "time": 1})", "s.json",
+        "objects", take);
+    EXPECT_EQ(seen, (std::vector<std::string>{R"({"path":"A"})", "7", R"({"path":"B","x":[1,{"objects":[2]}]})"}));
+    EXPECT_EQ(rest, json::parse(R"({"frame": 3, "objects": [], "time": 1})"));
+
+    seen.clear();
+    EXPECT_EQ(jsontext::ParseStreaming("[1, [2], {}]", "s.json", nullptr, take), json::array());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "[2]", "{}"}));
+
+    // What comes before a fault has been handed over; the fault still names its place.
+    seen.clear();
+    try {
+        jsontext::ParseStreaming("{\"objects\": [1,\n 2, ]}", "s.json", "objects", take);
+        ADD_FAILURE() << "a broken array was read";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("s.json:2:"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST(HostileData, ParseFaultsNameTheFileAndLineAndEchoLittleOfTheInput) {
@@ -94,6 +159,8 @@ TEST(HostileData, ParseFaultsNameTheFileAndLineAndEchoLittleOfTheInput) {
          {"digits.json:2:", "number out of range: 1777777", "(1000003 characters)"}},
         {WriteTemp("deep.json", "{\"objects\":\n" + deep + "}"), {"deep.json:2:64:", "nested deeper than 64 levels"}},
         {WriteTemp("cut.json", "{\"objects\": [\n{\"path\": \"A\""), {"cut.json:2:", "unexpected end of input"}},
+        // Read whole or as it streams, a file must mean one thing.
+        {WriteTemp("twice.json", "{\"objects\": [{\"path\": \"A\", \"path\": \"B\"}]}"), {"twice.json", "the key 'path' is given twice"}},
     };
     for (const Case& c : cases) {
         const std::string error = Refusal(c.path);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
+#include "game/combat/Spawner.h"
 #include "game/flow/LevelManager.h"
 #include "platform/base/Log.h"
 #include "platform/core/SceneFile.h"
@@ -119,6 +121,66 @@ TEST(SceneFile, TemplateCopiesPointIntoThemselves) {
     EXPECT_EQ(da["objects"][2]["components"][0]["fields"]["_disableIngame"][0], "Pair#1/Light");
     EXPECT_NEAR(b.transform().child(0).position().x, -10.0f, 1e-5);
     EXPECT_NEAR(b.transform().child(0).position().y, 2.0f, 1e-5);
+}
+
+// A misspelt key would leave its field at the default without a word: each is a warning naming
+// the file, the object, the component and the key, with the nearest known name.
+TEST(SceneFile, UnknownKeysAreNamedWithTheNearestKnownOne) {
+    struct Case {
+        const char* object;
+        const char* says;
+    } cases[] = {
+        {R"({"path": "S", "components": [{"type": "Spawner", "fields": {"WaveStartDelai": 40}}]})",
+         "inline: object 'S': component Spawner: unknown key 'WaveStartDelai'; did you mean WaveStartDelay?"},
+        {R"({"path": "S", "possition": [1, 2, 3]})", "inline: object 'S': unknown object key 'possition'; did you mean position?"},
+        {R"({"path": "S", "components": [{"type": "Spawner", "feilds": {}}]})",
+         "object 'S': component Spawner: unknown component key 'feilds'; did you mean fields?"},
+        {R"({"path": "S", "components": [{"type": "FeedbackManager", "fields": {"_fail": {"volme": 1}}}]})",
+         "component FeedbackManager: field '_fail': unknown key 'volme'; did you mean volume?"},
+        {R"({"path": "S", "components": [{"type": "Animator", "fields": {"states": [{"name": "a"}, {"durration": 1}]}}]})",
+         "field 'states[1]': unknown key 'durration'; did you mean duration?"},
+        {R"({"path": "S", "components": [{"type": "Spawner", "fields": {"colour": 1}}]})",
+         "unknown key 'colour' (no field is named so)"},
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        logging::Capture log;
+        w.Build(std::string(R"({"objects": [)") + c.object + "]}");
+        ASSERT_EQ(log.lines().size(), 1u) << c.object;
+        EXPECT_EQ(log.lines()[0].level, logging::Level::Warning);
+        EXPECT_NE(log.lines()[0].text.find(c.says), std::string::npos) << log.lines()[0].text;
+    }
+    // The misspelt delay left the rules' own in place.
+    TestWorld w;
+    logging::Capture log;
+    w.Build(std::string(R"({"objects": [)") + cases[0].object + "]}");
+    EXPECT_FLOAT_EQ(w.scene().FindByPath("S")->Get<Spawner>()->WaveStartDelay, 10);
+
+    // A file full of them names the first ones and counts the rest.
+    std::string many = R"({"objects": [)";
+    for (int i = 0; i < 25; ++i) many += std::string(i ? "," : "") + R"({"path": "O)" + std::to_string(i) + R"(", "nmae": "x"})";
+    logging::Capture crowd;
+    w.Build(many + "]}");
+    ASSERT_EQ(crowd.lines().size(), 21u);
+    EXPECT_NE(crowd.lines().back().text.find("inline: and 5 more unknown keys"), std::string::npos) << crowd.lines().back().text;
+}
+
+// The stock scenes and every template use only keys their components declare.
+TEST(SceneFile, TheStockLevelAndTemplatesLoadWithoutAWarning) {
+    TestWorld w;
+    logging::Capture log;
+    for (const char* scene : {"Start", "Level1", "KitDemo"}) {
+        const nlohmann::json doc = scenefile::ParseFile(std::string(BD_ASSET_DIR) + "/scenes/" + scene + ".json");
+        Scene scratch(w.engine(), scene);
+        scenefile::Build(scratch, doc, scene);
+    }
+    int templates = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(BD_ASSET_DIR) + "/templates")) {
+        w.engine().assets().Load("template", e.path().stem().string());
+        ++templates;
+    }
+    EXPECT_GT(templates, 10);
+    for (const logging::Line& l : log.lines()) EXPECT_NE(l.level, logging::Level::Warning) << l.text;
 }
 
 }  // namespace

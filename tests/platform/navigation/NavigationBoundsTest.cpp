@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/base/Log.h"
@@ -60,6 +61,7 @@ TEST(NavigationBounds, AWalkableSurfaceFlattenedToALineBuildsNoGrid) {
     world.LoadFixture("hostile/zero_width_walkable");
     world.Step(5);
     EXPECT_TRUE(log.Contains("less than one cell across"));
+    EXPECT_TRUE(log.Contains("walkable Ground has no area"));
     const NavAgent* walker = world.scene().FindByPath("Walker")->Get<NavAgent>();
     EXPECT_FALSE(walker->onMesh());
 }
@@ -79,6 +81,37 @@ TEST(NavigationBounds, AgentsWithExtremeParametersWalkWithinBounds) {
     const Vec3 p = w.position(a);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(p[i]));
     EXPECT_LE(std::abs(p.x), 10.5f);
+}
+
+// A body that falls off the map falls for ever unless caught: below the world it comes back to
+// the walkable point nearest where it fell, at rest, with a warning naming it. Bodies that do
+// not fall are left where they are.
+TEST(NavigationBounds, ABodyFallenBelowTheWorldIsBroughtBackToTheNearestWalkablePoint) {
+    TestWorld world;
+    world.Build(R"({"objects": [
+        {"path": "Navigation", "components": [{"type": "NavigationSettings", "fields": {"fallDepth": 5}}]},
+        {"path": "Ground", "localPosition": [0, -0.5, 0], "localScale": [10, 1, 10],
+         "components": [{"type": "BoxCollider"}, {"type": "NavWalkable"}]},
+        {"path": "Ball", "localPosition": [12, 2, 3],
+         "components": [{"type": "PhysicsBody", "fields": {"mass": 1}}, {"type": "SphereCollider", "fields": {"radius": 0.3}}]},
+        {"path": "Floating", "localPosition": [12, -50, 3],
+         "components": [{"type": "PhysicsBody", "fields": {"useGravity": false}}]}]})");
+    logging::Capture log;
+    Transform& ball = world.scene().FindByPath("Ball")->transform();
+    float lowest = ball.position().y;
+    for (int i = 0; i < 300; ++i) {
+        world.Step();
+        lowest = std::min(lowest, ball.position().y);
+    }
+    EXPECT_LT(lowest, -5.0f);  // it did fall
+    EXPECT_GT(lowest, -8.0f);  // and not far past the depth
+    // Back on the ground's near edge (the mesh keeps an agent's radius from it), where it rests.
+    EXPECT_NEAR(ball.position().x, 4.5f, 0.8f);
+    EXPECT_NEAR(ball.position().z, 3.0f, 0.8f);
+    EXPECT_NEAR(ball.position().y, 0.3f, 0.5f);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("navigation: Ball fell below the world"), std::string::npos) << log.lines()[0].text;
+    EXPECT_FLOAT_EQ(world.scene().FindByPath("Floating")->transform().position().y, -50.0f);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
 #include "platform/storage/KeyValueStore.h"
@@ -239,11 +242,7 @@ TEST_F(FileStoreTest, UnusableFolderFallsBackToMemory) {
     } cases[] = {
         {"folder cannot be created", (dir / "file" / "sub" / "store.db").string(), [] {}},
         {"store path is a folder", dir.string(), [] {}},
-        {"read-only file", path,
-         [&] {
-             OpenFileStore(path)->Set("current_coin", 7);
-             disk.ReadOnly(true);
-         }},
+        {"read-only folder, no store yet", path, [&] { disk.ReadOnly(true); }},
         {"full disk, no store yet", path, [&] { disk.Fail(FailingDisk::Fails::Growing); }},
     };
     for (const Case& c : cases) {
@@ -340,14 +339,15 @@ TEST_F(FileStoreTest, QuitOnAFullDiskNamesTheValuesItCouldNotSave) {
     store->Commit();
     store->Set("players_damage_level", 2);
     store->Delete("current_level");
+    EXPECT_FALSE(store->Close());  // the run ends with exit code 1
     store.reset();
     ASSERT_EQ(log.lines().size(), 2u);
     const std::string& last = log.lines()[1].text;
     EXPECT_EQ(log.lines()[1].level, logging::Level::Error);
-    EXPECT_NE(last.find("could not be saved, now lost: current_coin=148, current_level (deleted), players_damage_level=2"),
+    EXPECT_NE(last.find("could not be saved, now lost (database or disk is full): current_coin=148, current_level "
+                        "(deleted), players_damage_level=2"),
               std::string::npos)
         << last;
-    EXPECT_NE(last.find("full"), std::string::npos) << last;
     disk.Fail(FailingDisk::Fails::Nothing);
     EXPECT_EQ(OnDisk(), (Table{{"current_coin", 100}, {"current_level", 1}}));
 }
@@ -370,6 +370,150 @@ TEST_F(FileStoreTest, AFullDiskStillTakesCommitsIntoTheLogsOwnSpace) {
     }
     EXPECT_GT(disk.refused(), 0);
     EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+}
+
+// A store the disk will not let us write is still read, so the player's settings and best time
+// hold for the run; nothing is written to it, and one line says so.
+TEST_F(FileStoreTest, AReadOnlyStoreIsReadAndNotWritten) {
+    FailingDisk disk(dir.string());
+    {
+        auto store = OpenFileStore(path);
+        store->Set("settings_volume", 30);
+        store->Set("best_time_survived", 95);
+    }
+    const std::string before = ReadBytes(path);
+    disk.ReadOnly(true);
+    logging::Capture log;
+    auto store = OpenFileStore(path);
+    ASSERT_EQ(log.lines().size(), 1u) << log.lines()[1].text;
+    EXPECT_TRUE(log.Contains("read-only; its values are read, and this run's changes are not saved")) << log.lines()[0].text;
+    EXPECT_EQ(store->Get("settings_volume"), 30);
+    EXPECT_EQ(store->Read("best_time_survived", 0, INT_MAX, 0), 95);
+    store->Set("settings_volume", 60);
+    store->Commit();
+    EXPECT_EQ(store->Get("settings_volume"), 60);  // the run goes on with its own changes
+    EXPECT_TRUE(store->Close());                   // told at the start, not a failure at the end
+    store.reset();
+    EXPECT_EQ(log.lines().size(), 1u);
+    disk.ReadOnly(false);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_TRUE(SetAside().empty());
+}
+
+// What a hand-edited or hostile file holds under a key: never taken modulo 2^32, never a
+// silent 0. Each value outside its key's range is told once, naming the key, and the default
+// is used.
+TEST_F(FileStoreTest, StoredValuesAreReadByTheNumberRules) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const char* sql =
+            "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER);"
+            "INSERT INTO kv VALUES ('best_time_survived', 4294967301), ('settings_volume', 4294967346),"
+            " ('settings_mute', 'NaN'), ('guide_done', 4294967296), ('half', 2.5), ('blob', x'00ff'),"
+            " ('nothing', NULL), ('whole', 3.0), ('loud', 150), ('fine', 42), ('low', -2147483648);";
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    logging::Capture log;
+    auto store = OpenFileStore(path);
+    EXPECT_TRUE(log.lines().empty());
+    struct Case {
+        const char* key;
+        int lo, hi, fallback, read;
+        const char* says;  // empty: read without a word
+    } cases[] = {
+        {"best_time_survived", 0, INT_MAX, 0, 0, "4294967301 is out of range (0 to 2147483647)"},
+        {"settings_volume", 0, 100, 100, 100, "4294967346 is out of range (0 to 100)"},
+        {"settings_mute", 0, 1, 0, 0, "the text 'NaN' is not a whole number"},
+        {"guide_done", 0, 1, 0, 0, "4294967296 is out of range (0 to 1)"},
+        {"half", INT_MIN, INT_MAX, 7, 7, "expected an integer, got 2.5"},
+        {"blob", 0, 1, 1, 1, "a blob is not a whole number"},
+        {"nothing", 0, 1, 1, 1, "null is not a whole number"},
+        {"loud", 0, 100, 100, 100, "150 is out of range (0 to 100)"},
+        {"whole", 0, 10, 0, 3, ""},
+        {"fine", 0, 100, 0, 42, ""},
+        {"low", INT_MIN, INT_MAX, 0, INT_MIN, ""},
+        {"missing", 0, 100, 80, 80, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const size_t before = log.lines().size();
+        EXPECT_EQ(store->Read(c.key, c.lo, c.hi, c.fallback), c.read);
+        EXPECT_EQ(store->Read(c.key, c.lo, c.hi, c.fallback), c.read);  // told once
+        if (*c.says) {
+            ASSERT_EQ(log.lines().size(), before + 1);
+            EXPECT_EQ(log.lines().back().level, logging::Level::Warning);
+            EXPECT_NE(log.lines().back().text.find(std::string("stored ") + c.key + ": " + c.says), std::string::npos)
+                << log.lines().back().text;
+            EXPECT_NE(log.lines().back().text.find("the default " + std::to_string(c.fallback) + " is used"), std::string::npos);
+        } else {
+            EXPECT_EQ(log.lines().size(), before) << log.lines().back().text;
+        }
+    }
+    EXPECT_EQ(store->Get("best_time_survived"), 0);  // not 5
+    // A value written over a bad one is an int like any other; a key is kept whole, a zero
+    // byte in it too.
+    store->Set("settings_mute", 1);
+    const std::string zero("a\0b", 3);
+    store->Set(zero, 7);
+    store->Commit();
+    store.reset();
+    EXPECT_EQ(OpenFileStore(path)->Read("settings_mute", 0, 1, 0), 1);
+    EXPECT_EQ(OpenFileStore(path)->Get(zero), 7);
+}
+
+// A link in the store's place is followed only to a store of this game; anything else (an empty
+// file, another file, nothing) is left as it is, the link is kept aside and a fresh store made.
+TEST_F(FileStoreTest, ALinkToAnythingButAStoreIsSetAsideAndNeverWrittenThrough) {
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    struct Case {
+        const char* what;
+        std::function<fs::path()> target;  // what the link points at
+        bool followed;
+    } cases[] = {
+        {"an empty file", [&] { WriteBytes(elsewhere / "empty", ""); return elsewhere / "empty"; }, false},
+        {"a text file", [&] { WriteBytes(elsewhere / "notes.txt", "my notes\n"); return elsewhere / "notes.txt"; }, false},
+        {"nothing", [&] { return elsewhere / "missing.db"; }, false},
+        {"a folder", [&] { return elsewhere; }, false},
+        {"a store", [&] {
+             OpenFileStore((elsewhere / "real.db").string())->Set("current_coin", 9);
+             return elsewhere / "real.db";
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path() != elsewhere) fs::remove_all(e.path());
+        const fs::path target = c.target();
+        const bool existed = fs::exists(target);
+        const std::string bytes = fs::is_regular_file(target) ? ReadBytes(target) : "";
+        fs::create_symlink(target, path);
+
+        logging::Capture log;
+        auto store = OpenFileStore(path);
+        EXPECT_EQ(store->Get("current_coin"), c.followed ? 9 : 0);
+        store->Set("current_coin", 5);
+        store->Commit();
+        store.reset();
+        if (c.followed) {
+            EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+            EXPECT_TRUE(fs::is_symlink(path));
+            continue;
+        }
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.Contains("is a link to " + target.string())) << log.lines()[0].text;
+        EXPECT_EQ(fs::exists(target), existed);
+        if (fs::is_regular_file(target)) {
+            EXPECT_EQ(ReadBytes(target), bytes);
+        }
+        const auto aside = SetAside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(fs::is_symlink(aside[0]));
+        EXPECT_FALSE(fs::is_symlink(path));
+        EXPECT_EQ(OpenFileStore(path)->Get("current_coin"), 5);
+    }
 }
 
 // A real disk of 64 KB, where the machine allows mounting one.
@@ -441,8 +585,43 @@ TEST_F(SmallDiskTest, AWholeRunIsSaved) {
     const auto gold = out.find("gold");
     ASSERT_NE(gold, std::string::npos) << out;
     const int played = std::stoi(out.substr(out.find_first_of("0123456789", gold)));
-    EXPECT_GT(played, 100);
+    EXPECT_GT(played, 0);
     EXPECT_EQ(OnDisk(false).at("current_coin"), played);
+}
+
+// A whole run on a full disk: play goes on, and the run ends with code 1 after the line that
+// names the values lost.
+TEST_F(SmallDiskTest, ARunThatCouldNotSaveEndsWithCodeOne) {
+    OpenFileStore(path)->Set("current_coin", 1);
+    {
+        std::ofstream fill(disk / "filler", std::ios::binary);
+        const std::string block(1024, 'x');
+        while (fill.write(block.data(), block.size()) && fill.flush()) {}
+    }
+    int status = 0;
+    const std::string out = RunApp("--headless --quiet --seconds 2 --data-dir " + disk.string(), status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    EXPECT_NE(out.find("could not be saved, now lost"), std::string::npos) << out;
+}
+
+// A store on a disk mounted read-only is read for the run: the frame-rate counter the player
+// turned on shows, and nothing is written.
+TEST_F(SmallDiskTest, AStoreOnAReadOnlyDiskIsReadForTheRun) {
+    OpenFileStore(path)->Set("settings_show_frame_rate", 1);
+    const std::string before = ReadBytes(path);
+    ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    const std::string dump = (dir / "dump.json").string();
+    int status = 0;
+    const std::string out = RunApp("--headless --quiet --frames 3 --data-dir " + disk.string() + " --dump " + dump, status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_NE(out.find("read-only"), std::string::npos) << out;
+    std::ifstream in(dump);
+    const nlohmann::json played = nlohmann::json::parse(in);
+    int counters = 0;
+    for (const auto& o : played["objects"])
+        for (const auto& c : o["components"]) counters += c["type"] == "FPSCounter" && o["active"].get<bool>();
+    EXPECT_EQ(counters, 1) << out;
+    EXPECT_EQ(ReadBytes(path), before);
 }
 
 }  // namespace

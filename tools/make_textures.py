@@ -183,6 +183,22 @@ def ui_shapes():
     save("stick_knob", 128, 128, [(circle(64, 68, 60), SHADE), (circle(64, 62, 58), WHITE)])
 
 
+def vignette(name="edge_glow", size=128):
+    """White, clear in the middle and thickening towards the border: the screen's edge when hit
+    (the image colour tints it, stretched over the whole screen)."""
+    rows = []
+    for j in range(size):
+        row = []
+        for i in range(size):
+            x, y = (i + 0.5) / size * 2 - 1, (j + 0.5) / size * 2 - 1
+            # A rounded square distance: 0 in the middle, 1 at the edge's midpoints.
+            d = (abs(x) ** 4 + abs(y) ** 4) ** 0.25
+            t = max(0.0, min(1.0, (d - 0.7) / 0.3))
+            row.append((1.0, 1.0, 1.0, t * t * (3 - 2 * t)))
+        rows.append(row)
+    write_png(os.path.join(OUT, name + ".png"), size, size, rows)
+
+
 # --- Icons ------------------------------------------------------------------------------------
 
 GOLD = (1.0, 0.8, 0.16, 1)
@@ -283,6 +299,7 @@ def main():
     tile_noise("grass", 128, (0.93, 0.96, 0.9), [(0.8, 0.9, 0.75), (1.0, 1.0, 0.92), (0.86, 0.95, 0.82)], 3)
     tile_noise("sand", 128, (0.97, 0.95, 0.9), [(0.9, 0.86, 0.78), (1.0, 0.99, 0.95)], 5)
     ui_shapes()
+    vignette()
     icons()
     guide_icons()
     stage_icons()

@@ -61,6 +61,8 @@ void Enemy::Die() {
     if (auto* capsule = object().Get<CapsuleCollider>()) capsule->SetEnabled(false);
     object().SetTag("DiedEnemy");
     engine().events().Tell("unit_died", {{"unit", "enemy"}});
+    const std::string kind = UnitKind(object());
+    engine().events().Tell("enemy_killed", {{"enemy", kind.c_str()}, {"by", _lastHitBy.empty() ? "unknown" : _lastHitBy.c_str()}});
     if (GameManager::Instance) GameManager::Instance->RemoveEnemy(*this);
     Destroy(object(), kCorpseLifetime);
 }

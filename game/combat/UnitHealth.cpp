@@ -25,6 +25,11 @@ void UnitHealth::TakeDamage(int _damage) {
     }
 }
 
+void UnitHealth::TakeDamage(int _damage, const std::string& by) {
+    if (_isAlive) _lastHitBy = by;
+    TakeDamage(_damage);
+}
+
 bool UnitHealth::CheckHPBar() {
     // A zero maximum would make the ratio undefined; show an empty bar instead.
     return RefreshBar(*this, _maxHP > 0 ? _currentHP / _maxHP : 0.0f, hpImage.get(), hpEffectImage.get(), hurtSpeed,

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Component.h"
 
 class Image;
@@ -17,6 +19,8 @@ public:
 
     // A bullet's hit; ignored once dead. The killing hit runs Die() and leaves the bar alone.
     void TakeDamage(int _damage);
+    // The same from a unit of kind `by`, which the death of an enemy tells.
+    void TakeDamage(int _damage, const std::string& by);
 
     // The bar rule, shared with the character's bar: the health image shows `ratio`, the
     // trailing image falls after it at `hurtSpeed` fill units per second (never rising
@@ -49,6 +53,11 @@ private:
     void InstantiateDeathParticle(int _type);
 
     float hurtSpeed = 0.9f;
+
+protected:
+    std::string _lastHitBy;  // kind of the unit whose bullet hit last
+
+private:
     float _maxHP = 0;      // never changes after activation
     float _currentHP = 0;  // only decreases; exactly 0 once dead
     int hitEffect_;

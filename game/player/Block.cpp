@@ -60,6 +60,15 @@ void Block::Stack(Transform& position, int blockOrder, int _purpose) {
     Wear(_stackMaterial);
 }
 
+float Block::stackStep() const { return _collider ? _collider->size.y : 0.0f; }
+
+void Block::SetStackOffset(const Vec3& offset) {
+    _offset = offset;
+    // A landed block is the stack point's child at its offset.
+    if (!_isMoving && _endPoint && transform().parent() == _endPoint.get())
+        transform().SetLocalPosition(offset);
+}
+
 void Block::Unstack(Transform& position, int _purpose, Ref<SpawnArea> _area, bool IsInstantDestroy) {
     if (IsInstantDestroy) DestroyMe(0);
     if (FeedbackManager::Instance) FeedbackManager::Instance->Loot().play(*this);

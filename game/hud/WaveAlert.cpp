@@ -122,7 +122,7 @@ void WaveAlert::EdgeArrows() {
 void WaveAlert::KeepClear(Transform& arrow) const {
     const auto halfOf = [](const Transform& t) {
         const RectTransform* r = t.object().Get<RectTransform>();
-        return r ? r->sizeDelta * 0.5f * std::abs(t.lossyScale().x) : Vec2(0);
+        return r ? r->sizeDelta.value() * 0.5f * std::abs(t.lossyScale().x) : Vec2(0);
     };
     const Vec2 a = halfOf(arrow);
     Vec3 p = arrow.position();

@@ -60,7 +60,7 @@ void Block::Stack(Transform& position, int blockOrder, int _purpose) {
     Wear(_stackMaterial);
 }
 
-float Block::stackStep() const { return _collider ? _collider->size.y : 0.0f; }
+float Block::stackStep() const { return _collider ? _collider->size->y : 0.0f; }
 
 void Block::SetStackOffset(const Vec3& offset) {
     _offset = offset;

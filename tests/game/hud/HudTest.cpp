@@ -248,7 +248,7 @@ TEST_F(Level, EdgeArrowsKeepOffThePauseAndZoomButtons) {
         world.StepSeconds(Spawner::Instance->WaveStartDelay + 0.5);
         auto box = [&](const char* path) {
             const Transform& t = Find(path).transform();
-            const Vec2 half = Find(path).Get<RectTransform>()->sizeDelta * 0.5f * std::abs(t.lossyScale().x);
+            const Vec2 half = Find(path).Get<RectTransform>()->sizeDelta.value() * 0.5f * std::abs(t.lossyScale().x);
             return std::pair{Vec2(t.position()) - half, Vec2(t.position()) + half};
         };
         int shown = 0;

@@ -62,7 +62,7 @@ void BulletController::OnTriggerEnter(Collider& other) {
             matched = true;
         }
     } else if (attackerType == 0) {
-        const int damage = FirstOf(gm->_warriorDamages);
+        const int damage = gm->WarriorShotDamage();
         if (hit.CompareTag("Enemy")) {
             if (auto* e = hit.Get<Enemy>()) e->TakeDamage(damage, _shooter);
             matched = true;

@@ -24,13 +24,13 @@ void ShootController::Shoot(Vec3 direction, Vec3 position, Vec3 /*usedBulletDire
     SceneObject& muzzle = Instantiate(*LoadTemplate("ShootEffect"), position, Quat{1, 0, 0, 0});
     Destroy(muzzle, gm->shootEffectDur);
 
-    StartRoutine(delayCountdown());
+    StartRoutine(delayCountdown(_attackerType));
 }
 
 BulletController* ShootController::lastBullet() const { return _lastBullet.get(); }
 
-Routine ShootController::delayCountdown() {
-    co_await Seconds(GameManager::Instance ? GameManager::Instance->bulletShootDelay : 0);
+Routine ShootController::delayCountdown(int attackerType) {
+    co_await Seconds(GameManager::Instance ? GameManager::Instance->ShotCooldown(attackerType) : 0);
     CanShoot = true;
 }
 

@@ -23,8 +23,8 @@ public:
 
 private:
     Ref<BulletController> _lastBullet;
-    // Waits out the cooldown, then lets the next shot through.
-    Routine delayCountdown();
+    // Waits out the cooldown of a shot of side `attackerType`, then lets the next shot through.
+    Routine delayCountdown(int attackerType);
 };
 
 // A unit's shot at `target`: flat from the unit's muzzle (its own origin without one), through

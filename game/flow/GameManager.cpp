@@ -110,6 +110,34 @@ void GameManager::EnemySpawned(Enemy& _enemy) { EnemiesList.emplace_back(&_enemy
 
 void GameManager::RemoveEnemy(Enemy& _warrior) { EraseFirst(EnemiesList, _warrior); }
 
+namespace {
+// The entry of `table` at the stored `level`, kept inside the table.
+template <class T>
+T AtLevel(const std::vector<T>& table, int level) {
+    return table[static_cast<size_t>(std::clamp(level, 0, static_cast<int>(table.size()) - 1))];
+}
+}  // namespace
+
+int GameManager::WarriorShotDamageAt(int damageLevel) const {
+    const int base = _warriorDamages.empty() ? 0 : _warriorDamages[0];
+    return _playerDamage.empty() ? base : base + AtLevel(_playerDamage, damageLevel) - _playerDamage[0];
+}
+
+float GameManager::WarriorCooldownAt(int attackRateLevel) const {
+    if (_playerAttackDelay.empty() || _playerAttackDelay[0] <= 0) return bulletShootDelay;
+    return bulletShootDelay * AtLevel(_playerAttackDelay, attackRateLevel) / _playerAttackDelay[0];
+}
+
+int GameManager::WarriorShotDamage() const {
+    if (!upgradesStrengthenArmy || !PlayerDatabase::Instance) return _warriorDamages.empty() ? 0 : _warriorDamages[0];
+    return WarriorShotDamageAt(PlayerDatabase::Instance->GetDamageLevel());
+}
+
+float GameManager::ShotCooldown(int attackerType) const {
+    if (attackerType != 0 || !upgradesStrengthenArmy || !PlayerDatabase::Instance) return bulletShootDelay;
+    return WarriorCooldownAt(PlayerDatabase::Instance->GetAttackDelayLevel());
+}
+
 void GameManager::SpawnWarrior(int _type, Vec3 _pos, bool /*IsBeginning*/) {
     // One slot always stays over: with N fight positions at most N - 1 warriors stand.
     if (WarriorsList.size() + 1 >= _warriorsToLocate_0.size()) return;
@@ -245,7 +273,7 @@ void GameManager::Fields(FieldVisitor& f) {
 
     BD_FIELDS(f, chestsParent, chestSpawnposes, chest, ChestSpawnCount, allChestSpawnPoses, EnemiesList,
               insSoldier, armyTargetPosParent, _armyTargetPos_0, WarriorsList, _warriorsToLocate_0,
-              IsPlayerDied, IsGameEndedForever, reuseFallenPositions);
+              IsPlayerDied, IsGameEndedForever, reuseFallenPositions, upgradesStrengthenArmy);
 
     BD_FIELDS(f, IsVideoMobSpawnActive, _VideoEnemyIncreaseSpawnCountEverySeconds,
               _VideoEnemySpawnEverySeconds, _VideoEnemySpawnIncreaseCount, SpawnAreaDelay, enemyHPBarCloseDur,

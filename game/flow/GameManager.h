@@ -80,6 +80,9 @@ public:
     // A fallen warrior's fight position is handed out again (off: each is used once, and then
     // every new warrior goes to the first).
     bool reuseFallenPositions = false;
+    // The damage and attack-rate levels bought in the shop act on the warriors' shots (off:
+    // they are bought and shown, and change nothing in a fight).
+    bool upgradesStrengthenArmy = false;
 
     // --- Tuning values that no behaviour reads, kept as data ---
     bool IsVideoMobSpawnActive = false;
@@ -126,6 +129,20 @@ public:
     // A dying warrior leaves the roster (its slot stays used); after the character's death
     // each such removal ends the game again.
     void RemoveWarrior(GuardController& _warrior);
+
+    // Damage of a warrior's shot now: the first entry of `_warriorDamages`, with
+    // upgradesStrengthenArmy as the stored damage level gives it.
+    int WarriorShotDamage() const;
+    // Seconds a gun of side `attackerType` (0 warrior, 1 enemy) cools after a shot now:
+    // `bulletShootDelay`, a warrior's with upgradesStrengthenArmy as the stored attack-rate
+    // level gives it.
+    float ShotCooldown(int attackerType) const;
+    // What a damage level gives a warrior's shot when the upgrades strengthen the army: the
+    // first entry of `_warriorDamages` plus what the level adds to `_playerDamage`'s first.
+    int WarriorShotDamageAt(int damageLevel) const;
+    // Likewise a warrior's cooldown at an attack-rate level: `bulletShootDelay` in the
+    // proportion of that level's `_playerAttackDelay` entry to the first.
+    float WarriorCooldownAt(int attackRateLevel) const;
 
     void PlayerDied();
     // Marks the game over for good and shows the game-over panel.

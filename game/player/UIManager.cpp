@@ -131,6 +131,26 @@ std::string Step(const std::vector<T>& table, int level) {
     const float next = static_cast<float>(table[static_cast<size_t>(level + 1)]);
     return std::string(next >= now ? "+" : "") + Number(next - now) + ": " + Number(now) + " \u2192 " + Number(next);
 }
+// By the game's base rules the damage and attack-rate levels are bought and shown, but no part
+// of the game reads their tables: the row says so rather than promise a change.
+template <class T>
+std::string NoEffect(const std::vector<T>& table, int level) {
+    return static_cast<size_t>(level + 1) >= table.size() ? "max" : "no effect";
+}
+
+// What the levels give when they act on the army: a warrior's shot damage, and the seconds
+// its gun cools between shots, level by level.
+std::vector<int> WarriorDamages(const GameManager& gm) {
+    std::vector<int> out;
+    for (size_t i = 0; i < gm._playerDamage.size(); ++i) out.push_back(gm.WarriorShotDamageAt(static_cast<int>(i)));
+    return out;
+}
+
+std::vector<float> WarriorCooldowns(const GameManager& gm) {
+    std::vector<float> out;
+    for (size_t i = 0; i < gm._playerAttackDelay.size(); ++i) out.push_back(gm.WarriorCooldownAt(static_cast<int>(i)));
+    return out;
+}
 }  // namespace
 
 std::string UIManager::NextLevelText(int k) const {
@@ -141,12 +161,12 @@ std::string UIManager::NextLevelText(int k) const {
         case 0: return gm.IsVideoPlayerSpeed ? "fixed" : Step(gm.playerSpeed, db.GetSpeedLevel());
         case 1: return Step(gm._playerHP, db.GetHealtLevel());
         case 2: return gm.IsVideoPlayerCapacity ? "fixed" : Step(gm._playerCapacity, db.GetCapacityLevel());
-        // The damage and attack-rate levels are bought and shown, but no part of the game reads
-        // their tables: the row says so rather than promise a change.
-        case 3: return static_cast<size_t>(db.GetDamageLevel() + 1) >= gm._playerDamage.size() ? "max" : "no effect";
+        case 3:
+            return gm.upgradesStrengthenArmy ? Step(WarriorDamages(gm), db.GetDamageLevel())
+                                             : NoEffect(gm._playerDamage, db.GetDamageLevel());
         default:
-            return static_cast<size_t>(db.GetAttackDelayLevel() + 1) >= gm._playerAttackDelay.size() ? "max"
-                                                                                                 : "no effect";
+            return gm.upgradesStrengthenArmy ? Step(WarriorCooldowns(gm), db.GetAttackDelayLevel())
+                                             : NoEffect(gm._playerAttackDelay, db.GetAttackDelayLevel());
     }
 }
 

@@ -34,7 +34,8 @@ public:
 
     // What buying row k (0 speed ... 4 attack rate) gives now: "+1: 7 → 8", "max" at the top,
     // "fixed" when the tuning holds the value whatever the level, "no effect" for a value
-    // nothing in the game reads.
+    // nothing in the game reads. With GameManager.upgradesStrengthenArmy the damage and
+    // attack-rate rows give a warrior's shot damage and the seconds between its shots.
     std::string NextLevelText(int k) const;
 
     // Shows the stored gold; called after every change of gold.

@@ -6,6 +6,7 @@
 #include "game/combat/BarrierManager.h"
 #include "game/combat/BulletController.h"
 #include "game/combat/ShootController.h"
+#include "game/flow/PlayerDatabase.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "tests/game/combat/CombatWorld.h"
@@ -220,6 +221,50 @@ TEST_F(Shooting, ABulletIsSpentOnADeadTargetToo) {
     EXPECT_EQ(Count("Bullet"), 0u);
     EXPECT_EQ(FieldsOf(enemy)["_currentHP"], 0.0);
     EXPECT_EQ(Count("TakeDamage_1"), 1u);  // only the killing hit's effect
+}
+
+// The damage and attack-rate levels change a warrior's shot only when the upgrades strengthen
+// the army: by default every level deals the first damage and cools the base 2 s; switched on,
+// damage 1, 2, 3 and 2, 1.8, 1.6 s by level. An enemy's gun keeps its cooldown either way.
+TEST_F(Shooting, UpgradesActOnTheWarriorsShotsOnlyWhenSwitchedOn) {
+    gm().enemyHPs = {100, 100, 100};
+    struct Case {
+        bool on;
+        int level;
+        float damage;
+        double cooldown;
+    };
+    const Case cases[] = {{false, 0, 1, 2.0}, {false, 1, 1, 2.0}, {false, 2, 1, 2.0},
+                          {true, 0, 1, 2.0},  {true, 1, 2, 1.8},  {true, 2, 3, 1.6}};
+    PlayerDatabase& db = *PlayerDatabase::Instance;
+    float x = -30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.on ? "on" : "off") + " at level " + std::to_string(c.level));
+        gm().upgradesStrengthenArmy = c.on;
+        db.ChangeDamageLevel(c.level - db.GetDamageLevel());
+        db.ChangeAttackDelayLevel(c.level - db.GetAttackDelayLevel());
+        ASSERT_EQ(db.GetDamageLevel(), c.level);
+        Enemy& enemy = SpawnEnemy({x, 0, 10}, false);
+        GuardController& warrior = SpawnWarrior({x, 0, 0}, false);
+        SceneObject& enemyTarget = world.Create("Aim");
+        enemyTarget.transform().SetPosition({x, 0, 60});
+        x += 12;
+        world.Step(2);
+        const float before = FieldsOf(enemy)["_currentHP"].get<float>();
+
+        ShootController& gun = *warrior.object().Get<ShootController>();
+        ShootController& enemyGun = *enemy.object().Get<ShootController>();
+        warrior.Shoot(enemy.object());
+        enemy.Shoot(enemyTarget);
+        world.StepSeconds(c.cooldown - 0.05);
+        EXPECT_FALSE(gun.CanShoot);
+        world.StepSeconds(0.1);
+        EXPECT_TRUE(gun.CanShoot);
+        EXPECT_EQ(enemyGun.CanShoot, c.cooldown > 1.9);
+        world.StepSeconds(2.05 - c.cooldown);
+        EXPECT_TRUE(enemyGun.CanShoot);
+        EXPECT_FLOAT_EQ(before - FieldsOf(enemy)["_currentHP"].get<float>(), c.damage);
+    }
 }
 
 }  // namespace

@@ -30,8 +30,9 @@ from stage_ui import STAGE_CARD, build_stage_ui
 GAME = dict(
     ChestSpawnCount=8,  # trees standing at once
     reuseFallenPositions=True,  # a new warrior takes a fallen one's place instead of piling on the first
+    upgradesStrengthenArmy=True,  # the damage and attack-rate upgrades act on the warriors' shots
     beginCoin=30,  # gold at the start of each stage
-    itemPrices=[15, 40, 100, 200],  # an upgrade's price by its row's level: the shop fills over a stage
+    itemPrices=[15, 60, 100, 200],  # an upgrade's price by its row's level: the shop fills over a stage
     # Type 2 at the table's 3.0 fires over every warrior, barrier and the character (shots fly
     # level from its muzzle); at 1.6 it still stands out and its shots land.
     enemyScales=[1.0, 1.2, 1.6],
@@ -76,16 +77,16 @@ STAGE_COLUMNS = ("name", "waves", "period", "growth", "firstWave", "enemyHealth"
                  "brutesFrom", "bruteShare", "boss", "bossHealth", "warriorType", "killGold", "waveGold", "winGold")
 STAGES = [
     # name       waves period growth first health points runners    brutes     boss  health warrior  kill wave win
-    ("Meadow",    10,  1.0,   1.8,  -3,    1.0,   27,    4, 0.3,     8, 0.25,    2,   4.0,    0,     2,   5,   5),
-    ("Creek",     10,  1.0,   1.85, -3,    1.0,   27,    4, 0.3,     7, 0.2,     2,   3.0,    0,     2,   5,   5),
-    ("Hills",     10,  1.0,   1.9,  -3,    1.0,   27,    3, 0.3,     7, 0.2,     2,   3.5,    0,     2,   5,   5),
-    ("Ford",      10,  0.95,  1.9,  -3,    1.1,   27,    3, 0.35,    6, 0.2,     2,   3.5,    0,     2,   5,   5),
-    ("Pass",      11,  0.95,  1.9,  -3,    1.2,   27,    3, 0.35,    6, 0.2,     2,   4.0,    0,     2,   6,   5),
-    ("Ridge",     11,  0.95,  2.0,  -3,    1.25,  27,    3, 0.35,    6, 0.2,     2,   4.0,    0,     2,   6,   5),
-    ("Marsh",     11,  0.9,   2.0,  -3,    1.3,   27,    3, 0.35,    6, 0.2,     2,   4.5,    0,     2,   6,   5),
-    ("Cliffs",    11,  0.9,   2.0,  -3,    1.35,  27,    2, 0.4,     6, 0.2,     2,   5.0,    0,     2,   7,   5),
-    ("Ruins",     11,  0.9,   2.0,  -3,    1.4,   27,    2, 0.4,     5, 0.25,    2,   5.5,    0,     2,   7,   5),
-    ("Citadel",   12,  0.9,   2.1,  -3,    1.45,  27,    2, 0.45,    5, 0.25,    2,   6.0,    0,     2,   8,   0),
+    ("Meadow",    13,  1.0,   1.9,  -4,    1.0,   27,    4, 0.3,     8, 0.25,    2,  12.0,    0,     2,   5,   5),
+    ("Creek",     11,  1.0,   1.85, -3,    1.3,   27,    4, 0.3,     7, 0.2,     2,  12.0,    0,     2,   5,   5),
+    ("Hills",     11,  1.0,   1.9,  -3,    1.6,   27,    3, 0.3,     7, 0.2,     2,  12.0,    0,     2,   5,   5),
+    ("Ford",      11,  0.95,  1.9,  -3,    1.9,   27,    3, 0.35,    6, 0.2,     2,  12.0,    0,     2,   5,   5),
+    ("Pass",      11,  0.95,  1.9,  -3,    2.2,   27,    3, 0.35,    6, 0.2,     2,  12.0,    0,     2,   6,   5),
+    ("Ridge",     12,  0.95,  2.0,  -3,    2.5,   27,    3, 0.35,    6, 0.2,     2,  12.0,    0,     2,   6,   5),
+    ("Marsh",     12,  0.9,   2.0,  -3,    2.8,   27,    3, 0.35,    6, 0.2,     2,  12.0,    0,     2,   6,   5),
+    ("Cliffs",    12,  0.9,   2.0,  -3,    3.1,   27,    2, 0.4,     6, 0.2,     2,  12.0,    0,     2,   7,   5),
+    ("Ruins",     12,  0.9,   2.0,  -3,    3.4,   27,    2, 0.4,     5, 0.25,    2,  12.0,    0,     2,   7,   5),
+    ("Citadel",   12,  0.9,   2.1,  -3,    3.7,   27,    2, 0.45,    5, 0.25,    2,  12.0,    0,     2,   8,   0),
 ]
 
 OUT = os.path.join(ASSETS, "scenes", "Level1.json")

@@ -1,16 +1,20 @@
 #include "app/RunKeeper.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
+#include "game/flow/StageDirector.h"
 #include "game/hud/PauseMenu.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Random.h"
 #include "platform/core/SceneFile.h"
 #include "platform/render/Animator.h"
 
@@ -22,7 +26,12 @@ std::string ScenesFolder(Engine& engine) { return engine.assets().root() + "/sce
 
 }  // namespace
 
-double StageTime(Engine& engine) { return engine.sceneTime(); }
+double StageTime(Engine& engine) {
+    // The ladder's clock, which the stage's card and best times read; a level without one
+    // counts from its load.
+    const StageDirector* ladder = StageDirector::Instance.get();
+    return ladder && ladder->current() ? ladder->stageTime() : engine.sceneTime();
+}
 
 bool RunKeeper::InProgress() const {
     const GameManager* manager = GameManager::Instance.get();
@@ -54,6 +63,11 @@ void RunKeeper::Keep() {
     else
         run["sceneFile"] = file;
     run["stageTime"] = StageTime(engine_);
+    // What the scene does not hold of the run's clocks and draws, so it goes on as if never stopped.
+    run["physicsCarry"] = engine_.physicsCarry();
+    nlohmann::json draws = nlohmann::json::array();
+    for (uint64_t word : engine_.random().state()) draws.push_back(std::to_string(word));
+    run["random"] = std::move(draws);
     nlohmann::json progress = nlohmann::json::object();
     for (const char* key : PlayerDatabase::kKeys)
         if (store.Has(key)) progress[key] = store.Get(key);
@@ -105,6 +119,21 @@ bool RunKeeper::Continue(bool paused) {
         return SetAside("a part of it is missing"), false;
     const double seconds = stageTime.get<double>();
     if (!std::isfinite(seconds) || seconds < 0) return SetAside("its stage time is not a time"), false;
+    // A run kept before these were kept goes on without them.
+    const nlohmann::json carry = field("physicsCarry"), draws = field("random");
+    if (!carry.is_null() && !carry.is_number()) return SetAside("its physics time is not a time"), false;
+    std::optional<Random::State> random;
+    if (!draws.is_null()) {
+        Random::State state{};
+        bool good = draws.is_array() && draws.size() == state.size();
+        for (size_t i = 0; good && i < state.size(); ++i) {
+            const std::string word = draws[i].is_string() ? draws[i].get<std::string>() : std::string();
+            const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), state[i]);
+            good = !word.empty() && ec == std::errc() && end == word.data() + word.size();
+        }
+        if (!good) return SetAside("its random state is not four whole numbers"), false;
+        random = state;
+    }
     for (const auto& [key, value] : progress.items())
         if (!value.is_number_integer() || value.get<long long>() < INT_MIN || value.get<long long>() > INT_MAX)
             return SetAside("the value of " + key + " is not a whole number"), false;
@@ -122,7 +151,7 @@ bool RunKeeper::Continue(bool paused) {
         path = sceneFile.get<std::string>();
     }
     try {
-        engine_.RestoreScene(dump, path, seconds);
+        engine_.RestoreScene(dump, path, seconds, carry.is_number() ? carry.get<double>() : 0.0);
     } catch (const std::exception& e) {
         return SetAside(e.what()), false;
     }
@@ -135,6 +164,8 @@ bool RunKeeper::Continue(bool paused) {
     }
     // The first frames run now, so the pause below is the last word on the clock.
     engine_.scene()->RunFirstFrames();
+    // The draws go on from where they were, past any the loading made.
+    if (random) engine_.random().SetState(*random);
     if (PauseMenu* menu = engine_.scene()->FindFirst<PauseMenu>(); menu && paused) menu->Pause();
     resumedFrom_ = seconds;
     lastKept_ = engine_.time().gameTime();

@@ -6,10 +6,11 @@ class Engine;
 
 // The level in progress, kept in the store's document "run.json" so that a closed window, a
 // reload or a tab the phone dropped goes on where it was:
-//   {"version": 1, "scene": NAME or "sceneFile": PATH, "stageTime": S,
-//    "progress": {key: value}, "dump": {...}}
+//   {"version": 1, "scene": NAME or "sceneFile": PATH, "stageTime": S, "physicsCarry": S,
+//    "random": [four words], "progress": {key: value}, "dump": {...}}
 // The dump is the state dump's (it loads back as a scene), progress holds the level's store
-// keys and stageTime the seconds played in the level.
+// keys, stageTime the seconds played in the level, physicsCarry the time since the last physics
+// step and random where the run's draws were (both optional: a run kept without them loads).
 class RunKeeper {
 public:
     explicit RunKeeper(Engine& engine) : engine_(engine) {}

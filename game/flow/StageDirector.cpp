@@ -41,6 +41,7 @@ void StageDirector::Fields(FieldVisitor& f) {
     BD_FIELDS(f, stages, showTitle, healthStar, lossStar);
     f.Field("stage", _stage);
     BD_FIELDS(f, _applied, _title, _won, _lost, _stars, _healthy, _fewLost, _elapsed, _paidKills, _paidWave);
+    f.Field("_warriorsMade", _warriors.made);
     f.Range("healthStar", healthStar, 0, 1);
     f.Range("lossStar", lossStar, 0, 1);
 }
@@ -115,6 +116,7 @@ void StageDirector::OnFirstFrame() {
     // which stage this is.
     if (PlayerDatabase* db = PlayerDatabase::Instance.get()) db->IncreaseLevel(_stage - db->GetLevel());
     _start = time().gameTime() - _elapsed;
+    if (GameManager::Instance && scene().restored()) _warriors.Know(GameManager::Instance->WarriorsList);
     if (const int gold = store().Get(kHeadStart); gold > 0) {
         store().Delete(kHeadStart);
         Pay(gold);
@@ -135,7 +137,7 @@ void StageDirector::OnFrame() {
         return;
     }
     if (_won || _lost) return;
-    _elapsed = static_cast<float>(time().gameTime() - _start);
+    _elapsed = time().gameTime() - _start;
     // The character fell in this frame's steps: the stage's clock stops here.
     if (stageOver()) {
         _lost = true;
@@ -144,8 +146,7 @@ void StageDirector::OnFrame() {
     const GameManager* gm = GameManager::Instance.get();
     const Spawner* spawner = Spawner::Instance.get();
     if (!gm || !spawner) return;
-    for (const Ref<GuardController>& w : gm->WarriorsList)
-        if (w) _warriors.insert(static_cast<uint64_t>(w->handleId().index) << 32 | w->handleId().generation);
+    _warriors.See(gm->WarriorsList);
 
     if (const int k = kills(); k > _paidKills) {
         Pay((k - _paidKills) * s->killGold);

@@ -1,9 +1,8 @@
 #pragma once
-#include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "game/flow/WarriorTally.h"
 #include "platform/core/Object.h"
 
 class KeyValueStore;
@@ -68,7 +67,7 @@ public:
     bool healthStarEarned() const { return _healthy; }
     bool lossStarEarned() const { return _fewLost; }
     int kills() const;
-    int warriorsMade() const { return static_cast<int>(_warriors.size()); }
+    int warriorsMade() const { return _warriors.made; }
     int warriorsLost() const;
     bool titleShowing() const { return _title; }
     // What the store keeps; 0 when there is nothing yet.
@@ -108,8 +107,8 @@ private:
     bool _healthy = false;
     bool _fewLost = false;
     double _start = 0;  // game time of the start
-    float _elapsed = 0;
+    double _elapsed = 0;
     int _paidKills = 0;
     int _paidWave = 0;
-    std::set<uint64_t> _warriors;  // every warrior seen, by its handle
+    WarriorTally _warriors;
 };

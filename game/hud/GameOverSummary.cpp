@@ -1,5 +1,6 @@
 #include "game/hud/GameOverSummary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -8,11 +9,13 @@
 #include "game/combat/Spawner.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Text.h"
 
 void GameOverSummary::Fields(FieldVisitor& f) {
-    BD_FIELDS(f, timeText, wavesText, killsText, warriorsText, bestText, newBest, bestKey, _survived);
+    BD_FIELDS(f, timeText, wavesText, killsText, warriorsText, bestText, newBest, bestKey, _survived, _start);
+    f.Field("_warriorsMade", _warriors.made);
 }
 
 std::string GameOverSummary::Clock(double seconds) {
@@ -22,13 +25,18 @@ std::string GameOverSummary::Clock(double seconds) {
     return out;
 }
 
-void GameOverSummary::OnFirstFrame() { _start = time().gameTime(); }
+void GameOverSummary::OnFirstFrame() {
+    // A kept level goes on from its own start, with the army it came back with counted.
+    if (!scene().restored())
+        _start = time().gameTime();
+    else if (GameManager::Instance)
+        _warriors.Know(GameManager::Instance->WarriorsList);
+}
 
 void GameOverSummary::OnFrame() {
     const GameManager* gm = GameManager::Instance.get();
     if (!gm || _survived >= 0) return;
-    for (const Ref<GuardController>& w : gm->WarriorsList)
-        if (w) _warriors.insert(static_cast<uint64_t>(w->handleId().index) << 32 | w->handleId().generation);
+    _warriors.See(gm->WarriorsList);
     if (gm->IsGameEndedForever) Finish();
 }
 

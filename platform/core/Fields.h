@@ -79,6 +79,15 @@ public:
     virtual void Field(const char* name, bool& v) = 0;
     virtual void Field(const char* name, int& v) = 0;
     virtual void Field(const char* name, float& v) = 0;
+    // A moment of game time (a wave due at t). It is a float field to every visitor that does
+    // not say otherwise (the schema, templates), and a value that comes back equal as a float
+    // keeps the clock's own precision; scene files and dumps carry every digit, so a level kept
+    // and loaded back meets its times on the frames it would have.
+    virtual void Field(const char* name, double& v) {
+        float f = static_cast<float>(v);
+        Field(name, f);
+        if (f != static_cast<float>(v)) v = f;
+    }
     virtual void Field(const char* name, std::string& v) = 0;
     virtual void Field(const char* name, Vec2& v) = 0;
     virtual void Field(const char* name, Vec3& v) = 0;

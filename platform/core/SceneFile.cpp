@@ -39,6 +39,12 @@ json FloatJson(float f, const Where& where = {}) {
     return json(std::strtod(std::string(buf, res.ptr).c_str(), nullptr));
 }
 
+// A moment of game time: every digit, so it reads back to the same bits (finite as FloatJson).
+json TimeJson(double d, const Where& where = {}) {
+    if (std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max()) return json(d);
+    return FloatJson(static_cast<float>(d), where);
+}
+
 json VecJson(std::initializer_list<float> xs, const Where& where = {}) {
     json a = json::array();
     for (float x : xs) a.push_back(FloatJson(x, where));
@@ -215,6 +221,13 @@ public:
         if (const json* j = Get(name); j && !paths_) {
             Scope s(ctx_, name);
             v = ReadFloat(*j, ctx_, Declared(name));
+        }
+    }
+    void Field(const char* name, double& v) override {
+        if (const json* j = Get(name); j && !paths_) {
+            Scope s(ctx_, name);
+            ReadFloat(*j, ctx_, Declared(name));  // the checks of a float
+            v = j->get<double>();
         }
     }
     void Field(const char* name, std::string& v) override {
@@ -451,6 +464,7 @@ public:
     void Field(const char* n, bool& v) override { Put(n, v); }
     void Field(const char* n, int& v) override { Put(n, v); }
     void Field(const char* n, float& v) override { Put(n, FloatJson(v, Named(n))); }
+    void Field(const char* n, double& v) override { Put(n, TimeJson(v, Named(n))); }
     void Field(const char* n, std::string& v) override { Put(n, v); }
     void Field(const char* n, Vec2& v) override { Put(n, VecJson({v.x, v.y}, Named(n))); }
     void Field(const char* n, Vec3& v) override { Put(n, VecJson({v.x, v.y, v.z}, Named(n))); }

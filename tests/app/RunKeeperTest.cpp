@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -69,14 +70,63 @@ TEST_F(KeptRun, AContinuedRunIsTheLevelAsItWasLeft) {
     const nlohmann::json back = Play("--continue --frames 0");
     for (const char* key : kLevelKeys) EXPECT_EQ(back[key], left[key]) << key;
     EXPECT_EQ(back["objects"], left["objects"]);
-    EXPECT_NEAR(back["resumed from (s)"].get<double>(), 20, 0.01);
+    // From the stage's own clock, which started with the level's first frame.
+    EXPECT_NEAR(back["resumed from (s)"].get<double>(), left["stage time (s)"].get<double>(), 0.001);
+    EXPECT_EQ(back["stage time (s)"], left["stage time (s)"]);
     EXPECT_NEAR(back["game time (s)"].get<double>(), 20, 0.01);
 
     // It plays on from there, and the wave comes when it was due: the first at 40 s.
     const nlohmann::json on = Play("--continue --seconds 21");
     EXPECT_NEAR(on["game time (s)"].get<double>(), 41, 0.01);
     EXPECT_EQ(on["wave"], 1);
-    EXPECT_NEAR(on["resumed from (s)"].get<double>(), 20, 0.01);
+    EXPECT_EQ(on["resumed from (s)"], back["resumed from (s)"]);
+}
+
+// The events of one kind in an --events file, as (time, the rest of the line).
+std::vector<nlohmann::json> EventsOf(const fs::path& file, const std::string& kind) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (nlohmann::json e = nlohmann::json::parse(line); e["event"] == kind) out.push_back(std::move(e));
+    return out;
+}
+
+// A run stopped and continued is the run that never stopped: its waves, coin bursts and stage
+// clock come when they would have, whether they were due before or after the stop.
+TEST_F(KeptRun, AStopAndAContinueKeepEveryClockOfTheStage) {
+    // The character stands through every wave, so the level is in play to the end.
+    const std::string sturdy = "--set GameManager._playerHP=[1000,1000,1000] ";
+    struct Case {
+        const char* what;
+        std::string set;  // the level's tuning, the same in every run
+        double stop, end;
+    } cases[] = {
+        {"the first wave due after the stop", "", 20, 50},
+        {"waves before and after the stop", sturdy + "--set Spawner.WaveStartDelay=7", 20, 40},
+        {"a stop between two frames' times", sturdy + "--set Spawner.WaveStartDelay=7", 13.35, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path straightEvents = dir / "straight.jsonl", splitEvents = dir / "split.jsonl";
+        fs::remove(Kept());
+        const nlohmann::json straight =
+            Play(c.set + " --seconds " + std::to_string(c.end) + " --events " + straightEvents.string());
+        fs::remove(Kept());
+        const nlohmann::json stopped = Play(c.set + " --seconds " + std::to_string(c.stop));
+        ASSERT_TRUE(fs::exists(Kept()));
+        const nlohmann::json split = Play(c.set + " --continue --seconds " + std::to_string(c.end - c.stop) +
+                                          " --events " + splitEvents.string());
+        EXPECT_NEAR(split["resumed from (s)"].get<double>(), stopped["stage time (s)"].get<double>(), 0.0005);
+        for (const char* key : {"game time (s)", "stage time (s)", "wave", "enemies killed", "gold", "trees"})
+            EXPECT_EQ(split[key], straight[key]) << key;
+        for (const char* kind : {"wave_started", "coin_caught"}) {
+            std::vector<nlohmann::json> after;
+            for (const nlohmann::json& e : EventsOf(straightEvents, kind))
+                if (e["time"].get<double>() > c.stop) after.push_back(e);
+            EXPECT_EQ(EventsOf(splitEvents, kind), after) << kind;
+            EXPECT_FALSE(after.empty()) << kind;
+        }
+    }
 }
 
 TEST_F(KeptRun, AKeptRunThatCannotBeUsedIsSetAsideAndTheLevelStartsAfresh) {
@@ -98,6 +148,8 @@ TEST_F(KeptRun, AKeptRunThatCannotBeUsedIsSetAsideAndTheLevelStartsAfresh) {
         {"a value not a number", with("progress", {{"current_coin", "lots"}})},
         {"a scene that is not a name", with("scene", "../../etc/passwd")},
         {"a dump that does not load", with("dump", {{"objects", 7}})},
+        {"draws that are not four words", with("random", {"1", "2", "x", "4"})},
+        {"a physics time that is not a time", with("physicsCarry", "late")},
     };
     for (const Case& c : cases) {
         for (const auto& e : fs::directory_iterator(dir))

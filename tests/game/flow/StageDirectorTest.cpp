@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "game/combat/Enemy.h"
+#include "game/combat/GuardController.h"
 #include "game/combat/Spawner.h"
 #include "game/economy/SpawnArea.h"
 #include "game/flow/FeedbackManager.h"
@@ -281,6 +282,44 @@ TEST_F(Stages, ADumpOfAStageLoadsBackWithItsValuesAppliedOnce) {
     EXPECT_EQ(director().stage(), 3);
     EXPECT_FLOAT_EQ(spawner().WaveStartDelay, delay);
     std::filesystem::remove(file);
+}
+
+// A stage kept and loaded back goes on counting from where it was: the warriors made and lost
+// before (the stars' rule and the game-over card), the enemies killed (their gold) and its clock.
+TEST_F(Stages, AKeptStageLoadedBackCountsWhatCameBefore) {
+    Open();
+    for (int i = 0; i < 3; ++i) gm().SpawnWarrior(0, Vec3(2.0f * static_cast<float>(i), 0, 6), false);
+    world.Step(2);
+    ASSERT_EQ(gm().WarriorsList.size(), 3u);
+    gm().WarriorsList.front()->TakeDamage(1000);
+    NextWave();
+    const int came = static_cast<int>(gm().EnemiesList.size());
+    gm().EnemiesList.front()->TakeDamage(1000);
+    world.StepSeconds(3);
+    ASSERT_EQ(director().warriorsMade(), 3);
+    ASSERT_EQ(director().warriorsLost(), 1);
+    ASSERT_EQ(director().kills(), 1);
+    ASSERT_EQ(world.scene().FindFirst<GameOverSummary>(true)->warriorsMade(), 3);
+    const int gold = Gold();
+    const double clock = director().stageTime(), due = spawner().nextWaveTime();
+
+    const json dump = scenefile::Dump(world.scene());
+    world.engine().RestoreScene(dump, std::string(BD_ASSET_DIR) + "/scenes/Level1.json", clock);
+    world.scene().RunFirstFrames();
+    world.Step();
+    EXPECT_EQ(director().warriorsMade(), 3);
+    EXPECT_EQ(director().warriorsLost(), 1);
+    EXPECT_EQ(world.scene().FindFirst<GameOverSummary>(true)->warriorsMade(), 3);
+    EXPECT_EQ(director().kills(), 1);
+    EXPECT_EQ(spawner().nextWaveTime(), due);
+    EXPECT_NEAR(director().stageTime(), clock + 1.0 / 60, 1e-6);
+    // The next kill is paid for as it would have been.
+    if (came > 1) {
+        gm().EnemiesList.front()->TakeDamage(1000);
+        world.Step();
+        EXPECT_EQ(director().kills(), 2);
+        EXPECT_EQ(Gold(), gold + director().current()->killGold);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/flow/LevelManager.h"
 #include "platform/base/Log.h"
 #include "platform/core/SceneFile.h"
+#include "platform/core/Schema.h"
 #include "tests/support/TempPath.h"
 #include "tests/support/TestWorld.h"
 
@@ -61,6 +62,30 @@ TEST(SceneFile, DumpHasTheAgreedShape) {
     EXPECT_EQ(lm["fields"]["_levelState"], 3);  // private state is dumped too
     EXPECT_EQ(lm["fields"]["_inputSystem"]["_fakeTouchId"], 99);
     EXPECT_EQ(lm["fields"]["_gameData"], "GameData");
+}
+
+// A moment of game time (when a wave is due) goes out with every digit and reads back to the
+// same bits, so a kept level meets it on the frame it would have; to the schema it is a float,
+// and it is read by a float's rules.
+TEST(SceneFile, AMomentOfGameTimeKeepsEveryDigit) {
+    TestWorld w;
+    const std::string path = TempPath("moment.json").string();
+    const auto load = [&](const nlohmann::json& due) {
+        const nlohmann::json file = {
+            {"objects", {{{"path", "Spawns"}, {"components", {{{"type", "Spawner"}, {"fields", {{"_nextWaveAt", due}}}}}}}}}};
+        std::ofstream(path) << file.dump();
+        w.engine().LoadSceneFile(path);
+    };
+    const double due = 40.0 + 1.0 / 60;
+    load(due);
+    ASSERT_NE(static_cast<double>(static_cast<float>(due)), due);
+    EXPECT_EQ(Spawner::Instance->nextWaveTime(), due);
+    EXPECT_EQ(scenefile::Dump(w.scene())["objects"][0]["components"][0]["fields"]["_nextWaveAt"].get<double>(), due);
+    const schema::Field* field = schema::Find(*schema::Of("Spawner"), "_nextWaveAt");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->type, "float");
+    for (const nlohmann::json& bad : {nlohmann::json("soon"), nlohmann::json(1e300)})
+        EXPECT_THROW(load(bad), AssetError) << bad;
 }
 
 TEST(SceneFile, BadFilesFailWithFileObjectAndFieldNamedAndKeepTheActiveScene) {

@@ -19,6 +19,7 @@
 #include "game/GameRegistration.h"
 #include "game/flow/FPSCounter.h"
 #include "game/hud/GameSettings.h"
+#include "game/hud/TitleScreen.h"
 #include "kit/KitRegistration.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/audio/SdlVibration.h"
@@ -203,14 +204,22 @@ int Run(const Options& options) {
         }
         extras->CheckOverridesApplied();
         stages->CheckApplied(*engine.scene());
-        // A player's plain window (and the page, which has no command line) goes on with the run
-        // it kept, under the pause screen: Resume plays on, Retry starts afresh. A window told
-        // what to play (a scene, a script, a recording, the bot, a stage) starts as told.
+        // The page, which has no command line, goes on with the run it kept, under the pause
+        // screen (Resume plays on, Retry starts afresh), as --continue does in a window. A
+        // player's plain window opens at the title, whose Continue goes on with it. A window
+        // told what to play (a scene, a script, a recording, the bot, a stage) starts as told.
         const bool plainWindow = mode == Mode::Window && options.scene.empty() && options.sceneFile.empty() &&
                                  options.inputFile.empty() && options.recordFile.empty() && options.bot.empty() &&
                                  options.stage == 0;
-        if ((options.continueRun || plainWindow) && !keeper->Continue(mode == Mode::Window) && options.continueRun)
+#ifdef __EMSCRIPTEN__
+        const bool goOn = options.continueRun || plainWindow;
+#else
+        const bool goOn = options.continueRun;
+#endif
+        if (goOn && !keeper->Continue(mode == Mode::Window) && options.continueRun)
             logging::Info("no run is kept: the level starts afresh");
+        if (plainWindow && !goOn)
+            if (TitleScreen* title = TitleScreen::Instance.get()) title->OfferContinue(keeper->HasKept());
     } catch (const OverrideError& e) {
         Say(e.what());
         return 2;
@@ -248,6 +257,10 @@ int Run(const Options& options) {
         w.beforeStep = [&] { extras->BeforeFrame(script, options.frameTime); };
         w.afterStep = [&](double costMicros) {
             extras->AfterFrame(costMicros);
+            // The title's Continue, between frames; a kept run that cannot be used is set aside
+            // and Continue goes.
+            if (TitleScreen* title = TitleScreen::Instance.get(); title && title->TakeContinue() && !keeper->Continue(false))
+                title->OfferContinue(false);
             // From here on what the player does reaches the game and the recording.
             if (!options.recordFile.empty() && engine.time().frameCount() == 1)
                 std::fprintf(stderr, "basedefence: recording input to %s\n", options.recordFile.c_str());

@@ -33,9 +33,21 @@ double StageTime(Engine& engine) {
     return ladder && ladder->current() ? ladder->stageTime() : engine.sceneTime();
 }
 
+namespace {
+
+// The level's stage is over, lost or won: nothing is left to go on with.
+bool LevelOver() {
+    const StageDirector* ladder = StageDirector::Instance.get();
+    return (GameManager::Instance && GameManager::Instance->IsGameEndedForever) || (ladder && ladder->stageWon());
+}
+
+}  // namespace
+
 bool RunKeeper::InProgress() const {
-    const GameManager* manager = GameManager::Instance.get();
-    return engine_.scene() && !engine_.activeSceneFile().empty() && manager && !manager->IsGameEndedForever;
+    // A level waiting at its title has not started: what was kept before it stays.
+    const StageDirector* ladder = StageDirector::Instance.get();
+    return engine_.scene() && !engine_.activeSceneFile().empty() && GameManager::Instance && !LevelOver() &&
+           !(ladder && ladder->titleShowing());
 }
 
 bool RunKeeper::HasKept() const {
@@ -47,9 +59,9 @@ void RunKeeper::Keep() {
     lastKept_ = engine_.time().gameTime();
     KeyValueStore& store = engine_.store();
     if (!InProgress()) {
-        // A game that is over leaves nothing to go on with; a scene that is not a level keeps
-        // what was kept before it.
-        if (GameManager::Instance && GameManager::Instance->IsGameEndedForever) store.RemoveDocument(kDocument);
+        // A stage lost or won leaves nothing to go on with; a scene that is not a level, or a
+        // level at its title, keeps what was kept before it.
+        if (LevelOver()) store.RemoveDocument(kDocument);
         return;
     }
     nlohmann::json run;

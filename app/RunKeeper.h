@@ -15,10 +15,10 @@ class RunKeeper {
 public:
     explicit RunKeeper(Engine& engine) : engine_(engine) {}
 
-    // A level is in play and not over: worth keeping.
+    // A level is in play (past its title) and its stage is not over: worth keeping.
     bool InProgress() const;
-    // Keeps the run now; once the game is over, forgets the kept one (nothing is left to go
-    // on with). A failed write logs one warning, and one more line when writing works again.
+    // Keeps the run now; once the stage is lost or won, forgets the kept one (nothing is left
+    // to go on with). A failed write logs one warning, and one more line when writing works again.
     void Keep();
     // After a frame: keeps the run once `period` seconds of game time have passed since the last.
     void KeepEvery(double period);

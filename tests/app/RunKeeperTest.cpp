@@ -9,7 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/RunKeeper.h"
+#include "game/combat/Enemy.h"
+#include "game/combat/Spawner.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/StageDirector.h"
+#include "game/hud/TitleScreen.h"
 #include "tests/support/RunApp.h"
+#include "tests/support/TestWorld.h"
 
 namespace fs = std::filesystem;
 
@@ -180,6 +187,105 @@ TEST_F(KeptRun, AGameOverForgetsTheKeptRun) {
         Play("--seconds 60 --stop-on-game-over --set Spawner.WaveStartDelay=1 --set GameManager._playerHP=[1,1,1]");
     ASSERT_EQ(over["game over"], true);
     EXPECT_FALSE(fs::exists(Kept()));
+}
+
+// The stock level in a world of its own, with the title on its first load as a player's window
+// has it, and a keeper over it.
+class KeptLevel : public ::testing::Test {
+protected:
+    void Open(int waves = 0) {
+        world.engine().screen() = {540, 960};
+        world.engine().onSceneLoaded = [this, waves](Scene& scene) {
+            for (StageDirector* d : scene.FindAll<StageDirector>(true)) {
+                d->showTitle = loads++ == 0;
+                if (waves > 0)
+                    for (Stage& s : d->stages) s.waves = waves;
+            }
+        };
+        world.LoadScene("Level1");
+        world.Step();
+    }
+    bool Kept() {
+        std::string text, error;
+        return world.store().ReadDocument(RunKeeper::kDocument, text, error);
+    }
+    void Tap(const std::string& path) {
+        SceneObject* o = world.scene().FindByPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        const Vec3 at = o->transform().position();
+        world.engine().input().Queue({InputEvent::Kind::MouseDown, {at.x, at.y}, 0, {}});
+        world.Step();
+        world.engine().input().Queue({InputEvent::Kind::MouseUp, {at.x, at.y}, 0, {}});
+        world.Step(2);
+    }
+    bool Shown(const std::string& path) {
+        SceneObject* o = world.scene().FindByPath(path);
+        return o && o->activeInHierarchy();
+    }
+
+    TestWorld world;
+    RunKeeper keeper{world.engine()};
+    int loads = 0;
+};
+
+// The title offers Continue only when a level is kept; Continue goes on with it, where it was.
+// A level waiting at its title is not kept over the one that was.
+TEST_F(KeptLevel, TheTitlesContinueGoesOnWithTheKeptLevel) {
+    Open();
+    ASSERT_TRUE(StageDirector::Instance->titleShowing());
+    TitleScreen& title = *TitleScreen::Instance;
+    title.OfferContinue(keeper.HasKept());
+    EXPECT_FALSE(Shown("Canvas/Title/Card/Continue"));
+    keeper.Keep();
+    EXPECT_FALSE(Kept()) << "kept a level that never started";
+
+    // Played for a while and kept.
+    Tap("Canvas/Title/Card/Play");
+    world.StepSeconds(12);
+    keeper.Keep();
+    ASSERT_TRUE(Kept());
+    const double clock = StageDirector::Instance->stageTime(), due = Spawner::Instance->nextWaveTime();
+
+    // The next start of the program: the title again, now with Continue.
+    loads = 0;
+    world.LoadScene("Level1");
+    world.Step();
+    ASSERT_TRUE(StageDirector::Instance->titleShowing());
+    TitleScreen::Instance->OfferContinue(keeper.HasKept());
+    EXPECT_TRUE(Shown("Canvas/Title/Card/Continue"));
+    keeper.Keep();
+    EXPECT_TRUE(Kept());
+    EXPECT_FALSE(TitleScreen::Instance->TakeContinue());
+    Tap("Canvas/Title/Card/Continue");
+    ASSERT_TRUE(TitleScreen::Instance->TakeContinue());
+    EXPECT_FALSE(TitleScreen::Instance->TakeContinue()) << "one press, one answer";
+    ASSERT_TRUE(keeper.Continue(false));
+    EXPECT_FALSE(StageDirector::Instance->titleShowing());
+    EXPECT_FALSE(Shown("Canvas/Title"));
+    EXPECT_NEAR(StageDirector::Instance->stageTime(), clock, 1e-9);
+    EXPECT_EQ(Spawner::Instance->nextWaveTime(), due);
+    EXPECT_EQ(keeper.resumedFrom(), clock);
+    // It plays on at once: the player asked for it.
+    const double before = world.now();
+    world.Step(30);
+    EXPECT_GT(world.now(), before + 0.4);
+}
+
+// A stage won, like one lost, ends the kept level: the next title offers no Continue.
+TEST_F(KeptLevel, AWonStageForgetsTheKeptLevel) {
+    Open(1);
+    Tap("Canvas/Title/Card/Play");
+    world.StepSeconds(1);
+    keeper.Keep();
+    ASSERT_TRUE(Kept());
+    for (int i = 0; i < 60 * 120 && Spawner::Instance->wave() == 0; ++i) world.Step();
+    const std::vector<Ref<Enemy>> enemies = GameManager::Instance->EnemiesList;
+    for (const Ref<Enemy>& e : enemies) e->TakeDamage(1000);
+    world.Step(2);
+    ASSERT_TRUE(StageDirector::Instance->stageWon());
+    keeper.Keep();
+    EXPECT_FALSE(Kept());
+    EXPECT_FALSE(keeper.HasKept());
 }
 
 }  // namespace

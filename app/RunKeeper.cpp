@@ -84,14 +84,21 @@ void RunKeeper::Keep() {
     for (const char* key : PlayerDatabase::kKeys)
         if (store.Has(key)) progress[key] = store.Get(key);
     run["progress"] = std::move(progress);
+    // The dump goes in as text, made straight into the buffer kept from the last time: the
+    // document's head, less its closing brace, then the dump.
+    text_.clear();
+    text_ += run.dump();
+    text_.back() = ',';
+    text_ += "\"dump\":";
     // Animators bind to the pose they find, so the dump holds their rest pose, not this moment's.
     const std::vector<Animator*> animators = engine_.scene()->FindAll<Animator>(true);
     for (Animator* a : animators) a->ShowRestPose(true);
-    run["dump"] = scenefile::Dump(*engine_.scene());
+    scenefile::DumpText(*engine_.scene(), text_);
     for (Animator* a : animators) a->ShowRestPose(false);
+    text_ += '}';
 
     std::string error;
-    if (!store.WriteDocument(kDocument, run.dump(), error)) {
+    if (!store.WriteDocument(kDocument, text_, error)) {
         if (!failing_) logging::Warning("cannot keep the run in progress (" + error + "); trying again every few seconds");
         failing_ = true;
         return;

@@ -40,6 +40,7 @@ private:
     Engine& engine_;
     double lastKept_ = -1;
     bool failing_ = false;
+    std::string text_;  // the last document written, whose room the next one reuses
     std::optional<double> resumedFrom_;
 };
 

@@ -46,6 +46,9 @@ std::shared_ptr<const Blueprint> MakeBlueprint(Engine& engine, const nlohmann::j
 
 // The state of every live object and component.
 nlohmann::json Dump(const Scene& scene);
+// The same as JSON text, appended to `out` (a buffer kept between calls keeps its room), made
+// without building the document.
+void DumpText(const Scene& scene, std::string& out);
 
 nlohmann::json ParseFile(const std::string& path);  // throws AssetError with line and column
 

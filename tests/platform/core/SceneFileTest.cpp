@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "game/combat/Spawner.h"
 #include "game/flow/LevelManager.h"
@@ -46,6 +48,32 @@ TEST(SceneFile, DumpLoadsBackToTheSameDump) {
     std::ofstream(path) << second.dump();
     w.engine().LoadSceneFile(path);
     EXPECT_EQ(second["objects"], scenefile::Dump(w.scene())["objects"]);
+}
+
+// Names of any text (quotes, backslashes, control characters, letters beyond ASCII), names that
+// repeat among siblings and references to them go out as JSON and come back the same.
+TEST(SceneFile, ADumpOfAnyNamesLoadsBackToTheSameObjects) {
+    TestWorld w;
+    const std::string file = R"({"objects": [
+        {"path": "Root"}, {"path": "Root/say \"hi\""}, {"path": "Root/back\\slash"}, {"path": "Root/tab\there"},
+        {"path": "Root/gr\u00fc\u00dfe"}, {"path": "Root/Twin"}, {"path": "Root/Twin#1"},
+        {"path": "Holder", "components": [{"type": "LevelManager",
+                                           "fields": {"_disableIngame": ["Root/Twin#1", "Root/tab\there"]}}]}]})";
+    const std::string path = TempPath("names.json").string();
+    std::ofstream(path) << file;
+    w.engine().LoadSceneFile(path);
+    std::string text;
+    scenefile::DumpText(w.scene(), text);
+    const nlohmann::json first = nlohmann::json::parse(text);
+    std::vector<std::string> paths;
+    for (const auto& o : first["objects"]) paths.push_back(o["path"]);
+    EXPECT_EQ(paths, (std::vector<std::string>{"Root", "Root/say \"hi\"", "Root/back\\slash", "Root/tab\there",
+                                               "Root/gr\u00fc\u00dfe", "Root/Twin", "Root/Twin#1", "Holder"}));
+    EXPECT_EQ(first["objects"][7]["components"][0]["fields"]["_disableIngame"],
+              nlohmann::json::array({"Root/Twin#1", "Root/tab\there"}));
+    std::ofstream(path) << text;
+    w.engine().LoadSceneFile(path);
+    EXPECT_EQ(scenefile::Dump(w.scene())["objects"], first["objects"]);
 }
 
 TEST(SceneFile, DumpHasTheAgreedShape) {

@@ -50,19 +50,43 @@ bool RunKeeper::InProgress() const {
            !(ladder && ladder->titleShowing());
 }
 
-bool RunKeeper::HasKept() const {
+bool RunKeeper::HasKept() {
     std::string text, error;
+    writer_.Wait();
     return engine_.store().ReadDocument(kDocument, text, error);
 }
 
+RunKeeper::RunKeeper(Engine& engine) : engine_(engine), writer_(engine.store(), kDocument) {}
+
 void RunKeeper::Keep() {
+    writer_.Wait();
+    if (!Make()) return;
+    std::string error;
+    Report(engine_.store().WriteDocument(kDocument, text_, error) ? std::string() : error);
+}
+
+void RunKeeper::Report(const std::string& error) {
+    if (!error.empty()) {
+        if (!failing_) logging::Warning("cannot keep the run in progress (" + error + "); trying again every few seconds");
+        failing_ = true;
+        return;
+    }
+    if (failing_) logging::Warning("the run in progress is kept again");
+    failing_ = false;
+}
+
+bool RunKeeper::Make() {
+    if (std::optional<std::string> last = writer_.TakeOutcome()) Report(*last);
     lastKept_ = engine_.time().gameTime();
     KeyValueStore& store = engine_.store();
     if (!InProgress()) {
         // A stage lost or won leaves nothing to go on with; a scene that is not a level, or a
         // level at its title, keeps what was kept before it.
-        if (LevelOver()) store.RemoveDocument(kDocument);
-        return;
+        if (LevelOver()) {
+            writer_.Wait();
+            store.RemoveDocument(kDocument);
+        }
+        return false;
     }
     nlohmann::json run;
     run["version"] = kVersion;
@@ -93,27 +117,21 @@ void RunKeeper::Keep() {
     // Animators bind to the pose they find, so the dump holds their rest pose, not this moment's.
     const std::vector<Animator*> animators = engine_.scene()->FindAll<Animator>(true);
     for (Animator* a : animators) a->ShowRestPose(true);
-    scenefile::DumpText(*engine_.scene(), text_);
+    scenefile::DumpText(*engine_.scene(), text_, &dumped_);
     for (Animator* a : animators) a->ShowRestPose(false);
     text_ += '}';
-
-    std::string error;
-    if (!store.WriteDocument(kDocument, text_, error)) {
-        if (!failing_) logging::Warning("cannot keep the run in progress (" + error + "); trying again every few seconds");
-        failing_ = true;
-        return;
-    }
-    if (failing_) logging::Warning("the run in progress is kept again");
-    failing_ = false;
+    return true;
 }
 
 void RunKeeper::KeepEvery(double period) {
     const double now = engine_.time().gameTime();
     if (lastKept_ < 0 || now < lastKept_) lastKept_ = now;
-    if (now - lastKept_ >= period) Keep();
+    // Off the frame: the disk is written while play goes on.
+    if (now - lastKept_ >= period && Make()) writer_.Write(text_);
 }
 
 std::string RunKeeper::SetAside(const std::string& why) {
+    writer_.Wait();
     const std::string aside = engine_.store().SetDocumentAside(kDocument);
     logging::Warning("the kept run cannot be used (" + why + "); " + (aside.empty() ? "dropped it" : "kept it as " + aside) +
                      " and started afresh");
@@ -121,6 +139,7 @@ std::string RunKeeper::SetAside(const std::string& why) {
 }
 
 bool RunKeeper::Continue(bool paused) {
+    writer_.Wait();
     KeyValueStore& store = engine_.store();
     std::string text, error;
     if (!store.ReadDocument(kDocument, text, error)) {

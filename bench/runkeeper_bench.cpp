@@ -56,19 +56,48 @@ private:
     fs::path dir_;
 };
 
-// One keep of the level in progress, as a window does every 3 s of play and on every pause:
-// the dump, its text and the file written whole and renamed over the last. Argument: seconds
-// played before. `kb` is the size of the kept file, `objects` the level's.
+// One keep of the level in progress as a window makes it every 3 s of play: what the frame
+// pays (the dump into text, handed over to be written while play goes on). Between two keeps
+// the level plays 3 s on (not timed; the file is written then). Argument: seconds played
+// before. `kb` is the size of the kept file, `objects` the level's, `changed` the objects a
+// keep formats anew (the rest it copies from the keep before). KeepRunNow is a keep that is
+// written before it returns (on a pause, a hidden page or closing).
 void KeepRun(benchmark::State& state) {
     KeptLevel level(static_cast<double>(state.range(0)));
-    for (auto _ : state) level.keeper->Keep();
+    level.keeper->Keep();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 181; ++i) level.engine->Frame(1.0f / 60);
+        state.ResumeTiming();
+        level.keeper->KeepEvery(3);
+    }
+    level.keeper->Keep();
+    scenefile::DumpCache cache;
+    std::string text;
+    scenefile::DumpText(*level.engine->scene(), text, &cache);
+    for (int i = 0; i < 181; ++i) level.engine->Frame(1.0f / 60);
+    text.clear();
+    scenefile::DumpText(*level.engine->scene(), text, &cache);
+    state.counters["changed"] = static_cast<double>(cache.formatted());
     state.counters["kb"] = static_cast<double>(level.KeptBytes()) / 1024;
     state.counters["objects"] = static_cast<double>(level.engine->scene()->objectCount());
 }
-BENCHMARK(KeepRun)->Arg(20)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeepRun)->Arg(20)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Its parts alone: the dump made text into a buffer kept between keeps, and the file of that
-// size written whole and renamed over the last.
+void KeepRunNow(benchmark::State& state) {
+    KeptLevel level(static_cast<double>(state.range(0)));
+    level.keeper->Keep();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 181; ++i) level.engine->Frame(1.0f / 60);
+        state.ResumeTiming();
+        level.keeper->Keep();
+    }
+}
+BENCHMARK(KeepRunNow)->Arg(20)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Its parts alone: the dump made text into a buffer kept between keeps, every object formatted,
+// and the file of that size written whole and renamed over the last.
 void KeepRunDump(benchmark::State& state) {
     KeptLevel level(static_cast<double>(state.range(0)));
     std::string text;

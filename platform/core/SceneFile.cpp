@@ -8,7 +8,6 @@
 #include <limits>
 #include <map>
 #include <string_view>
-#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/base/Log.h"
@@ -611,6 +610,67 @@ private:
     bool first_ = true;
 };
 
+// Writes the raw bytes of every value a TextWriter would format (a reference as the path it
+// would write), so two states compare equal exactly when the texts would. Field names go in as
+// their address: each is a static string of its Fields() declaration.
+class StateWriter final : public FieldVisitor {
+public:
+    StateWriter(std::string& out, const PathTable& paths) : out_(out), paths_(paths) {}
+    void Field(const char* n, bool& v) override { Raw(n, v); }
+    void Field(const char* n, int& v) override { Raw(n, v); }
+    void Field(const char* n, float& v) override { Raw(n, v); }
+    void Field(const char* n, double& v) override { Raw(n, v); }
+    void Field(const char* n, std::string& v) override {
+        Name(n);
+        Text(v);
+    }
+    void Field(const char* n, Vec2& v) override { Raw(n, v); }
+    void Field(const char* n, Vec3& v) override { Raw(n, v); }
+    void Field(const char* n, Color& v) override { Raw(n, v); }
+    void Field(const char* n, Quat& v) override { Raw(n, v); }
+    void FieldRef(const char* n, HandleId& id, const RefKind& kind) override {
+        Name(n);
+        SceneObject* o = kind.toObject(Entity::Resolve(id));
+        if (!o || o->destroyPending()) return Text({});
+        out_ += '@';
+        auto it = paths_.find(o);
+        Text(it != paths_.end() ? std::string_view(it->second) : std::string_view(o->path()));
+    }
+    void FieldAsset(const char* n, AssetSlot& slot) override {
+        Name(n);
+        Text(slot.asset && !slot.name.empty() ? std::string_view(slot.name) : std::string_view());
+    }
+    void FieldList(const char* n, ListAccess& list) override {
+        Name(n);
+        Bytes(list.size());
+        for (size_t i = 0; i < list.size(); ++i) list.VisitElement(i, *this);
+    }
+    void FieldObject(const char* n, const std::function<void(FieldVisitor&)>& inner) override {
+        Name(n);
+        out_ += '{';
+        inner(*this);
+        out_ += '}';
+    }
+    template <class T>
+    void Bytes(const T& v) {
+        out_.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    void Text(std::string_view s) {
+        Bytes(s.size());
+        out_.append(s);
+    }
+
+private:
+    void Name(const char* n) { Bytes(n); }
+    template <class T>
+    void Raw(const char* n, const T& v) {
+        Name(n);
+        Bytes(v);
+    }
+    std::string& out_;
+    const PathTable& paths_;
+};
+
 std::string StripIndex(std::string_view segment) {
     auto hash = segment.rfind('#');
     return std::string(hash == std::string::npos ? segment : segment.substr(0, hash));
@@ -960,7 +1020,17 @@ json WriteRecord(const std::function<void(FieldVisitor&)>& visit) {
     return json::parse(text);
 }
 
-void DumpText(const Scene& scene, std::string& out) {
+namespace {
+
+// A transform's values are its object's pose, written as such (a second one, which only misuse
+// makes, too). The type's name is looked at first: a type check is slow beside it.
+bool IsTransform(const Component& c, const Transform& own) {
+    return &c == &own || (&c.typeName() == &own.typeName() && dynamic_cast<const Transform*>(&c));
+}
+
+}  // namespace
+
+void DumpText(const Scene& scene, std::string& out, DumpCache* cache) {
     out += "{\"time\":";
     AppendTime(out, scene.engine().time().gameTime());
     out += ",\"frame\":";
@@ -997,12 +1067,53 @@ void DumpText(const Scene& scene, std::string& out) {
     }
 
     out += ",\"objects\":[";
+    if (cache) {
+        ++cache->dumps_;
+        cache->reused_ = cache->formatted_ = 0;
+    }
+    std::string state;
+    state.reserve(4096);
     bool firstObject = true;
     for (SceneObject* o : order) {
         const Transform& t = o->transform();
         const std::string& path = paths.at(o);
-        out += firstObject ? "{\"path\":" : ",{\"path\":";
+        if (!firstObject) out += ',';
         firstObject = false;
+        DumpCache::Entry* entry = nullptr;
+        if (cache) {
+            // Everything the object's text is made of; the world pose by position and rotation,
+            // which the euler angles come from.
+            state.clear();
+            StateWriter raw(state, paths);
+            raw.Text(path);
+            raw.Text(o->name());
+            raw.Text(o->tag());
+            raw.Bytes(o->layer());
+            raw.Bytes(static_cast<char>(o->activeInHierarchy() * 2 + o->activeSelf()));
+            raw.Bytes(t.position());
+            raw.Bytes(t.rotation());
+            raw.Bytes(t.localScale());
+            raw.Bytes(t.localPosition());
+            raw.Bytes(t.localRotation());
+            for (const auto& c : o->components()) {
+                if (IsTransform(*c, t) || c->destroyPending()) continue;
+                raw.Text(c->typeName());
+                raw.Bytes(c->enabled());
+                c->Fields(raw);
+                state += '}';
+            }
+            entry = &cache->entries_[o];
+            entry->dump = cache->dumps_;
+            if (entry->state == state) {
+                out += entry->text;
+                ++cache->reused_;
+                continue;
+            }
+            entry->state.swap(state);
+            ++cache->formatted_;
+        }
+        const size_t start = out.size();
+        out += "{\"path\":";
         AppendString(out, path);
         out += ",\"name\":";
         AppendString(out, o->name());
@@ -1028,8 +1139,7 @@ void DumpText(const Scene& scene, std::string& out) {
         out += ",\"components\":[";
         bool firstComponent = true;
         for (const auto& c : o->components()) {
-            // The pose is written above (Transform is final: its type alone says it).
-            if (typeid(*c) == typeid(Transform) || c->destroyPending()) continue;
+            if (IsTransform(*c, t) || c->destroyPending()) continue;
             out += firstComponent ? "{\"type\":" : ",{\"type\":";
             firstComponent = false;
             AppendString(out, c->typeName());
@@ -1042,8 +1152,11 @@ void DumpText(const Scene& scene, std::string& out) {
             out += "}}";
         }
         out += "]}";
+        if (entry) entry->text.assign(out, start, std::string::npos);
     }
     out += "]}";
+    // Objects gone since are forgotten (a new one at the same place compares its own state).
+    if (cache) std::erase_if(cache->entries_, [cache](const auto& e) { return e.second.dump != cache->dumps_; });
 }
 
 json Dump(const Scene& scene) {

@@ -76,6 +76,45 @@ TEST(SceneFile, ADumpOfAnyNamesLoadsBackToTheSameObjects) {
     EXPECT_EQ(scenefile::Dump(w.scene())["objects"], first["objects"]);
 }
 
+// A dump made again with what the last one wrote is the dump made afresh, byte for byte,
+// whatever changed in between: objects moved, renamed (and the references to them), moved to
+// another parent, switched off, removed or made, components turned off, values changed.
+TEST(SceneFile, ADumpMadeAgainFromTheLastIsTheDumpMadeAfresh) {
+    TestWorld w;
+    w.engine().screen() = {540, 960};
+    w.LoadScene("Level1");
+    w.StepSeconds(2);
+    scenefile::DumpCache cache;
+    const auto same = [&](const char* after) {
+        std::string again, fresh;
+        scenefile::DumpText(w.scene(), again, &cache);
+        scenefile::DumpText(w.scene(), fresh);
+        EXPECT_EQ(again, fresh) << after;
+        return cache.reused();
+    };
+    same("the first");
+    EXPECT_EQ(cache.reused(), 0u);
+    EXPECT_GT(same("nothing"), w.scene().objectCount() / 2) << "nothing was taken from the last dump";
+    w.StepSeconds(3);
+    same("3 s of play");
+    SceneObject* camera = w.scene().FindByPath("Main Camera");
+    SceneObject* canvas = w.scene().FindByPath("Canvas");
+    ASSERT_TRUE(camera && canvas);
+    camera->SetName("Eye");  // referred to by the camera's followers
+    same("a rename");
+    canvas->transform().child(0).SetParent(&camera->transform());
+    same("a new parent");
+    canvas->SetActive(false);
+    same("a part switched off");
+    w.scene().CreateObject("Fresh", &camera->transform());
+    Spawner::Instance->SetEnabled(false);
+    same("an object made and a component turned off");
+    Spawner::Instance->object().transform().SetPosition({1, 2, 3});
+    Spawner::Instance->Destroy(Spawner::Instance->object());
+    w.Step();
+    same("an object moved and removed");
+}
+
 TEST(SceneFile, DumpHasTheAgreedShape) {
     TestWorld w;
     w.LoadFixture("hierarchy");

@@ -44,6 +44,7 @@ const char* UsageText() {
            "  --bot-stop-at S      the autopilot lets go for good at S seconds of game time\n"
            "  --timeline FILE      write one CSV row of the level's numbers per game second\n"
            "  --events FILE        write the run's events as JSON lines\n"
+           "  --labels FILE        write every label on the last frame's screen as JSON\n"
            "  --set C.f=V          override field f of every component C at load (repeatable;\n"
            "                       PATH:C.f=V for the one object at PATH)\n"
            "  --record FILE        window: save the input as an --input script\n"
@@ -89,6 +90,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--screenshot") { if (!value(o.screenshotFile)) return std::nullopt; }
         else if (a == "--timeline") { if (!value(o.timelineFile)) return std::nullopt; }
         else if (a == "--events") { if (!value(o.eventsFile)) return std::nullopt; }
+        else if (a == "--labels") { if (!value(o.labelsFile)) return std::nullopt; }
         else if (a == "--record") { if (!value(o.recordFile)) return std::nullopt; }
         else if (a == "--stop-on-game-over") o.stopOnGameOver = true;
         else if (a == "--set") {

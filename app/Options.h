@@ -38,6 +38,7 @@ struct Options {
     std::optional<double> botStopAt;  // --bot-stop-at S: the bot gives no input from game time S on
     std::string timelineFile;         // --timeline FILE
     std::string eventsFile;           // --events FILE
+    std::string labelsFile;           // --labels FILE
     std::string recordFile;           // --record FILE
     std::vector<std::string> sets;    // --set [PATH:]Component.field=value, in order
     bool stopOnGameOver = false;      // --stop-on-game-over

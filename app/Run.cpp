@@ -28,6 +28,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
+#include "platform/render/Camera.h"
 #include "platform/core/Schema.h"
 #include "platform/services/Analytics.h"
 #include "platform/shell/BrowserLoop.h"
@@ -35,6 +36,7 @@
 #include "platform/shell/WindowedLoop.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/UiDrawList.h"
 
 namespace {
 
@@ -68,6 +70,20 @@ int PrintSchema() {
         return 1;
     }
     return 0;
+}
+
+// The labels on the screen at the end, for checking their size and contrast.
+nlohmann::json LabelsJson(Engine& engine) {
+    nlohmann::json out = {{"width", engine.screen().width}, {"height", engine.screen().height}, {"labels", nlohmann::json::array()}};
+    Scene* scene = engine.scene();
+    if (!scene) return out;
+    auto colour = [](const Color& c) { return nlohmann::json{c.r, c.g, c.b, c.a}; };
+    for (const DrawnLabel& l : MeasureLabels(engine, *scene, Camera::Main(*scene)))
+        out["labels"].push_back({{"path", l.path}, {"text", l.text}, {"world", l.world},
+                                 {"min", {l.min.x, l.min.y}}, {"max", {l.max.x, l.max.y}},
+                                 {"capHeight", l.capHeight}, {"color", colour(l.color)}, {"rim", colour(l.rim)},
+                                 {"rimWidth", l.rimWidth}, {"covered", l.covered}});
+    return out;
 }
 
 enum class Mode { Window, Screenshot, Headless };
@@ -133,6 +149,7 @@ constexpr double kKeepPeriod = 3;
 int Finish(Engine& engine, RunExtras& extras, const Options& options, const RunKeeper& keeper, bool printSummary) {
     bool ok = extras.Finish();
     if (!options.dumpFile.empty()) ok = WriteJson(options.dumpFile, scenefile::Dump(*engine.scene())) && ok;
+    if (!options.labelsFile.empty()) ok = WriteJson(options.labelsFile, LabelsJson(engine)) && ok;
     RunSummary summary = Summarize(engine);
     const std::optional<double> resumed = keeper.resumedFrom();
     summary.items.emplace_back("resumed from (s)", resumed ? nlohmann::json(*resumed) : nlohmann::json(nullptr));

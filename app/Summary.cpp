@@ -31,6 +31,8 @@ RunSummary Summarize(Engine& engine) {
     s.items.emplace_back("game over time (s)",
                          over >= 0 ? nlohmann::json(std::round(over * 1000) / 1000) : nlohmann::json(nullptr));
     s.items.emplace_back("waves survived", WavesSurvived(engine));
+    // Hits on the character from an enemy the player could not see when it fired.
+    s.items.emplace_back("hits from off screen", events.CountWith("player_hit", "on_screen", 0));
     static const char* const kTotals[][2] = {
         {"chop", "chops"},
         {"felled", "trees felled"},

@@ -19,5 +19,8 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    return Run(*options);
+    const int status = Run(*options);
+    // Lines that came again and again were written once; their counts close the run.
+    logging::WriteRepeats();
+    return status;
 }

@@ -95,12 +95,15 @@ void BattleFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (enemies + warriors));
     state.counters["bullets"] = static_cast<double>(scene.FindAll<BulletController>().size());
 }
+// The fight changes as it goes (the last ranks walk up and stop): every run times the same
+// frames of it, however fast the machine.
 BENCHMARK(BattleFrame)
     ->Args({50, 10})
     ->Args({200, 10})
     ->Args({400, 10})
     ->Args({500, 100})
     ->Args({1000, 200})
+    ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -93,7 +93,7 @@ START = os.path.join(ASSETS, "scenes", "Start.json")
 GROW = 9.0  # wheat cycle in seconds; the "Stubble" template lives exactly as long
 
 s = SceneFile()
-LABEL = (0.06, 0.08, 0.16, 0.55)  # backing of world labels
+LABEL = (0.06, 0.08, 0.16, 0.8)  # backing of world labels: dark enough for 4.5:1 over sand and grass
 obj = s.obj
 rng = random.Random(7)
 
@@ -152,7 +152,10 @@ obj("Sun", [comp("DirectionalLight", color=[1, 0.96, 0.86, 1], intensity=1.0, sh
                  shadowStrength=0.5, ambient=[0.6, 0.64, 0.72, 1])], rot=(52, -32, 0))
 FOLLOW_OFFSET, FIGHT_OFFSET = (0, 19, -13.5), (0, 30, -21)
 obj("Main Camera", [comp("Camera", fieldOfView=60, nearClip=0.5, farClip=250, background=[0.56, 0.82, 0.96, 1]),
-                    comp("ViewFit", portraitFieldOfView=60, landscapeFieldOfView=44)],
+                    comp("ViewFit", portraitFieldOfView=60, landscapeFieldOfView=44),
+                    # Whatever rig is live, the character and the enemies that can reach it stay in
+                    # the clear part of the screen.
+                    comp("CameraFraming")],
     pos=FOLLOW_OFFSET, rot=(56, 0, 0))
 obj("Cameras")
 obj("Cameras/Follow", [comp("VirtualCamera", priority=10, follow="Player", offset=list(FOLLOW_OFFSET), lookAt=True,
@@ -167,7 +170,8 @@ obj("Cameras/Fight", [comp("VirtualCamera", priority=5, follow="FightFocus", off
 obj("CameraFocus", pos=(0, 0, -0.5))
 obj("Cameras/Start", [comp("VirtualCamera", priority=50, follow="CameraFocus", offset=[0, 24, -6], lookAt=True,
                            blendTime=1.2),
-                      comp("OpeningView", rig="Cameras/Start", focus="CameraFocus", portraitLead=[0, 0, 8])])
+                      comp("OpeningView", rig="Cameras/Start", focus="CameraFocus", portraitLead=[0, 0, 8],
+                           wider="Cameras/Fight")])
 
 # --- Ground and scenery -----------------------------------------------------------------------
 
@@ -300,7 +304,7 @@ segments = [((x0 + 1 + 2 * i, z0), 0) for i in range(4)] + [((x0 + 1 + 2 * i, z1
 for i, ((x, z), turn) in enumerate(segments):
     obj(f"FieldFence/Fence{i}", [mesh("field_fence"), comp("BoxCollider", size=[2, 0.7, 0.25], center=[0, 0.35, 0]),
                                  comp("NavObstacle")], pos=(x, 0, z), rot=(0, turn, 0))
-world_label(s, "FieldSign", "WHEAT", (x0 - 0.3, 0.05, z0 - 0.9), size=54, color=(1, 0.95, 0.6, 1), width=260)
+world_label(s, "FieldSign", "WHEAT", (x0 - 0.3, 0.05, z0 - 0.9), size=54, color=(1, 0.95, 0.6, 1), width=260, back=LABEL)
 
 # --- The character ----------------------------------------------------------------------------
 
@@ -308,7 +312,11 @@ PLAYER = "Player"
 MODEL = "Player/Model"
 obj(PLAYER, [comp("Player", _animator=MODEL, _weaponAttack=MODEL + "/Body/ArmR/Axe", _stackBlocksPoint="Player/StackPoint",
                   _camera="Cameras/Follow", Canvas="Player/HpBar", hpImage="Player/HpBar/Fill",
-                  hpEffectImage="Player/HpBar/Trail", DieParticleSpawnPos="Player/Effects", GetHitPos="Player/Effects"),
+                  hpEffectImage="Player/HpBar/Trail", DieParticleSpawnPos="Player/Effects", GetHitPos="Player/Effects",
+                  # A full back folds into columns no taller than this, so it stays on the screen.
+                  stackColumnHeight=3.5,
+                  # A short tap moves as far at every speed level as at the first.
+                  tapTime=0.2),
              comp("WeaponController", _weapons=[MODEL + "/Body/ArmR/Axe"], mySkin=MODEL + "/Body"),
              comp("PhysicsBody", mass=1, constraints=8 | 16 | 32, drag=0),
              comp("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
@@ -375,7 +383,8 @@ obj("SellArea/Mark/Back", [rect((190, 190)), image((0.55, 0.35, 0.05, 0.35), spr
 obj("SellArea/Mark/Fill", [rect((190, 190)), image((1, 1, 1, 0.95), 0, 2, sprite="disc", raycast=False)])
 obj("SellArea/Mark/Inner", [rect((150, 150)), image((0.98, 0.78, 0.2, 1), sprite="disc", raycast=False)])
 obj("SellArea/Mark/Icon", [rect((110, 110)), image((1, 1, 1, 1), sprite="icon_log", raycast=False)])
-world_label(s, "SellArea/Sign", "SELL", (0, 0.1, -1.85), size=60, color=(1, 1, 1, 1), width=220, height=90, back=LABEL)
+# Backings hug their words: far off, the signs grow to stay readable and must not run together.
+world_label(s, "SellArea/Sign", "SELL", (0, 0.1, -1.85), size=60, color=(1, 1, 1, 1), width=180, height=90, back=LABEL)
 
 obj("CollectArea", [comp("CollectArea", sellText="CollectArea/Sign/Text", _woodStartPos="CollectArea/PileBase"),
                     comp("BoxCollider", isTrigger=True, size=[2.8, 1.2, 2.8], center=[0, 0.6, 0]),
@@ -383,7 +392,7 @@ obj("CollectArea", [comp("CollectArea", sellText="CollectArea/Sign/Text", _woodS
     pos=(COLLECT[0], 0, COLLECT[1]), tag="CollectArea")
 obj("CollectArea/Pallet", [mesh("pallet")], pos=(0, 0.06, 0.2))
 obj("CollectArea/PileBase", pos=(0, 0.27, 0.2))
-world_label(s, "CollectArea/Sign", "$0", (0, 0.1, -1.85), size=60, color=(0.7, 1, 0.55, 1), width=220, height=90,
+world_label(s, "CollectArea/Sign", "$0", (0, 0.1, -1.85), size=60, color=(0.7, 1, 0.55, 1), width=170, height=90,
             back=LABEL)
 
 obj("UpgradeCircle", [comp("Upgrader", upgradeCircle="UpgradeRing"),
@@ -391,7 +400,7 @@ obj("UpgradeCircle", [comp("Upgrader", upgradeCircle="UpgradeRing"),
                       mesh("upgrade_plate", shadows=False)],
     pos=(UPGRADE[0], 0, UPGRADE[1]))
 obj("UpgradeCircle/Ring", [mesh("ring", "UpgradeRing", shadows=False)], pos=(0, 0.06, 0), scale=(2.9, 1, 2.9))
-world_label(s, "UpgradeCircle/Sign", "UPGRADE", (0, 0.1, -1.85), size=46, color=(1, 0.92, 0.45, 1), width=300, height=90,
+world_label(s, "UpgradeCircle/Sign", "UPGRADE", (0, 0.1, -1.85), size=56, color=(1, 0.92, 0.45, 1), width=320, height=90,
             back=LABEL)
 # A gold coin turns over the circle: gold is spent here.
 obj("UpgradeCircle/Spinner", [mesh("coin"), comp("Rotate")], pos=(0, 1.7, 0), scale=1.3)
@@ -407,16 +416,19 @@ for name, x, z in PADS:
     # What the pad makes, shown small on it; only the entry of the pad's own type is turned on.
     obj(pad + "/Soldier", [mesh("soldier")], pos=(0, 0.06, 0.35), rot=(0, 180, 0), scale=0.75, active=False)
     obj(pad + "/Fence", [mesh("fence")], pos=(0, 0.06, 0.45), scale=0.55, active=False)
-    # The remaining price: the game writes the number, a "$" stands in front of it.
-    obj(pad + "/Sign", [comp("Canvas", renderMode=1, referenceWidth=290, referenceHeight=140, unitsPerPixel=0.01),
-                        comp("CanvasGroup")], pos=(0, 0.1, -1.55), rot=(55, 0, 0))
-    obj(pad + "/Sign/Back", [rect((290, 140)), image(LABEL, sprite="chip", raycast=False)])
-    obj(pad + "/Sign/Caption", [rect((290, 44), pos=(0, 40)), text("WARRIOR" if name == "Warriors" else "BARRIER", 34,
+    # The remaining price: the game writes the number, a "$" stands in front of it. Beyond the
+    # pad, clear of the character standing between the two pads and of the ground arrow at its feet,
+    # and a step outwards, so the two do not run together when a far view makes them grow.
+    obj(pad + "/Sign", [comp("Canvas", renderMode=1, referenceWidth=270, referenceHeight=140, unitsPerPixel=0.01),
+                        comp("CanvasGroup"), comp("LabelFloor")],
+        pos=(-1 if x < 0 else 1, 0.1, 1.75), rot=(55, 0, 0))
+    obj(pad + "/Sign/Back", [rect((270, 140)), image(LABEL, sprite="chip", raycast=False)])
+    obj(pad + "/Sign/Caption", [rect((270, 44), pos=(0, 40)), text("WARRIOR" if name == "Warriors" else "BARRIER", 44,
                                                                   (1, 0.9, 0.55, 1))])
-    obj(pad + "/Sign/Dollar", [rect((100, 80), pos=(-62, -14)), text("$", 60, (0.7, 1, 0.55, 1), align=RIGHT)])
-    obj(pad + "/Sign/Text", [rect((150, 80), pos=(63, -14)), text("0", 60, (1, 1, 1, 1), align=LEFT)])
+    obj(pad + "/Sign/Dollar", [rect((80, 80), pos=(-55, -14)), text("$", 60, (0.7, 1, 0.55, 1), align=RIGHT)])
+    obj(pad + "/Sign/Text", [rect((130, 80), pos=(50, -14)), text("0", 60, (1, 1, 1, 1), align=LEFT)])
     # While the army or the barrier slots are full the pad takes no money and says so.
-    obj(pad + "/Sign/Full", [rect((280, 80), pos=(0, -14)), text("FULL", 60, (1, 0.55, 0.5, 1))], active=False)
+    obj(pad + "/Sign/Full", [rect((260, 80), pos=(0, -14)), text("FULL", 60, (1, 0.55, 0.5, 1))], active=False)
 
 # A treasure chest that throws a burst of gold coins now and then.
 obj("CoinChest", [comp("SpawnAreaCoin", SpawnCoinPos="CoinChest/Mouth"),
@@ -458,8 +470,11 @@ for i, (x, z) in enumerate(ENEMY_SPAWNS):
 
 # --- On-screen interface ----------------------------------------------------------------------
 
-DARK = (0.06, 0.08, 0.16, 0.62)
+DARK = (0.06, 0.08, 0.16, 0.78)  # behind the chips' numbers: 4.5:1 for the gold over bright grass
 obj("Canvas", [comp("Canvas", renderMode=0, referenceWidth=1080, referenceHeight=1920, matchWidthOrHeight=0.5)])
+# A hit on the character: the screen's edge glows red a moment (the game sets its colour), under
+# the chips so their figures stay readable through it.
+obj("Canvas/HitEdge", [stretch(), image((0.9, 0.05, 0.05, 0), sprite="edge_glow", raycast=False)], active=False)
 obj("Canvas/Hud", [stretch()])
 for name, anchor, x, icon, value, color in [("Gold", 0, 190, "icon_coin", "0", (1, 0.87, 0.25, 1)),
                                            ("Carried", 0.5, 0, "icon_log", "00/40", (1, 1, 1, 1)),
@@ -487,41 +502,50 @@ obj("Canvas/Stick", [comp("Joystick", center="Canvas/Stick/Ring", knob="Canvas/S
 obj("Canvas/Stick/Ring", [rect((280, 280)), image((1, 1, 1, 0.7), sprite="stick_ring", raycast=False)])
 obj("Canvas/Stick/Knob", [rect((130, 130)), image((1, 1, 1, 0.95), sprite="stick_knob", raycast=False)])
 
-# The shop: a dimmed screen, a panel with a title, five rows and a close button.
+# The shop: a dimmed screen, a panel with a title, five rows and a close button. It is built
+# among the cards (build_hud calls it), over the marks and hints and under the end of the game.
 SHOP = "Canvas/Upgrades"
-obj(SHOP, [stretch(), image((0, 0, 0, 0.55))], active=False)
-obj(SHOP + "/Panel", [rect((940, 1300), pos=(0, -30)), image((0.17, 0.2, 0.36, 0.98), sprite="panel"),
-                      comp("ScreenFit", margin=30, top=200, bottom=140)])
-obj(SHOP + "/Panel/Title", [rect((640, 150), pos=(0, 650)), image((1, 0.72, 0.2, 1), sprite="ribbon")])
-obj(SHOP + "/Panel/Title/Text", [rect((600, 120), pos=(0, 4)), text("UPGRADES", 76, (0.35, 0.16, 0.05, 1))])
-obj(SHOP + "/Panel/Close", [rect((116, 116), pos=(430, 610)), image((0.92, 0.27, 0.25, 1), sprite="disc"),
-                            comp("Button", target="Managers/Ui", action="UpgradePanelActive", argument="false")])
-obj(SHOP + "/Panel/Close/Icon", [rect((70, 70)), image((1, 1, 1, 1), sprite="icon_close", raycast=False)])
-rows = [("speed", "SPEED", "icon_speed", "BuySpeedUpgrade"), ("healt", "HEALTH", "icon_heart", "BuyHealtUpgrade"),
-        ("capacity", "CAPACITY", "icon_bag", "BuyCapacityUpgrade"), ("damage", "DAMAGE", "icon_sword", "BuyDamageUpgrade"),
-        ("attackrate", "ATTACK RATE", "icon_clock", "BuyAttackRateUpgrade")]
-ui_fields = {"levelTexts": [], "priceTexts": [], "adsPriceTexts": []}
-for k, (field, label, icon, buy) in enumerate(rows):
-    row = f"{SHOP}/Panel/Row{k}"
-    obj(row, [rect((860, 200), pos=(0, 420 - k * 222)), image((1, 1, 1, 0.09), sprite="row", raycast=False)])
-    obj(row + "/IconBack", [rect((150, 150), pos=(-335, 0)), image((1, 1, 1, 0.95), sprite="disc", raycast=False)])
-    obj(row + "/IconBack/Icon", [rect((108, 108)), image((1, 1, 1, 1), sprite=icon, raycast=False)])
-    obj(row + "/Name", [rect((340, 70), pos=(-70, 34)), text(label, 50, align=LEFT)])
-    obj(row + "/Level", [rect((340, 60), pos=(-70, -36)), text("Lv. 1", 44, (0.62, 0.85, 1, 1), align=LEFT)])
-    for button, color, price_color in [("Buy", (0.3, 0.82, 0.35, 1), (1, 1, 1, 1)),
-                                       ("Locked", (0.5, 0.52, 0.6, 1), (0.9, 0.9, 0.92, 1))]:
-        b = f"{row}/{button}"
-        obj(b, [rect((260, 130), pos=(280, 0)), image(color, sprite="button"),
-                comp("Button", target="Managers/Ui", action=buy)], active=button == "Buy")
-        obj(b + "/Coin", [rect((58, 58), pos=(-72, 4)), image((1, 1, 1, 1), sprite="icon_coin", raycast=False)])
-        obj(b + "/Price", [rect((160, 100), pos=(34, 4)), text("5", 58, price_color)])
-    ui_fields["levelTexts"].append(row + "/Level")
-    ui_fields["priceTexts"].append(row + "/Buy/Price")
-    ui_fields["adsPriceTexts"].append(row + "/Locked/Price")
-    ui_fields[f"{field}Buttons"] = [row + "/Buy", row + "/Locked"]
+ui_fields = {"levelTexts": [], "priceTexts": [], "adsPriceTexts": [], "nextTexts": []}
+
+
+def build_shop(s):
+    obj(SHOP, [stretch(), image((0, 0, 0, 0.55))], active=False)
+    obj(SHOP + "/Panel", [rect((940, 1300), pos=(0, -30)), image((0.17, 0.2, 0.36, 0.98), sprite="panel"),
+                          comp("ScreenFit", margin=30, top=200, bottom=140)])
+    obj(SHOP + "/Panel/Title", [rect((640, 150), pos=(0, 650)), image((1, 0.72, 0.2, 1), sprite="ribbon")])
+    obj(SHOP + "/Panel/Title/Text", [rect((600, 120), pos=(0, 4)), text("UPGRADES", 76, (0.35, 0.16, 0.05, 1))])
+    obj(SHOP + "/Panel/Close", [rect((116, 116), pos=(430, 610)), image((0.92, 0.27, 0.25, 1), sprite="disc"),
+                                comp("Button", target="Managers/Ui", action="UpgradePanelActive", argument="false")])
+    obj(SHOP + "/Panel/Close/Icon", [rect((70, 70)), image((1, 1, 1, 1), sprite="icon_close", raycast=False)])
+    rows = [("speed", "SPEED", "icon_speed", "BuySpeedUpgrade"), ("healt", "HEALTH", "icon_heart", "BuyHealtUpgrade"),
+            ("capacity", "CAPACITY", "icon_bag", "BuyCapacityUpgrade"), ("damage", "DAMAGE", "icon_sword", "BuyDamageUpgrade"),
+            ("attackrate", "ATTACK RATE", "icon_clock", "BuyAttackRateUpgrade")]
+    for k, (field, label, icon, buy) in enumerate(rows):
+        row = f"{SHOP}/Panel/Row{k}"
+        obj(row, [rect((860, 200), pos=(0, 420 - k * 222)), image((1, 1, 1, 0.09), sprite="row", raycast=False)])
+        obj(row + "/IconBack", [rect((150, 150), pos=(-335, 0)), image((1, 1, 1, 0.95), sprite="disc", raycast=False)])
+        obj(row + "/IconBack/Icon", [rect((108, 108)), image((1, 1, 1, 1), sprite=icon, raycast=False)])
+        obj(row + "/Name", [rect((340, 70), pos=(-70, 36)), text(label, 50, align=LEFT)])
+        obj(row + "/Level", [rect((340, 60), pos=(-70, -38)), text("Lv. 1", 42, (0.62, 0.85, 1, 1), align=LEFT)])
+        # What the next level gives, beside the level: "+1: 7 → 8".
+        obj(row + "/Next", [rect((300, 60), pos=(-20, -38)), text("", 38, (0.7, 1, 0.55, 1), align=RIGHT)])
+        # Dark figures on the light buttons: white on that green or grey reads at under 3:1.
+        for button, color, price_color in [("Buy", (0.3, 0.82, 0.35, 1), (0.05, 0.18, 0.06, 1)),
+                                           ("Locked", (0.5, 0.52, 0.6, 1), (0.08, 0.08, 0.12, 1))]:
+            b = f"{row}/{button}"
+            obj(b, [rect((260, 130), pos=(280, 0)), image(color, sprite="button"),
+                    comp("Button", target="Managers/Ui", action=buy)], active=button == "Buy")
+            obj(b + "/Coin", [rect((58, 58), pos=(-72, 4)), image((1, 1, 1, 1), sprite="icon_coin", raycast=False)])
+            obj(b + "/Price", [rect((160, 100), pos=(34, 4)), text("5", 58, price_color)])
+        ui_fields["levelTexts"].append(row + "/Level")
+        ui_fields["priceTexts"].append(row + "/Buy/Price")
+        ui_fields["adsPriceTexts"].append(row + "/Locked/Price")
+        ui_fields["nextTexts"].append(row + "/Next")
+        ui_fields[f"{field}Buttons"] = [row + "/Buy", row + "/Locked"]
+
 
 END = "Canvas/GameOver"
-build_hud(s)
+build_hud(s, build_shop)
 build_stage_ui(s, [dict(zip(STAGE_COLUMNS, row)) for row in STAGES])
 
 obj("Managers/Ui", [comp("UIManager", goldText="Canvas/Hud/Gold/Value", EndPanel=END, WinPanel=STAGE_CARD,
@@ -541,5 +565,7 @@ print(f"wrote {s.write(OUT)} objects to {os.path.normpath(OUT)}")
 first = SceneFile()
 first.obj("Loader", [comp("Loader", _levelIndex=1, _refreshRate=60)])
 first.obj("Controller", [comp("MyController")])
-first.obj("FrameRate", [comp("FPSCounter", _fontSize=24)], active=False)
+# In the bottom-left corner, clear of the character, the chips and the cards, on a light backing.
+FRAME_RATE = dict(_fontSize=20, _top=12, _fromBottom=True, _backing=[1, 1, 1, 0.72])
+first.obj("FrameRate", [comp("FPSCounter", **FRAME_RATE)], active=False)
 print(f"wrote {first.write(START)} objects to {os.path.normpath(START)}")

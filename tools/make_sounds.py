@@ -62,6 +62,10 @@ def main():
         hz = 392 if t < 0.22 else 311 if t < 0.44 else 233
         return sine(hz, t) + 0.35 * sine(hz * 2, t)
     save("game_over", render(1.1, fall, 1.6), 0.7)
+    # An enemy falls: a bright rising blip.
+    save("pop", render(0.12, lambda t: sine(520 + 2600 * t, t) * math.exp(-t * 22) + 0.15 * noise() * math.exp(-t * 90), 8), 0.5)
+    # The character is hit: a low thump with a crack on top.
+    save("hurt", render(0.2, lambda t: 0.8 * sine(140 - 300 * t, t) + 0.35 * noise() * math.exp(-t * 60), 14), 0.7)
     print("wrote sounds to", os.path.normpath(OUT))
 
 

@@ -120,6 +120,20 @@ def build_templates():
     t.obj("PlusText/Label", [rect((260, 110)), label], rot=(50, 0, 0))
     write("PlusText", t)
 
+    # The damage a hit took from the character, rising red over its head.
+    t = SceneFile()
+    t.obj("DamageText", [comp("Canvas", renderMode=1, referenceWidth=220, referenceHeight=110, unitsPerPixel=0.018),
+                         comp("PopupSpread", width=0.35),
+                         comp("Animator", states=[state("rise", 0.8, [track("Label", "localPosition", key(0, [0, 0, 0]),
+                                                                            key(0.8, [0, 110, 0])),
+                                                                      track("Label", "localScale", key(0, [1.5, 1.5, 1]),
+                                                                            key(0.15, [1, 1, 1]), key(0.8, [0.8, 0.8, 1]))],
+                                                        default=True)])])
+    label = text("-1", 92, (1, 0.25, 0.2, 1))
+    label["fields"].update(outlineWidth=6, outlineColor=[0.2, 0.02, 0.02, 0.95])
+    t.obj("DamageText/Label", [rect((220, 110)), label], rot=(50, 0, 0))
+    write("DamageText", t)
+
     # The level manager's coin image, made under the coin counter.
     t = SceneFile()
     t.obj("CoinImage", [rect((72, 72)), image((1, 1, 1, 1), sprite="icon_coin", raycast=False)])
@@ -132,7 +146,7 @@ def build_templates():
 
     # The frame-rate counter, made when the settings first ask for it.
     t = SceneFile()
-    t.obj("FrameRate", [comp("FPSCounter", _fontSize=24)])
+    t.obj("FrameRate", [comp("FPSCounter", _fontSize=20, _top=12, _fromBottom=True, _backing=[1, 1, 1, 0.72])])
     write("FrameRate", t)
 
     # One contributor's slot in the view kit's percent bar and pie: filled to its share.
@@ -172,6 +186,9 @@ def build_templates():
           spread=70, shape=1)
     burst("ShootEffect", ("shot", 0.35, 0.07), count=8, speed=3.5, lifetime=0.22, size=0.22, color=[1, 0.95, 0.5, 1], endColor=[1, 0.5, 0.1, 0],
           spread=40, gravity=0, drag=4, shape=1)
+    # An enemy falls: a pop of bright sparks round it.
+    burst("KillPop", ("pop", 0.6, 0.06), count=22, speed=6.5, lifetime=0.5, size=0.22, color=[1, 0.95, 0.6, 1],
+          endColor=[1, 0.45, 0.9, 0], spread=180, gravity=3, drag=3, shape=1)
     burst("Confetti", count=30, speed=6, lifetime=1.2, size=0.16, color=[1, 0.85, 0.2, 1], endColor=[0.3, 0.8, 1, 0],
           spread=45, gravity=9)
 

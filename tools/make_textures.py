@@ -9,6 +9,7 @@ colour tints them); icons carry their own colours. Pure Python: no imaging libra
     python3 tools/make_textures.py
 """
 import math
+import multiprocessing
 import os
 import random
 import struct
@@ -112,14 +113,27 @@ def paint(w, h, layers, background=(1, 1, 1, 0)):
     return rows
 
 
+# Images to draw, drawn side by side in forked processes (the shapes are closures, which only a
+# fork carries over).
+JOBS = []
+
+
 def save(name, w, h, layers, background=(1, 1, 1, 0)):
-    write_png(os.path.join(OUT, name + ".png"), w, h, paint(w, h, layers, background))
+    JOBS.append(lambda: write_png(os.path.join(OUT, name + ".png"), w, h, paint(w, h, layers, background)))
+
+
+def _draw(index):
+    JOBS[index]()
 
 
 # --- Ground detail ----------------------------------------------------------------------------
 
 def tile_noise(name, size, base, spots, seed):
     """A seamless light texture: soft blotches of `spots` colours over `base`."""
+    JOBS.append(lambda: _tile_noise(name, size, base, spots, seed))
+
+
+def _tile_noise(name, size, base, spots, seed):
     rnd = random.Random(seed)
     blobs = [(rnd.uniform(0, size), rnd.uniform(0, size), rnd.uniform(6, 22), rnd.choice(spots)) for _ in range(70)]
     blades = [(rnd.uniform(0, size), rnd.uniform(0, size), rnd.uniform(-0.5, 0.5)) for _ in range(160)]
@@ -132,6 +146,8 @@ def tile_noise(name, size, base, spots, seed):
                 dx = min(abs(i - bx), size - abs(i - bx))
                 dy = min(abs(j - by), size - abs(j - by))
                 t = max(0.0, 1 - math.hypot(dx, dy) / br)
+                if t == 0:
+                    continue  # out of the blotch's reach, the colour stays as it is
                 t = t * t * (3 - 2 * t) * 0.6
                 c = [c[k] * (1 - t) + bc[k] * t for k in range(3)]
             for bx, by, lean in blades:
@@ -165,6 +181,22 @@ def ui_shapes():
     # A ring with a soft inner fill: the stick's base.
     save("stick_ring", 256, 256, [(circle(128, 128, 124), (1, 1, 1, 0.25)), (ring(128, 128, 118, 10), WHITE)])
     save("stick_knob", 128, 128, [(circle(64, 68, 60), SHADE), (circle(64, 62, 58), WHITE)])
+
+
+def vignette(name="edge_glow", size=128):
+    """White, clear in the middle and thickening towards the border: the screen's edge when hit
+    (the image colour tints it, stretched over the whole screen)."""
+    rows = []
+    for j in range(size):
+        row = []
+        for i in range(size):
+            x, y = (i + 0.5) / size * 2 - 1, (j + 0.5) / size * 2 - 1
+            # A rounded square distance: 0 in the middle, 1 at the edge's midpoints.
+            d = (abs(x) ** 4 + abs(y) ** 4) ** 0.25
+            t = max(0.0, min(1.0, (d - 0.7) / 0.3))
+            row.append((1.0, 1.0, 1.0, t * t * (3 - 2 * t)))
+        rows.append(row)
+    write_png(os.path.join(OUT, name + ".png"), size, size, rows)
 
 
 # --- Icons ------------------------------------------------------------------------------------
@@ -267,9 +299,13 @@ def main():
     tile_noise("grass", 128, (0.93, 0.96, 0.9), [(0.8, 0.9, 0.75), (1.0, 1.0, 0.92), (0.86, 0.95, 0.82)], 3)
     tile_noise("sand", 128, (0.97, 0.95, 0.9), [(0.9, 0.86, 0.78), (1.0, 0.99, 0.95)], 5)
     ui_shapes()
+    vignette()
     icons()
     guide_icons()
     stage_icons()
+    # The two noise tiles take longest; they go first.
+    with multiprocessing.get_context("fork").Pool(min(len(JOBS), os.cpu_count() or 1)) as pool:
+        pool.map(_draw, range(len(JOBS)), chunksize=1)
     print("wrote textures to", os.path.normpath(OUT))
 
 

@@ -256,8 +256,10 @@ def hp_bar(scene, path, pos, width=120, height=16, color=(0.3, 0.85, 0.3, 1), ac
 
 def world_label(scene, path, value, pos, size=64, color=(1, 1, 1, 1), width=300, height=100, tilt=55, back=None):
     """A world-space label tilted towards the follow camera, on a rounded backing when `back`
-    is a colour; returns the path of its text."""
-    scene.obj(path, [comp("Canvas", renderMode=1, referenceWidth=width, referenceHeight=height, unitsPerPixel=0.01)],
+    is a colour, that grows when the view stands far off so it stays readable; returns the path
+    of its text."""
+    scene.obj(path, [comp("Canvas", renderMode=1, referenceWidth=width, referenceHeight=height, unitsPerPixel=0.01),
+                     comp("LabelFloor")],
               pos=pos, rot=(tilt, 0, 0))
     if back:
         scene.obj(path + "/Back", [rect((width, height)), image(back, sprite="chip", raycast=False)])

@@ -5,7 +5,7 @@ make_level.py calls build_stage_ui(scene, stages) after build_hud.
 from hud import GOLD, backdrop, button, card, outlined, title
 from scenelib import LEFT, comp, image, rect, text
 
-DARK = (0.06, 0.08, 0.16, 0.62)
+DARK = (0.06, 0.08, 0.16, 0.78)  # as the chips': 4.5:1 for white figures over bright grass
 STAGE_CARD = "Canvas/StageWon"
 TITLE = "Canvas/Title"
 TILES = 10  # tiles on the title screen, five a row
@@ -16,8 +16,8 @@ def build_stage_ui(s, stages):
     assert len(stages) <= TILES, "more stages than the title screen has tiles"
 
     # --- The stage and its waves, a chip left of the wave countdown -----------------------------
-    obj("Canvas/Hud/Stage", [rect((210, 96), anchor=(0, 1), pos=(128, -218)), image(DARK, sprite="chip", raycast=False)])
-    obj("Canvas/Hud/Stage/Text", [rect((200, 90)), text("STAGE 1", 32)])
+    obj("Canvas/Hud/Stage", [rect((220, 100), anchor=(0, 1), pos=(130, -218)), image(DARK, sprite="chip", raycast=False)])
+    obj("Canvas/Hud/Stage/Text", [rect((210, 94)), text("STAGE 1", 34)])
 
     # --- A stage won ----------------------------------------------------------------------------
     backdrop(s, STAGE_CARD, (0.03, 0.14, 0.08, 0.72))

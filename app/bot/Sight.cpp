@@ -318,6 +318,14 @@ Sight Eyes::Look(Scene& scene, double now) {
     v.speed = last_.speed, v.forest = last_.forest, v.hasForest = last_.hasForest;
     v.ready = true;
     LookAtHud(v, scene, *player, *gm);
+    if (v.over) {
+        // Nothing is played any more: the field is not looked at, since a crowd grown over a
+        // long run would cost more each frame than the game itself.
+        Shop(v);
+        first_ = false;
+        last_ = v;
+        return v;
+    }
     Places(v, scene);
     Things(v, scene, now);
     Field(v, scene, now);

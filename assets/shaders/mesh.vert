@@ -5,12 +5,13 @@
 precision highp float;
 precision highp int;
 uniform highp sampler2D uVertices;   // three texels a vertex: position + normal.x, normal.yz + uv, colour
-uniform highp sampler2D uInstances;  // six texels an instance: model columns, tint, mesh base + bounds max
+uniform highp sampler2D uInstances;  // nine texels an instance: model columns, tint, mesh base + bounds max, motion
 uniform int uVertexBits;
 uniform int uInstanceBase;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uTexTransform;
+uniform float uTime;  // game time, for decorative motion
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -22,10 +23,24 @@ flat out vec3 vMeshMax;
 // Both textures have rows of 2048 texels.
 vec4 Texel(highp sampler2D s, int i) { return texelFetch(s, ivec2(i & 2047, i >> 11), 0); }
 
+vec4 Turn(vec3 axis, float angle) { return vec4(axis * sin(angle * 0.5), cos(angle * 0.5)); }
+vec4 Mul(vec4 a, vec4 b) { return vec4(a.w * b.xyz + b.w * a.xyz + cross(a.xyz, b.xyz), a.w * b.w - dot(a.xyz, b.xyz)); }
+vec3 Rotate(vec4 q, vec3 v) { return v + 2.0 * cross(q.xyz, cross(q.xyz, v) + q.w * v); }
+
+// Decorative motion (platform/render/Motion.h): the world-space turn about the pivot at uTime.
+// m0: pivot and kind, m1: the pivot's rotation, m2: the numbers of the kind.
+vec4 MotionTurn(vec4 m0, vec4 m1, vec4 m2) {
+    if (m0.w < 1.5) {
+        vec4 own = Mul(Turn(vec3(0.0, 1.0, 0.0), m2.z * sin(uTime * m2.w)), Turn(vec3(1.0, 0.0, 0.0), m2.x * sin(uTime * m2.y)));
+        return Mul(Mul(m1, own), vec4(-m1.xyz, m1.w));
+    }
+    return Turn(vec3(0.0, 1.0, 0.0), m2.x * uTime + m2.y);
+}
+
 void main() {
     int id = gl_VertexID;
     int instance = uInstanceBase + (id >> uVertexBits);
-    int at = instance * 6;
+    int at = instance * 9;
     mat4 model = mat4(Texel(uInstances, at), Texel(uInstances, at + 1), Texel(uInstances, at + 2),
                       Texel(uInstances, at + 3));
     vec4 aTint = Texel(uInstances, at + 4);
@@ -42,6 +57,12 @@ void main() {
     mat3 m = mat3(model);
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     vNormal = cof * aNormal * sign(dot(m[0], cof[0]));
+    vec4 m0 = Texel(uInstances, at + 6);
+    if (m0.w > 0.5) {
+        vec4 q = MotionTurn(m0, Texel(uInstances, at + 7), Texel(uInstances, at + 8));
+        world.xyz = m0.xyz + Rotate(q, world.xyz - m0.xyz);
+        vNormal = Rotate(q, vNormal);
+    }
     vWorld = world.xyz;
     vUv = aUv * uTexTransform.xy + uTexTransform.zw;
     vColor = aColor * aTint;

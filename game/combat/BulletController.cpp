@@ -1,5 +1,7 @@
 #include "game/combat/BulletController.h"
 
+#include <utility>
+
 #include "game/combat/Barrier.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/GuardController.h"
@@ -30,6 +32,11 @@ void BulletController::Fire(Vec3 direction, Quat /*rotation*/, int _attackerType
     Destroy(object(), kLifetime);
 }
 
+void BulletController::SetShooter(std::string kind, bool inView) {
+    _shooter = std::move(kind);
+    _firedInView = inView;
+}
+
 void BulletController::OnPhysicsStep() {
     transform().SetPosition(transform().position() + _movement * time().frameTime());
 }
@@ -42,25 +49,25 @@ void BulletController::OnTriggerEnter(Collider& other) {
     if (attackerType == 1) {
         const int damage = FirstOf(gm->enemyDamages);
         if (hit.CompareTag("Warrior")) {
-            if (auto* w = hit.Get<GuardController>()) w->TakeDamage(damage);
+            if (auto* w = hit.Get<GuardController>()) w->TakeDamage(damage, _shooter);
             matched = true;
         } else if (hit.CompareTag("WarriorTrigger")) {
-            if (auto* w = OnParent<GuardController>(hit)) w->TakeDamage(damage);
+            if (auto* w = OnParent<GuardController>(hit)) w->TakeDamage(damage, _shooter);
             matched = true;
         } else if (hit.CompareTag("Player")) {
-            if (Player* p = Player::Instance.get()) p->TakeDamage(damage);
+            if (Player* p = Player::Instance.get()) p->TakeHit(damage, _shooter, _firedInView);
             matched = true;
         } else if (hit.CompareTag("Fence")) {
-            if (auto* b = hit.Get<Barrier>()) b->TakeDamage(damage);
+            if (auto* b = hit.Get<Barrier>()) b->TakeDamage(damage, _shooter);
             matched = true;
         }
     } else if (attackerType == 0) {
         const int damage = FirstOf(gm->_warriorDamages);
         if (hit.CompareTag("Enemy")) {
-            if (auto* e = hit.Get<Enemy>()) e->TakeDamage(damage);
+            if (auto* e = hit.Get<Enemy>()) e->TakeDamage(damage, _shooter);
             matched = true;
         } else if (hit.CompareTag("EnemyTrigger")) {
-            if (auto* e = OnParent<Enemy>(hit)) e->TakeDamage(damage);
+            if (auto* e = OnParent<Enemy>(hit)) e->TakeDamage(damage, _shooter);
             matched = true;
         }
     }

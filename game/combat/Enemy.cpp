@@ -30,14 +30,17 @@ void Enemy::StartEnemy(int _type) {
 }
 
 void Enemy::OnFrame() {
-    if (_isAlive) CheckHPBar();
+    // Dead for good, or a bar at rest: nothing to do until a hit or a turn wakes it.
+    if (!_isAlive || CheckHPBar()) SleepHooks(kFrameHook);
 }
 
 void Enemy::Shoot(SceneObject& _targetEnemy) {
     if (_isAlive) ShootFrom(*this, FirePoint.get(), _targetEnemy, 1);
 }
 
-void Enemy::LookAt(Transform& m_Target) { TurnFlatTowards(*this, m_Target, rotate_Speed); }
+void Enemy::LookAt(Transform& m_Target) {
+    if (TurnFlatTowards(*this, m_Target, rotate_Speed)) WakeHooks(kFrameHook);  // the bar turns back
+}
 
 void Enemy::AnimRun(bool value) {
     if (animator) animator->SetBool("IsRun", value);
@@ -58,6 +61,8 @@ void Enemy::Die() {
     if (auto* capsule = object().Get<CapsuleCollider>()) capsule->SetEnabled(false);
     object().SetTag("DiedEnemy");
     engine().events().Tell("unit_died", {{"unit", "enemy"}});
+    const std::string kind = UnitKind(object());
+    engine().events().Tell("enemy_killed", {{"enemy", kind.c_str()}, {"by", _lastHitBy.empty() ? "unknown" : _lastHitBy.c_str()}});
     if (GameManager::Instance) GameManager::Instance->RemoveEnemy(*this);
     Destroy(object(), kCorpseLifetime);
 }

@@ -13,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Animator.h"
 
 // The rosters' grids, one each per scene, shared by every checker.
 class TargetIndices final : public SceneSystem {
@@ -44,19 +45,33 @@ void EnemyChecker::OnFirstFrame() {
 
 void EnemyChecker::OnFrame() {
     const GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->IsGameEndedForever) return;
+    if (!gm) return;
+    if (gm->IsGameEndedForever) return StandDown();
     if (type == 0)
         WarriorStep();
     else if (type == 1)
         EnemyStep();
 }
 
+// Once the game is over for good no unit turns or shoots any more: the checker has nothing
+// left to do, and a unit that stands (not running) holds its pose.
+void EnemyChecker::StandDown() {
+    SleepHooks(kFrameHook);
+    Animator* pose = nullptr;
+    if (auto* enemy = OnParent<Enemy>(*this); enemy && enemy->_isAlive)
+        pose = enemy->animator.get();
+    else if (auto* warrior = OnParent<GuardController>(*this); warrior && warrior->_isAlive)
+        pose = warrior->animator.get();
+    if (pose && !pose->GetBool("IsRun")) pose->SetEnabled(false);
+}
+
 void EnemyChecker::WarriorStep() {
     GameManager& gm = *GameManager::Instance;
     GuardController* unit = OnParent<GuardController>(*this);
-    if (!unit || !unit->_isAlive) return;
+    if (!unit) return;
+    if (!unit->_isAlive) return SleepHooks(kFrameHook);  // dead for good
     const Vec3 from = transform().position();
-    Enemy* nearest = scene().System<TargetIndices>().enemies.Nearest(gm.EnemiesList, from);
+    Enemy* nearest = scene().System<TargetIndices>().enemies.Nearest(gm.EnemiesList, from, &enemyChoice_);
     if (!nearest) return;  // no enemy: the warrior keeps its facing
     if (glm::distance(nearest->transform().position(), from) <= gm.shootDistance && ParentCanShoot(*this))
         unit->Shoot(nearest->object());
@@ -66,14 +81,15 @@ void EnemyChecker::WarriorStep() {
 void EnemyChecker::EnemyStep() {
     GameManager& gm = *GameManager::Instance;
     Enemy* unit = OnParent<Enemy>(*this);
-    if (!unit || !unit->_isAlive) return;
+    if (!unit) return;
+    if (!unit->_isAlive) return SleepHooks(kFrameHook);  // dead for good
     Player* player = Player::Instance.get();
     const BarrierManager* barriers = BarrierManager::Instance.get();
     static const std::vector<Ref<Barrier>> kNone;
     const std::vector<Ref<Barrier>>& standing = barriers ? barriers->ActiveBarriers : kNone;
     const Vec3 from = transform().position();
 
-    GuardController* nearestWarrior = scene().System<TargetIndices>().warriors.Nearest(gm.WarriorsList, from);
+    GuardController* nearestWarrior = scene().System<TargetIndices>().warriors.Nearest(gm.WarriorsList, from, &warriorChoice_);
     Barrier* nearestBarrier = NearestByDistance(standing, from);
     Transform* warrior = nearestWarrior ? &nearestWarrior->transform() : nullptr;
     Transform* barrier = nearestBarrier ? &nearestBarrier->transform() : nullptr;

@@ -3,10 +3,12 @@
 #include <limits>
 #include <vector>
 
+#include "game/combat/NearestIndex.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 class Enemy;
+class GuardController;
 
 // The checker child of a unit: every frame it picks its parent's target afresh from the live
 // rosters. A warrior's checker (type 0) turns to and shoots the nearest enemy; an enemy's
@@ -51,10 +53,15 @@ public:
 private:
     void OnFirstFrame() override;
     void OnFrame() override;
+    void StandDown();
     void WarriorStep();
     void EnemyStep();
     void Engage(Enemy& myEnemy, Transform& target);
     void GoToPlayer(Enemy& myEnemy);
+
+    // The last picks from the rosters' grids, given back while nothing near them changed.
+    NearestIndex<Enemy>::Choice enemyChoice_;
+    NearestIndex<GuardController>::Choice warriorChoice_;
 
     template <class T>
     static Vec3 PositionOf(const T& unit) {

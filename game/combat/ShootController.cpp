@@ -1,8 +1,11 @@
 #include "game/combat/ShootController.h"
 
+#include <cctype>
+
 #include "game/Layers.h"
 #include "game/combat/BulletController.h"
 #include "game/flow/GameManager.h"
+#include "game/hud/ScreenPoint.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Object.h"
 
@@ -14,7 +17,8 @@ void ShootController::Shoot(Vec3 direction, Vec3 position, Vec3 /*usedBulletDire
     CanShoot = false;
 
     SceneObject& bullet = Instantiate(*LoadTemplate("Bullet"), position, Quat{1, 0, 0, 0});
-    if (auto* flight = bullet.Get<BulletController>()) flight->Fire(direction, rotation, _attackerType, target);
+    _lastBullet = bullet.Get<BulletController>();
+    if (auto* flight = _lastBullet.get()) flight->Fire(direction, rotation, _attackerType, target);
     if (_attackerType == 0) bullet.SetLayer(layers::kWarriorBullet);
 
     SceneObject& muzzle = Instantiate(*LoadTemplate("ShootEffect"), position, Quat{1, 0, 0, 0});
@@ -22,6 +26,8 @@ void ShootController::Shoot(Vec3 direction, Vec3 position, Vec3 /*usedBulletDire
 
     StartRoutine(delayCountdown());
 }
+
+BulletController* ShootController::lastBullet() const { return _lastBullet.get(); }
 
 Routine ShootController::delayCountdown() {
     co_await Seconds(GameManager::Instance ? GameManager::Instance->bulletShootDelay : 0);
@@ -37,6 +43,21 @@ void ShootFrom(Component& unit, SceneObject* firePoint, SceneObject& target, int
     const float length = glm::length(direction);
     // A target straight above or below gives no flat direction: the bullet stays put.
     direction = length > 0.00001f ? direction / length : Vec3(0);
+    const bool ready = gun->CanShoot;
     gun->Shoot(direction, muzzle.position(), unit.transform().right(), muzzle.rotation(), attackerType,
                target.transform());
+    BulletController* bullet = ready && !gun->CanShoot ? gun->lastBullet() : nullptr;
+    if (!bullet) return;
+    // Judged at the unit's chest, where the player sees it.
+    const bool inView = attackerType != 1 || screenpoint::InClearView(unit.scene(), unit.transform().position() + Vec3(0, 1, 0));
+    bullet->SetShooter(UnitKind(unit.object()), inView);
+}
+
+std::string UnitKind(const SceneObject& unit) {
+    std::string kind;
+    for (const char c : unit.name()) {
+        if (std::isupper(static_cast<unsigned char>(c)) && !kind.empty() && kind.back() != '_') kind += '_';
+        kind += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : '_';
+    }
+    return kind.empty() ? "unit" : kind;
 }

@@ -1,5 +1,9 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Component.h"
+
+class BulletController;
 
 // A unit's gun: lets one shot through per cooldown, spawning a bullet and a muzzle effect at
 // the given position. Shots asked for while it cools down are dropped, not queued.
@@ -14,11 +18,19 @@ public:
 
     void Fields(FieldVisitor& f) override { BD_FIELDS(f, CanShoot); }
 
+    // The bullet of the last shot let through.
+    BulletController* lastBullet() const;
+
 private:
+    Ref<BulletController> _lastBullet;
     // Waits out the cooldown, then lets the next shot through.
     Routine delayCountdown();
 };
 
 // A unit's shot at `target`: flat from the unit's muzzle (its own origin without one), through
 // the ShootController on the unit's object. The unit checks that it is alive first.
+// An enemy's bullet also notes whether the enemy stood in the player's clear view.
 void ShootFrom(Component& unit, SceneObject* firePoint, SceneObject& target, int attackerType);
+
+// A unit's kind as events name it: its object's name in snake case ("Enemy" is "enemy").
+std::string UnitKind(const SceneObject& unit);

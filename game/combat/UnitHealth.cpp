@@ -13,6 +13,7 @@ void UnitHealth::PointFields(FieldVisitor& f) { BD_FIELDS(f, _maxHP, _currentHP)
 
 void UnitHealth::TakeDamage(int _damage) {
     if (!_isAlive) return;
+    WakeHooks(kFrameHook);
     _currentHP -= static_cast<float>(_damage);
     InstantiateDeathParticle(hitEffect_);
     if (_currentHP <= 0) {
@@ -24,13 +25,18 @@ void UnitHealth::TakeDamage(int _damage) {
     }
 }
 
-void UnitHealth::CheckHPBar() {
+void UnitHealth::TakeDamage(int _damage, const std::string& by) {
+    if (_isAlive) _lastHitBy = by;
+    TakeDamage(_damage);
+}
+
+bool UnitHealth::CheckHPBar() {
     // A zero maximum would make the ratio undefined; show an empty bar instead.
-    RefreshBar(*this, _maxHP > 0 ? _currentHP / _maxHP : 0.0f, hpImage.get(), hpEffectImage.get(), hurtSpeed,
+    return RefreshBar(*this, _maxHP > 0 ? _currentHP / _maxHP : 0.0f, hpImage.get(), hpEffectImage.get(), hurtSpeed,
                Canvas.get());
 }
 
-void UnitHealth::RefreshBar(const Component& owner, float ratio, Image* hp, Image* trailing, float hurtSpeed,
+bool UnitHealth::RefreshBar(const Component& owner, float ratio, Image* hp, Image* trailing, float hurtSpeed,
                             SceneObject* canvas) {
     if (hp) hp->fillAmount = ratio;
     if (trailing) {
@@ -39,7 +45,8 @@ void UnitHealth::RefreshBar(const Component& owner, float ratio, Image* hp, Imag
         else
             trailing->fillAmount = ratio;
     }
-    if (canvas) canvas->transform().SetRotation(Quat{1, 0, 0, 0});
+    const bool turned = canvas && canvas->transform().TurnTo(Quat{1, 0, 0, 0});
+    return !turned && (!trailing || trailing->fillAmount == ratio);
 }
 
 void UnitHealth::DoCanvas() {

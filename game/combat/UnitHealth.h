@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Component.h"
 
 class Image;
@@ -17,11 +19,14 @@ public:
 
     // A bullet's hit; ignored once dead. The killing hit runs Die() and leaves the bar alone.
     void TakeDamage(int _damage);
+    // The same from a unit of kind `by`, which the death of an enemy tells.
+    void TakeDamage(int _damage, const std::string& by);
 
     // The bar rule, shared with the character's bar: the health image shows `ratio`, the
     // trailing image falls after it at `hurtSpeed` fill units per second (never rising
-    // gradually), and the bar keeps one world orientation however its owner turns.
-    static void RefreshBar(const Component& owner, float ratio, Image* hp, Image* trailing, float hurtSpeed,
+    // gradually), and the bar keeps one world orientation however its owner turns. True when
+    // the bar is at rest: both images show the ratio and it did not have to turn back.
+    static bool RefreshBar(const Component& owner, float ratio, Image* hp, Image* trailing, float hurtSpeed,
                            SceneObject* canvas);
 
 protected:
@@ -29,9 +34,13 @@ protected:
     explicit UnitHealth(int hitEffect) : hitEffect_(hitEffect) {}
 
     // Full hit points, at activation.
-    void SetHitPoints(float hp) { _maxHP = _currentHP = hp; }
-    // Every frame while alive.
-    void CheckHPBar();
+    void SetHitPoints(float hp) {
+        _maxHP = _currentHP = hp;
+        WakeHooks(kFrameHook);
+    }
+    // Every frame while alive, unless at rest (true): then nothing changes it until a hit, new
+    // hit points or a turn of its owner, which wake the frame hook again.
+    bool CheckHPBar();
     virtual void Die() = 0;
 
     // The health fields, visited inline where each kind declares them, so a dump shows them
@@ -44,6 +53,11 @@ private:
     void InstantiateDeathParticle(int _type);
 
     float hurtSpeed = 0.9f;
+
+protected:
+    std::string _lastHitBy;  // kind of the unit whose bullet hit last
+
+private:
     float _maxHP = 0;      // never changes after activation
     float _currentHP = 0;  // only decreases; exactly 0 once dead
     int hitEffect_;

@@ -33,7 +33,7 @@ void CollectArea::AddWood() {
     if (t.childCount() > 0) t.child(0).object().SetActive(false);
     float h = 0;
     if (auto* box = piece.Get<BoxCollider>()) {
-        h = box->size.y;
+        h = box->size->y;
         box->SetEnabled(false);
     }
     if (Transform* base = _woodStartPos.get()) {

@@ -18,6 +18,7 @@ constexpr const char* kVibration = "settings_vibration";
 constexpr const char* kFrameRate = "settings_show_frame_rate";
 constexpr const char* kFocus = "settings_pause_on_focus_loss";
 constexpr const char* kShadows = "settings_shadows";
+constexpr const char* kReduceMotion = "settings_reduce_motion";
 constexpr const char* kFullResolution = "settings_full_resolution";
 constexpr int kVolumeStep = 10;
 
@@ -39,6 +40,7 @@ GameSettings::Values GameSettings::Load(KeyValueStore& store) {
     v.showFrameRate = Flag(store, kFrameRate, v.showFrameRate);
     v.pauseOnFocusLoss = Flag(store, kFocus, v.pauseOnFocusLoss);
     v.shadows = Flag(store, kShadows, v.shadows);
+    v.reduceMotion = Flag(store, kReduceMotion, v.reduceMotion);
     v.fullResolution = Flag(store, kFullResolution, v.fullResolution);
     return v;
 }
@@ -50,12 +52,13 @@ void GameSettings::Save(KeyValueStore& store, const Values& v) {
     store.Set(kFrameRate, v.showFrameRate);
     store.Set(kFocus, v.pauseOnFocusLoss);
     store.Set(kShadows, v.shadows);
+    store.Set(kReduceMotion, v.reduceMotion);
     store.Set(kFullResolution, v.fullResolution);
 }
 
 void GameSettings::Fields(FieldVisitor& f) {
     BD_FIELDS(f, volumeText, volumeBar, muteText, vibrationText, frameRateText, focusText, shadowsText, frameRate,
-              fullResolutionText);
+              reduceMotionText, fullResolutionText);
 }
 
 void GameSettings::OnCreate() {
@@ -91,7 +94,14 @@ void GameSettings::Apply(bool fromStore) {
     Refresh();
 }
 
+bool GameSettings::CounterShown() {
+    for (const FPSCounter* c : scene().FindAll<FPSCounter>(true))
+        if (c->object().activeInHierarchy()) return true;
+    return false;
+}
+
 void GameSettings::OnFrame() {
+    if (CounterShown() != _counterShown) Refresh();
     // The M key mutes the sound directly: the setting follows it.
     if (engine().audio().muted() != _seenMuted) {
         Values v = _values;
@@ -105,9 +115,11 @@ void GameSettings::Refresh() {
     if (Image* bar = volumeBar.get()) bar->fillAmount = static_cast<float>(_values.volume) / 100.0f;
     SetOnOff(muteText.get(), _values.mute);
     SetOnOff(vibrationText.get(), _values.vibration);
-    SetOnOff(frameRateText.get(), _values.showFrameRate);
+    _counterShown = CounterShown();
+    SetOnOff(frameRateText.get(), _counterShown);
     SetOnOff(focusText.get(), _values.pauseOnFocusLoss);
     SetOnOff(shadowsText.get(), _values.shadows);
+    SetOnOff(reduceMotionText.get(), _values.reduceMotion);
     SetOnOff(fullResolutionText.get(), _values.fullResolution);
 }
 
@@ -117,9 +129,10 @@ bool GameSettings::Invoke(const std::string& action, const std::string&) {
     else if (action == "VolumeDown") v.volume = std::max(0, v.volume - kVolumeStep);
     else if (action == "ToggleMute") v.mute = !v.mute;
     else if (action == "ToggleVibration") v.vibration = !v.vibration;
-    else if (action == "ToggleFrameRate") v.showFrameRate = !v.showFrameRate;
+    else if (action == "ToggleFrameRate") v.showFrameRate = !CounterShown();
     else if (action == "TogglePauseOnFocusLoss") v.pauseOnFocusLoss = !v.pauseOnFocusLoss;
     else if (action == "ToggleShadows") v.shadows = !v.shadows;
+    else if (action == "ToggleReduceMotion") v.reduceMotion = !v.reduceMotion;
     else if (action == "ToggleFullResolution") v.fullResolution = !v.fullResolution;
     else return false;
     Change(v);

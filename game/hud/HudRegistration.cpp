@@ -1,7 +1,9 @@
 #include "game/GameRegistration.h"
+#include "game/hud/CameraFraming.h"
 #include "game/hud/GameOverSummary.h"
 #include "game/hud/GameSettings.h"
 #include "game/hud/Guide.h"
+#include "game/hud/HitFeedback.h"
 #include "game/hud/HudCounters.h"
 #include "game/hud/PauseMenu.h"
 #include "game/hud/Readability.h"
@@ -26,6 +28,11 @@ void RegisterHudComponents() {
     r.Register<ViewFit>("ViewFit");
     r.Register<OpeningView>("OpeningView");
     r.Register<FollowAhead>("FollowAhead");
+    r.Register<CameraFraming>("CameraFraming");
+    r.Register<HitFeedback>("HitFeedback");
+    r.Register<UnderCards>("UnderCards");
+    r.Register<LabelFloor>("LabelFloor");
+    r.Register<OrientationAnchor>("OrientationAnchor");
     r.Register<StageHud>("StageHud");
     r.Register<TitleScreen>("TitleScreen");
 }

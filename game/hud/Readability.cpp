@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "game/economy/Tree.h"
 #include "game/player/Player.h"
@@ -10,6 +11,10 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/RectTransform.h"
 
 void CanopyFade::OnFrame() {
@@ -53,6 +58,56 @@ void ScreenFit::Fit() {
     if (transform().localScale() != Vec3(k, k, 1)) transform().SetLocalScale(Vec3(k, k, 1));
     const Vec2 at(0, (bottom - top) * 0.5f);
     if (rect->anchoredPosition() != at) rect->SetAnchoredPosition(at);
+}
+
+void UnderCards::OnFrame() {
+    bool covered = false;
+    for (const Ref<SceneObject>& card : cards)
+        if (const SceneObject* c = card.get(); c && c->activeInHierarchy()) covered = true;
+    CanvasGroup* group = object().Get<CanvasGroup>();
+    if (!group) group = &object().Add<CanvasGroup>();
+    group->alpha = covered ? 0.0f : 1.0f;
+}
+
+void LabelFloor::OnFirstFrame() {
+    _scale = transform().localScale();
+    const Canvas* canvas = object().Get<Canvas>();
+    const float units = canvas ? canvas->unitsPerPixel : 0.01f;
+    _cap = 0;
+    for (const Text* t : object().GetAllInChildren<Text>(true)) {
+        std::shared_ptr<Font> font;
+        try {
+            font = Font::Bundled(engine().assets().root(), t->bold);
+        } catch (const std::exception&) {
+            return;  // no font: the text is not drawn either
+        }
+        const float cap = font->CapHeight(t->fontSize) * units * std::abs(t->transform().lossyScale().y) /
+                          std::max(1e-6f, std::abs(transform().lossyScale().y));
+        if (cap > 0 && (_cap == 0 || cap < _cap)) _cap = cap;
+    }
+}
+
+void LabelFloor::OnLateFrame() {
+    const Camera* camera = Camera::Main(scene());
+    if (!camera || !(_cap > 0)) return;
+    const Screen& s = engine().screen();
+    // The sign's own height of a capital, at its own scale, as the camera sees it now.
+    const Vec3 at = transform().position();
+    const Vec3 up = transform().rotation() * Vec3(0, 1, 0) * (_cap * std::abs(_scale.y));
+    const Vec3 a = camera->WorldToScreenPoint(at, s), b = camera->WorldToScreenPoint(at + up, s);
+    if (a.z <= 0 || b.z <= 0) return;
+    const float shown = glm::length(Vec2(b) - Vec2(a));
+    const float k = shown > 1e-3f ? std::clamp(minCap / shown, 1.0f, std::max(1.0f, maxGrowth)) : 1.0f;
+    const Vec3 want = _scale * k;
+    if (glm::length(want - transform().localScale()) > 1e-4f) transform().SetLocalScale(want);
+}
+
+void OrientationAnchor::Fit() {
+    RectTransform* rect = object().Get<RectTransform>();
+    if (!rect) return;
+    const Screen& s = engine().screen();
+    const Vec2 a = s.width > s.height ? landscape : portrait;
+    if (rect->anchorMin != a || rect->anchorMax != a) rect->anchorMin = rect->anchorMax = a;
 }
 
 void ViewFit::Fit() {
@@ -103,5 +158,8 @@ void OpeningView::OnFrame() {
     const float along = std::abs(tree.z - at.z) + margin;
     const float distance = std::max({glm::length(r->offset), across / (tanV * aspect), along / (tanV * 0.8f)});
     if (glm::length(r->offset) > 1e-3f) r->offset = glm::normalize(r->offset) * distance;
+    // Height stands for how much a view looking down shows.
+    if (VirtualCamera* w = wider.get(); w && w->offset.y > 1e-3f && w->offset.y < r->offset.y * widerBy)
+        w->offset *= r->offset.y * widerBy / w->offset.y;
     _placed = true;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Object.h"
 #include "platform/render/VirtualCamera.h"
 
@@ -37,6 +39,52 @@ public:
     float bottom = 0;
 
     void Fields(FieldVisitor& f) override { BD_FIELDS(f, margin, top, bottom); }
+
+private:
+    void OnCreate() override { Fit(); }
+    void OnFrame() override { Fit(); }
+    void Fit();
+};
+
+// Hides the marks and hints below it while a card is up (the pause, the settings, the shop, the
+// end of the game), so nothing of them shows through a card's dimmed screen. It works through
+// the CanvasGroup on its object, which it adds when there is none.
+class UnderCards final : public Component {
+public:
+    std::vector<Ref<SceneObject>> cards;
+
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, cards); }
+
+private:
+    void OnFrame() override;
+};
+
+// Keeps the labels of a world sign readable from any view: when the camera stands far off (the
+// first view, a fight) the sign grows until its smallest capital letters stand `minCap` screen
+// pixels tall, up to `maxGrowth` times its own size (beyond that signs would run into each
+// other); close up it keeps its own size.
+class LabelFloor final : public Component {
+public:
+    float minCap = 12.5f;
+    float maxGrowth = 2.5f;
+
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, minCap, maxGrowth); }
+
+private:
+    void OnFirstFrame() override;
+    void OnLateFrame() override;
+    Vec3 _scale{1};
+    float _cap = 0;  // world height of the smallest capital on the sign at its own size
+};
+
+// Anchors an overlay element one way on a tall screen and another on a wide one (a hint that
+// keeps to the free ground of each view).
+class OrientationAnchor final : public Component {
+public:
+    Vec2 portrait{0.5f, 0.5f};
+    Vec2 landscape{0.5f, 0.5f};
+
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, portrait, landscape); }
 
 private:
     void OnCreate() override { Fit(); }
@@ -83,8 +131,12 @@ public:
     // (where the enemies come in) show below the chips instead of under them. A landscape view
     // is short, so it centres on the character and leaves them off the top.
     Vec3 portraitLead{0, 0, 0};
+    // The rig the zoom-out button makes live: it is moved back, when it has to be, to stand
+    // `widerBy` times as high as this view, so zooming out from the first view shows more.
+    Ref<VirtualCamera> wider;
+    float widerBy = 1.2f;
 
-    void Fields(FieldVisitor& f) override { BD_FIELDS(f, rig, focus, margin, portraitLead, _done); }
+    void Fields(FieldVisitor& f) override { BD_FIELDS(f, rig, focus, margin, portraitLead, wider, widerBy, _done); }
 
 private:
     void OnFrame() override;

@@ -23,6 +23,16 @@ Area Usable(const Scene& scene, float margin, float top) {
     return {Vec2(margin, margin), Vec2(static_cast<float>(s.width) - margin, static_cast<float>(s.height) - margin - top)};
 }
 
+Area ClearArea(const Scene& scene) {
+    const ClearView* view = scene.FindSystem<ClearView>();
+    return Usable(scene, view ? view->margin : 0, view ? view->top : 0);
+}
+
+bool InClearView(const Scene& scene, const Vec3& world) {
+    Vec2 p;
+    return FromWorld(scene, world, p) && ClearArea(scene).Contains(p);
+}
+
 void PlaceEdgeArrow(Transform& arrow, const Area& area, const Vec2& target, bool behind) {
     const Vec2 centre = (area.min + area.max) * 0.5f;
     Vec2 d = target - centre;

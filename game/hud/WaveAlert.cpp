@@ -12,6 +12,7 @@
 #include "game/hud/SoundCue.h"
 #include "game/player/UIManager.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr Color kUrgent{1, 0.42f, 0.35f, 1};
 
 void WaveAlert::Fields(FieldVisitor& f) {
     BD_FIELDS(f, countdownText, countdownChip, banner, bannerText, arrows, bannerTime, urgentTime, waveSound,
-              deathSound, tickSound, edgeMargin, topBand);
+              deathSound, tickSound, edgeMargin, topBand, keepClear);
 }
 
 std::string WaveAlert::CountdownText(int wave, double seconds) {
@@ -92,9 +93,14 @@ void WaveAlert::EdgeArrows() {
     size_t used = 0;
     const UIManager* ui = UIManager::Instance.get();
     const bool shop = ui && ui->upgradePanel && ui->upgradePanel->activeSelf();
+    // What the arrows keep outside of is what the player sees uncovered (shots are judged by it).
+    const float scale = !arrows.empty() && arrows[0] ? screenpoint::Scale(*arrows[0]) : 1.0f;
+    screenpoint::ClearView& view = scene().System<screenpoint::ClearView>();
+    view.margin = edgeMargin * scale;
+    view.top = topBand * scale;
+    view.scale = scale;
     if (gm && !gm->IsGameEndedForever && !shop) {
-        const float scale = !arrows.empty() && arrows[0] ? screenpoint::Scale(*arrows[0]) : 1.0f;
-        const screenpoint::Area area = screenpoint::Usable(scene(), edgeMargin * scale, topBand * scale);
+        const screenpoint::Area area = screenpoint::ClearArea(scene());
         for (const Ref<Enemy>& e : gm->EnemiesList) {
             if (used >= arrows.size()) break;
             const Enemy* enemy = e.get();
@@ -106,10 +112,30 @@ void WaveAlert::EdgeArrows() {
             if (!arrow) continue;
             arrow->object().SetActive(true);
             screenpoint::PlaceEdgeArrow(*arrow, area, p, !front);
+            KeepClear(*arrow);
         }
     }
     for (size_t i = used; i < arrows.size(); ++i)
         if (Transform* a = arrows[i].get()) a->object().SetActive(false);
+}
+
+void WaveAlert::KeepClear(Transform& arrow) const {
+    const auto halfOf = [](const Transform& t) {
+        const RectTransform* r = t.object().Get<RectTransform>();
+        return r ? r->sizeDelta.value() * 0.5f * std::abs(t.lossyScale().x) : Vec2(0);
+    };
+    const Vec2 a = halfOf(arrow);
+    Vec3 p = arrow.position();
+    const float middle = static_cast<float>(engine().screen().width) * 0.5f;
+    for (const Ref<Transform>& k : keepClear) {
+        const Transform* button = k.get();
+        if (!button || !button->object().activeInHierarchy()) continue;
+        const Vec2 h = halfOf(*button) + a;
+        const Vec3 c = button->position();
+        if (std::abs(p.x - c.x) >= h.x || std::abs(p.y - c.y) >= h.y) continue;
+        p.x = c.x > middle ? c.x - h.x : c.x + h.x;
+    }
+    arrow.SetPosition(p);
 }
 
 void WaveAlert::Deaths() {

@@ -24,6 +24,8 @@ public:
     std::string tickSound = "tick";
     float edgeMargin = 60;  // layout units kept free round the arrows
     float topBand = 270;    // layout units under the chips and the countdown, kept free too
+    // Buttons at the edge (pause, zoom): an arrow that would lie on one moves inwards beside it.
+    std::vector<Ref<Transform>> keepClear;
 
     // "Wave 1 in 0:45".
     static std::string CountdownText(int wave, double seconds);
@@ -35,6 +37,7 @@ private:
     void Countdown();
     void Banner();
     void EdgeArrows();
+    void KeepClear(Transform& arrow) const;
     void Deaths();
 
     int lastWave = -1;

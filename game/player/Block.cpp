@@ -53,11 +53,20 @@ void Block::Stack(Transform& position, int blockOrder, int _purpose) {
     WakeHooks(kFrameHook);
     if (BoxCollider* c = _collider.get()) c->SetEnabled(false);
     _endPoint = &position;
-    _offset = Vec3(0, (_collider ? _collider->size.y : 0.0f) * static_cast<float>(blockOrder), 0);
+    _offset = Vec3(0, (_collider ? _collider->size->y : 0.0f) * static_cast<float>(blockOrder), 0);
     transform().SetParent(position.parent(), true);
     _startPoint = &transform();
     if (Animator* a = _animator.get()) a->Play("block_bounce", 0, 1);
     Wear(_stackMaterial);
+}
+
+float Block::stackStep() const { return _collider ? _collider->size->y : 0.0f; }
+
+void Block::SetStackOffset(const Vec3& offset) {
+    _offset = offset;
+    // A landed block is the stack point's child at its offset.
+    if (!_isMoving && _endPoint && transform().parent() == _endPoint.get())
+        transform().SetLocalPosition(offset);
 }
 
 void Block::Unstack(Transform& position, int _purpose, Ref<SpawnArea> _area, bool IsInstantDestroy) {

@@ -24,6 +24,10 @@ public:
     void SetLimitTexture();
     // The arrival effect of a consuming flight; run at the end of every flight.
     void DestroyMe(int _purpose);
+    // Moves the block's place on its stack: one in flight aims there, one that landed goes there.
+    void SetStackOffset(const Vec3& offset);
+    // The stacking step: its collider's height.
+    float stackStep() const;
 
     void Fields(FieldVisitor& f) override;
 

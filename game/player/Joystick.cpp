@@ -74,7 +74,7 @@ void Joystick::OnFrame() {
         const Vec3 centre = c->transform().position();
         Vec3 d = k->transform().position() - centre;
         // The ring's size is in layout units; the pointer moves in screen pixels.
-        const float r = c->sizeDelta.x * range * std::abs(c->transform().lossyScale().x);
+        const float r = c->sizeDelta->x * range * std::abs(c->transform().lossyScale().x);
         if (glm::dot(d, d) > r * r) d = glm::length(d) > 0 ? glm::normalize(d) * r : Vec3(0);
         k->transform().SetPosition(centre + d);
         const Vec3 v = k->transform().position() - centre;

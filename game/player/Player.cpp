@@ -1,6 +1,7 @@
 #include "game/player/Player.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/EventArguments.h"
 #include "game/Instance.h"
@@ -14,6 +15,7 @@
 #include "game/player/Block.h"
 #include "game/player/Joystick.h"
 #include "platform/base/Log.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -28,7 +30,8 @@ void Player::Fields(FieldVisitor& f) {
               _cameraLimitDistance, _cameraStep, _stackedBlocks, _stackedMoneys, _levelManager,
               CanHarvestSound, Canvas, hpImage, hpEffectImage, hurtSpeed, IsFightWeaponActive, IsOnField,
               CollectArea, IsAttacking, target, IsChopDelay, IsFarmCollectable, IsMoneyCollectable,
-              _coinsToSpawn, _emptySlotsForMoney, DieParticleSpawnPos, GetHitPos, canChangeMyMat, _touching);
+              _coinsToSpawn, _emptySlotsForMoney, DieParticleSpawnPos, GetHitPos, canChangeMyMat, _touching,
+              stackColumnHeight, stackColumnGap, stackColumns, tapTime, _steering);
 }
 
 namespace {
@@ -112,9 +115,20 @@ void Player::move() {
         t.LookAt(tree->transform());
     }
 
+    // A drag's first moments run at the first level's pace (see tapTime).
+    const bool steering = moveVector.x != 0 || moveVector.z != 0;
+    _steering = steering ? _steering + time().frameTime() : 0;
+    float speed = _moveSpeed;
+    if (tapTime > 0 && steering && _steering < 2 * tapTime) {
+        const GameManager* gm = GameManager::Instance.get();
+        const float first = gm && !gm->IsVideoPlayerSpeed && !gm->playerSpeed.empty() ? std::min(_moveSpeed, gm->playerSpeed[0])
+                                                                                       : _moveSpeed;
+        const float x = std::clamp((_steering - tapTime) / tapTime, 0.0f, 1.0f);
+        speed = first + (_moveSpeed - first) * x;
+    }
     if (PhysicsBody* body = rb.get()) {
         const Vec3 v = body->velocity();
-        body->SetVelocity(Vec3(_moveSpeed * moveVector.x, v.y, moveVector.z * _moveSpeed));
+        body->SetVelocity(Vec3(speed * moveVector.x, v.y, moveVector.z * speed));
     }
 }
 
@@ -219,6 +233,29 @@ bool Player::IsCarried(const Transform& item) const {
            std::any_of(_stackedMoneys.begin(), _stackedMoneys.end(), same);
 }
 
+Vec3 Player::StackOffset(int index, int count, float step) const {
+    const float height = static_cast<float>(index + 1) * step;
+    if (!(stackColumnHeight > 0) || !(step > 0)) return Vec3(0, height, 0);
+    const int columns = std::max(1, stackColumns);
+    int perColumn = std::max(1, static_cast<int>(std::floor(stackColumnHeight / step + 1e-4f)));
+    float rise = step;
+    if (count > perColumn * columns) {
+        // More than the columns hold: they take more items each, closer together.
+        perColumn = (count + columns - 1) / columns;
+        rise = stackColumnHeight / static_cast<float>(perColumn);
+    }
+    const int column = index / perColumn, row = index % perColumn;
+    return Vec3(0, static_cast<float>(row + 1) * rise, -stackColumnGap * static_cast<float>(column));
+}
+
+void Player::LayOutStack(std::vector<Ref<Transform>>& stack) {
+    if (!(stackColumnHeight > 0)) return;
+    const int count = static_cast<int>(stack.size());
+    for (int i = 0; i < count; ++i)
+        if (Transform* t = stack[static_cast<size_t>(i)].get())
+            if (Block* b = t->object().Get<Block>()) b->SetStackOffset(StackOffset(i, count, b->stackStep()));
+}
+
 void Player::CollectBlock(SceneObject* block, int _purpose) {
     if (_purpose != 0 && _purpose != 2) return;
     std::vector<Ref<Transform>>& stack = *StackFor(_purpose);
@@ -237,6 +274,7 @@ void Player::CollectBlock(SceneObject* block, int _purpose) {
     if (LevelManager* lm = _levelManager.get()) lm->AddWheat(1);
     stack.push_back(&block->transform());
     if (Transform* point = _stackBlocksPoint.get()) item->Stack(*point, static_cast<int>(stack.size()), _purpose);
+    LayOutStack(stack);
 }
 
 void Player::SellBlocks(SceneObject& block, int _purpose, Ref<SpawnArea> _targetSpawnArea, bool IsInstantDestroy) {
@@ -264,6 +302,7 @@ Routine Player::SellBlock(Ref<Transform> block, int _purpose, Ref<SpawnArea> _ta
             stack.pop_back();
             Block* item = top ? top->object().Get<Block>() : nullptr;
             if (item && block) item->Unstack(*block, _purpose, _targetSpawnArea, IsInstantDestroy);
+            LayOutStack(stack);
         }
         co_await Seconds(GameManager::Instance ? GameManager::Instance->SellAreaDelay : 0);
     }
@@ -340,6 +379,18 @@ void Player::TakeDamage(int _damage) {
     } else if (canChangeMyMat) {
         StartRoutine(CorrectingMat2());
     }
+}
+
+void Player::TakeHit(int _damage, const std::string& by, bool seen) {
+    if (!IsAlive) return;
+    ++_hitsTaken;
+    _lastDamage = _damage;
+    _lastHitBy = by;
+    engine().events().Tell("player_hit", {{"damage", static_cast<double>(_damage)},
+                                          {"hp", static_cast<double>(std::max(0, _currentHp - _damage))},
+                                          {"by", by.c_str()},
+                                          {"on_screen", seen ? 1.0 : 0.0}});
+    TakeDamage(_damage);
 }
 
 Routine Player::CorrectingMat2() {

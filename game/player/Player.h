@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "game/flow/GameData.h"
@@ -41,12 +42,35 @@ public:
 
     // An enemy bullet hit the character.
     void TakeDamage(int _damage);
+    // The same from a unit of kind `by`, which stood in the player's view when it fired or not:
+    // tells the hit as an event and remembers who it was.
+    void TakeHit(int _damage, const std::string& by, bool seen);
+    // Hits taken so far (a hit while dead does not count), and the kind of the last attacker.
+    int hitsTaken() const { return _hitsTaken; }
+    int lastDamage() const { return _lastDamage; }
+    const std::string& lastHitBy() const { return _lastHitBy; }
 
     // Shows one destroy effect per landed item; hands nothing over (a code-0 hand-over).
     void SellAllBlocksLeft();
     void MoneyComingToPlayer();
     void MoneyLeavingFromPlayer();
     void MoneyReachedToTargetPos();
+
+    // A drag's first `tapTime` seconds run at no more than the first speed level's pace, and the
+    // next `tapTime` come up to the character's own speed, so a short tap moves a short way at
+    // every level; 0 runs at full speed from the first moment.
+    float tapTime = 0;
+
+    // A tall stack folds into columns behind the first, each at most `stackColumnHeight` world
+    // units tall, `stackColumnGap` apart, at most `stackColumns` of them; past that many the
+    // columns squeeze their items closer, so a stack of any count stays that tall. A height of 0
+    // keeps one column of any height (the n-th item n steps above the stack point).
+    float stackColumnHeight = 0;
+    float stackColumnGap = 0.34f;
+    int stackColumns = 4;
+    // Where the item at `index` (from 0, the bottom) of a stack of `count` items of step `step`
+    // stands from the stack point.
+    Vec3 StackOffset(int index, int count, float step) const;
 
     void Fields(FieldVisitor& f) override;
 
@@ -77,6 +101,8 @@ private:
     // The stack an item of this purpose code goes onto, or null for other codes.
     std::vector<Ref<Transform>>* StackFor(int _purpose);
     bool IsCarried(const Transform& item) const;
+    // Puts every item of a stack at its place as the stack stands now (folded into columns).
+    void LayOutStack(std::vector<Ref<Transform>>& stack);
 
     void TryChop(Tree& tree);
     Routine Attacking(Ref<Tree> tree);
@@ -163,4 +189,8 @@ private:
     bool canChangeMyMat = true;
     std::vector<Ref<Collider>> _touching;  // one entry per contact of one of our colliders
     int _handOvers = 0;                    // hand-overs started so far; the last one owns the flag
+    float _steering = 0;  // seconds the stick has been off its centre
+    int _hitsTaken = 0;
+    int _lastDamage = 0;
+    std::string _lastHitBy;
 };

@@ -1,5 +1,7 @@
 #include "game/player/UIManager.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "game/Instance.h"
@@ -27,7 +29,7 @@ struct UIManager::Row {
 void UIManager::Fields(FieldVisitor& f) {
     BD_FIELDS(f, goldText, EndPanel, WinPanel, cams, CapacityPanel, GoldPanel, upgradePanel, levelTexts,
               priceTexts, adsPriceTexts, speedButtons, healtButtons, capacityButtons, damageButtons,
-              attackrateButtons);
+              attackrateButtons, nextTexts);
 }
 
 bool UIManager::Invoke(const std::string& action, const std::string& argument) {
@@ -100,6 +102,7 @@ void UIManager::SetUpgradePanel() {
         SetText(levelTexts, 2, std::to_string(gm._playerCapacity[capacityLevel]));
     SetText(levelTexts, 3, "Lv. " + std::to_string(db.GetDamageLevel() + 1));
     SetText(levelTexts, 4, "Lv. " + std::to_string(db.GetAttackDelayLevel() + 1));
+    for (int k = 0; k < 5; ++k) SetText(nextTexts, k, NextLevelText(k));
 
     const int gold = db.GetCoin();
     auto unaffordable = [&](int level) {
@@ -111,6 +114,40 @@ void UIManager::SetUpgradePanel() {
     CapacityButtonsActive(unaffordable(db.GetCapacityLevel()));
     DamageButtonsActive(unaffordable(db.GetDamageLevel()));
     AttackRateButtonsActive(unaffordable(db.GetAttackDelayLevel()));
+}
+
+namespace {
+std::string Number(float v) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%g", std::round(v * 100) / 100);
+    return out;
+}
+
+// "+1: 7 → 8" for a table's entries at `level` and the next, "max" past its end.
+template <class T>
+std::string Step(const std::vector<T>& table, int level) {
+    if (level < 0 || static_cast<size_t>(level + 1) >= table.size()) return "max";
+    const float now = static_cast<float>(table[static_cast<size_t>(level)]);
+    const float next = static_cast<float>(table[static_cast<size_t>(level + 1)]);
+    return std::string(next >= now ? "+" : "") + Number(next - now) + ": " + Number(now) + " \u2192 " + Number(next);
+}
+}  // namespace
+
+std::string UIManager::NextLevelText(int k) const {
+    if (!PlayerDatabase::Instance || !GameManager::Instance) return "";
+    PlayerDatabase& db = *PlayerDatabase::Instance;
+    const GameManager& gm = *GameManager::Instance;
+    switch (k) {
+        case 0: return gm.IsVideoPlayerSpeed ? "fixed" : Step(gm.playerSpeed, db.GetSpeedLevel());
+        case 1: return Step(gm._playerHP, db.GetHealtLevel());
+        case 2: return gm.IsVideoPlayerCapacity ? "fixed" : Step(gm._playerCapacity, db.GetCapacityLevel());
+        // The damage and attack-rate levels are bought and shown, but no part of the game reads
+        // their tables: the row says so rather than promise a change.
+        case 3: return static_cast<size_t>(db.GetDamageLevel() + 1) >= gm._playerDamage.size() ? "max" : "no effect";
+        default:
+            return static_cast<size_t>(db.GetAttackDelayLevel() + 1) >= gm._playerAttackDelay.size() ? "max"
+                                                                                                 : "no effect";
+    }
 }
 
 void UIManager::SpeedButtonsActive(int number) { RowButtonsActive(0, number); }

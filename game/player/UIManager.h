@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -28,6 +29,13 @@ public:
     std::vector<Ref<SceneObject>> capacityButtons;
     std::vector<Ref<SceneObject>> damageButtons;
     std::vector<Ref<SceneObject>> attackrateButtons;
+    // Per row, what the next level gives ("+1: 7 → 8"); none leaves the rows as they are.
+    std::vector<Ref<Text>> nextTexts;
+
+    // What buying row k (0 speed ... 4 attack rate) gives now: "+1: 7 → 8", "max" at the top,
+    // "fixed" when the tuning holds the value whatever the level, "no effect" for a value
+    // nothing in the game reads.
+    std::string NextLevelText(int k) const;
 
     // Shows the stored gold; called after every change of gold.
     void SetGoldText();

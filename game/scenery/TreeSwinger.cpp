@@ -1,9 +1,7 @@
 #include "game/scenery/TreeSwinger.h"
 
-#include <cmath>
-
 #include "platform/core/Random.h"
-#include "platform/core/Time.h"
+#include "platform/render/MeshRenderer.h"
 
 void TreeSwinger::Fields(FieldVisitor& f) {
     BD_FIELDS(f, swingSpeedX, swingSpeedRandomnessX, swingSpeedY, swingSpeedRandomnessY, swingMaxAngleX,
@@ -22,34 +20,13 @@ void TreeSwinger::OnFirstFrame() {
         trees.emplace_back(Ref<Transform>(child), swingSpeedX + s, swingSpeedY + t, swingMaxAngleX + u,
                            swingMaxAngleY + v, direction + w);
     }
-}
-
-void TreeSwinger::OnFrame() {
-    const double T = time().gameTime();
-    if (enableYAxisSwinging) {
-        for (const SwingingTree& entry : trees) {
-            Transform* tree = entry.tree.get();
-            if (!tree) continue;
-            const float x = entry.maxAngleX * static_cast<float>(std::sin(T * entry.speedX));
-            const float y = entry.maxAngleY * static_cast<float>(std::sin(T * entry.speedY));
-            tree->SetEulerAngles(Vec3(x, y, 0));
-        }
-        return;
-    }
-    // The same steps as setting Euler angles (x, direction, 0), with what stays the same over
-    // the frame worked out once: each tree's heading, the zero roll, and the inverse turn of
-    // this object, the trees' parent.
-    static const Quat noRoll = glm::angleAxis(0.0f * math::kDeg2Rad, Vec3(0, 0, 1));
-    Transform& self = transform();
-    const Quat intoSelf = glm::inverse(self.rotation());
+    // Each tree takes the turn it sways about (its heading, or none when the heading sways
+    // too); the swing itself is drawn, for the tree and everything under it.
     for (const SwingingTree& entry : trees) {
-        Transform* tree = entry.tree.get();
-        if (!tree) continue;
-        const float x = entry.maxAngleX * static_cast<float>(std::sin(T * entry.speedX));
-        const Quat world = glm::normalize(entry.heading * glm::angleAxis(x * math::kDeg2Rad, Vec3(1, 0, 0)) * noRoll);
-        if (tree->parent() == &self)
-            tree->SetLocalRotation(glm::normalize(intoSelf * world));
-        else
-            tree->SetRotation(world);
+        Transform& tree = *entry.tree;
+        tree.SetEulerAngles(Vec3(0, enableYAxisSwinging ? 0.0f : entry.direction, 0));
+        const Motion sway = Motion::Sway(tree, entry.maxAngleX, entry.speedX, enableYAxisSwinging ? entry.maxAngleY : 0.0f,
+                                         enableYAxisSwinging ? entry.speedY : 0.0f);
+        for (MeshRenderer* r : tree.object().GetAllInChildren<MeshRenderer>(true)) r->motion = sway;
     }
 }

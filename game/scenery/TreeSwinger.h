@@ -5,7 +5,8 @@
 #include "platform/core/Object.h"
 
 // Sways every direct child of its object about X (and optionally Y), each with rates and
-// amplitudes spread randomly around the base values.
+// amplitudes spread randomly around the base values. The sway is drawn (see Motion): the trees'
+// transforms hold their headings, and nothing of it runs per frame.
 class TreeSwinger final : public Component {
 public:
     float swingSpeedX = 0;  // radians per second of game time
@@ -24,7 +25,6 @@ public:
 
 private:
     void OnFirstFrame() override;
-    void OnFrame() override;
 
     std::vector<SwingingTree> trees;
 };

@@ -1,6 +1,5 @@
 #include "game/scenery/Water.h"
 
-#include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 
 void Water::OnCreate() {
@@ -8,9 +7,8 @@ void Water::OnCreate() {
     _offset = 0;
 }
 
-void Water::OnFrame() {
-    _offset = _speed * static_cast<float>(time().gameTime());
+void Water::OnFirstFrame() {
     // The renderer's own material, so other surfaces sharing the asset stay still.
     if (MeshRenderer* r = _meshrenderer.get())
-        if (Material* m = r->material()) m->SetTextureOffset("_MainTex", Vec2(_offset, _offset * 0.1f));
+        if (Material* m = r->material()) m->textureScroll = Vec2(_speed, _speed * 0.1f);
 }

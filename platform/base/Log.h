@@ -1,10 +1,13 @@
 #pragma once
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The diagnostic log: plain, warning and error lines. Goes to stderr unless a capture is active.
+// A line that comes again is written once: its repeats are counted, and WriteRepeats (at the
+// end of a run) writes each repeated line once more with its count, "... (×285)".
 namespace logging {
 enum class Level { Info, Warning, Error };
 
@@ -40,4 +43,11 @@ private:
 
 // Plain lines are dropped unless verbose (a headless run keeps its output short).
 void SetVerbose(bool verbose);
+
+// Writes every line that came more than once since the last call, in the order each first
+// came, followed by " (×N)" with N the times it came in all; then starts counting afresh.
+void WriteRepeats();
+
+// Where lines go instead of stderr (tests); null goes back to stderr.
+void SetOutput(std::FILE* out);
 }  // namespace logging

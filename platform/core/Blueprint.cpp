@@ -119,6 +119,7 @@ void Blueprint::RecordFields(const std::vector<SceneObject*>& built) {
 }
 
 std::vector<SceneObject*> Blueprint::Build(Scene& scene, Transform* parent, std::vector<SceneObject*>& created) const {
+    const watched::Filling fresh;
     std::vector<SceneObject*> roots;
     created.reserve(objects.size());
     for (const ObjectRecord& o : objects) {

@@ -24,14 +24,14 @@ void Component::SleepHooks(uint8_t hooks) {
     hooks &= kAllFrameHooks & ~sleepingHooks_;
     if (!hooks) return;
     sleepingHooks_ |= hooks;
-    if (object_) scene().LeaveHookLists(*this, hooks);
+    if (object_) scene().Relist(*this);
 }
 
 void Component::WakeHooks(uint8_t hooks) {
     hooks &= sleepingHooks_;
     if (!hooks) return;
     sleepingHooks_ &= static_cast<uint8_t>(~hooks);
-    if (object_) scene().JoinHookLists(*this, hooks);
+    if (object_) scene().Relist(*this);
 }
 
 const std::string& Component::typeName() const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/base/Math.h"
 #include "platform/core/Fields.h"
@@ -12,6 +13,12 @@
 
 class SceneObject;
 class Transform;
+
+namespace typekey {
+// One address per component type, to tell exact types apart without comparing their names.
+template <class T>
+inline const char key = 0;
+}  // namespace typekey
 class Scene;
 class Engine;
 class Collider;
@@ -53,6 +60,12 @@ public:
 
     // Registered type name, as scene files and dumps spell it.
     const std::string& typeName() const;
+    // Whether its type is exactly T, by a compare of two addresses (components made by
+    // MakeComponent, Add or the registry; others compare their type information).
+    template <class T>
+    bool IsExactly() const {
+        return typeKey_ ? typeKey_ == &typekey::key<T> : typeid(*this) == typeid(T);
+    }
 
     // The fields a scene sets and a dump shows.
     virtual void Fields(FieldVisitor&) {}
@@ -73,6 +86,8 @@ public:
     virtual void OnDestroyed() {}
     // Enabled flag or hierarchy activity changed.
     virtual void OnActivityChanged() {}
+    // The object got another parent (or none).
+    virtual void OnParentChanged() {}
     // Contacts, delivered during the physics step to both sides.
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) {}
@@ -113,6 +128,11 @@ public:
     // Those of them put to sleep (see SleepHooks).
     uint8_t sleepingHooks() const { return sleepingHooks_; }
 
+    // Its place in the list of the scene system that keeps it (a component is kept by one at
+    // most), so that leaving costs a look at one slot. Only that system writes it.
+    uint32_t& systemPlace() { return systemPlace_; }
+    uint32_t systemPlace() const { return systemPlace_; }
+
 protected:
     // Takes the frame hooks in `hooks` (HookBits) off the scene's lists while their work is
     // idle, so that the component costs nothing per frame until it wakes them. A woken hook is
@@ -131,6 +151,10 @@ private:
     uint8_t frameHooks_ = kAllFrameHooks;
     uint8_t sleepingHooks_ = 0;
     uint64_t serial_ = 0;  // creation order in its scene
+    // Its places in the scene's lists (see Scene), so that leaving one costs a write.
+    uint32_t places_[7] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+    uint32_t typeList_ = 0;  // which of the scene's lists by type holds it
+    uint32_t systemPlace_ = ~0u;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
@@ -138,6 +162,7 @@ private:
     bool removing_ = false;  // torn down: leaves the scene at the end of this flush
     mutable const std::string* typeName_ = nullptr;
     unsigned contactHooks_ = ~0u;  // all for a component made other than by MakeComponent
+    const void* typeKey_ = nullptr;
 };
 
 namespace hookcheck {
@@ -192,6 +217,7 @@ std::unique_ptr<T> MakeComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     c->frameHooks_ = OverriddenFrameHooks<T>();
     c->contactHooks_ = contact::HooksOf<T>();
+    c->typeKey_ = &typekey::key<T>;
     return c;
 }
 

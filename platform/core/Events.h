@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
         if (it == times_.end()) return 0;
         return static_cast<long>(std::upper_bound(it->second.begin(), it->second.end(), time) - it->second.begin());
     }
+    // How many events of `kind` had `value` as their number `detail`.
+    long CountWith(const std::string& kind, const std::string& detail, double value) const {
+        auto it = numbers_.find({kind, detail, value});
+        return it == numbers_.end() ? 0 : it->second;
+    }
     // The time of the first event of `kind`, or a negative number.
     double FirstTime(const std::string& kind) const {
         auto it = times_.find(kind);
@@ -55,11 +61,14 @@ public:
 private:
     const Time& time_;
     std::map<std::string, std::vector<double>> times_;  // of every event, by kind
+    std::map<std::tuple<std::string, std::string, double>, long> numbers_;  // events by kind, detail and value
     std::vector<Listener> listeners_;
 };
 
 inline void Events::Tell(const char* kind, std::initializer_list<Detail> details) {
     times_[kind].push_back(time_.gameTime());
+    for (const Detail& d : details)
+        if (!d.text) ++numbers_[{kind, d.name, d.number}];
     if (listeners_.empty()) return;
     Event e;
     e.kind = kind;

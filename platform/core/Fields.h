@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,47 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     std::shared_ptr<T> shared() const { return std::static_pointer_cast<T>(asset); }
+};
+
+// A field whose writes are counted, with all the fields of the same tally: a system that keeps
+// copies of them (physics keeps colliders' shapes and bodies' settings, the interface its
+// layout) looks again at what it has only after one was written. It reads as its value.
+namespace watched {
+struct Edits {  // the default tally
+    static inline uint64_t count = 0;
+};
+// While a scene or a template copy fills in its new components (which whoever keeps copies
+// looks at in full anyway), their writes count for nothing.
+inline int filling = 0;
+struct Filling {
+    Filling() { ++filling; }
+    ~Filling() { --filling; }
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+};
+}  // namespace watched
+template <class T, class Tally = watched::Edits>
+class Watched {
+public:
+    Watched(const T& v = T{}) : v_(v) {}
+    // Writing the value it holds is no edit.
+    Watched& operator=(const T& v) {
+        if constexpr (std::equality_comparable<T>)
+            if (v == v_) return *this;
+        v_ = v;
+        if (!watched::filling) ++Tally::count;
+        return *this;
+    }
+    Watched& operator=(const Watched& o) { return *this = o.v_; }
+    Watched(const Watched&) = default;
+    operator const T&() const { return v_; }
+    const T& value() const { return v_; }
+    const T* operator->() const { return &v_; }
+    template <class U>
+    bool operator==(const U& o) const { return v_ == o; }
+
+private:
+    T v_;
 };
 
 // How a reference field finds its target on a scene object and back.
@@ -138,6 +180,16 @@ public:
     }
     template <class T>
     void Field(const char* name, std::vector<T>& list);
+    template <class T, class Tally>
+    void Field(const char* name, Watched<T, Tally>& w) {
+        T v = w.value();
+        Field(name, v);
+        if constexpr (std::is_base_of_v<AssetSlot, T>) {
+            if (v.name != w.value().name || v.asset != w.value().asset) w = v;
+        } else if (!(v == w.value())) {
+            w = v;
+        }
+    }
 };
 
 template <class T>

@@ -21,4 +21,6 @@ class GuiPass {
 public:
     virtual ~GuiPass() = default;
     virtual void Label(const ScreenRect& rect, const std::string& text, const TextStyle& style) = 0;
+    // A filled rectangle (a backing for labels drawn after it).
+    virtual void Box(const ScreenRect& /*rect*/, const Color& /*color*/) {}
 };

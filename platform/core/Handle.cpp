@@ -22,4 +22,5 @@ Entity::~Entity() {
     s.target = nullptr;
     ++s.generation;
     t.free.push_back(id_.index);
+    ++t.destroyed;
 }

@@ -26,6 +26,8 @@ public:
     HandleId handleId() const { return id_; }
     // The entity a handle names, or null once it is gone. Inline: every Ref read comes here.
     static Entity* Resolve(HandleId id);
+    // Entities destroyed so far: while it stands still, no handle has gone absent.
+    static uint64_t destroyedCount();
 
 private:
     HandleId id_;
@@ -41,12 +43,15 @@ struct Slot {
 struct Table {
     std::vector<Slot> slots{1};  // slot 0 is null
     std::vector<uint32_t> free;
+    uint64_t destroyed = 0;
 };
 inline Table& table() {
     static Table t;
     return t;
 }
 }  // namespace handles
+
+inline uint64_t Entity::destroyedCount() { return handles::table().destroyed; }
 
 inline Entity* Entity::Resolve(HandleId id) {
     const std::vector<handles::Slot>& slots = handles::table().slots;

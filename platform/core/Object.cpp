@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "platform/base/Check.h"
@@ -38,6 +39,12 @@ Quat Unit(const Quat& q) {
                 static_cast<float>(q.z * inv));
 }
 
+// The same bits: writing them again is no change (and -0 is not 0, for a dump).
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 bool UsableRotation(const Quat& q) {
     const double len2 = static_cast<double>(q.x) * q.x + static_cast<double>(q.y) * q.y +
                         static_cast<double>(q.z) * q.z + static_cast<double>(q.w) * q.w;
@@ -50,6 +57,10 @@ void Transform::MarkDirty(bool moved) {
     worldDirty_ = true;
     ++version_;
     if (moved && watched_) ++watchedMoves_;
+    if (follower_ && !told_) {
+        told_ = true;
+        follower_->TransformChanged(*this);
+    }
     for (Transform* c : children_) c->MarkDirty(true);
 }
 
@@ -79,6 +90,15 @@ Quat Transform::rotation() const {
 void Transform::SetRotation(const Quat& world) {
     const Transform* p = parent();
     SetLocalRotation(p ? glm::normalize(glm::inverse(p->rotation()) * world) : glm::normalize(world));
+}
+
+bool Transform::TurnTo(const Quat& world) {
+    const Transform* p = parent();
+    const Quat local = p ? glm::normalize(glm::inverse(p->rotation()) * world) : glm::normalize(world);
+    if (UsableRotation(local) && Same(Unit(local), localRotation_)) return false;
+    const uint64_t before = version_;
+    SetLocalRotation(local);
+    return version_ != before;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -139,6 +159,9 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     }
     MarkDirty();
     object().RefreshActivity();
+    for (size_t i = 0; i < object().components_.size(); ++i)
+        if (Component* c = object().components_[i].get(); c->created())
+            CallHook(*c, "OnParentChanged", [c] { c->OnParentChanged(); });
     if (wasActive != object().activeInHierarchy()) object().scene().ActivityChanged(object());
 }
 
@@ -194,8 +217,10 @@ void SceneObject::SetTag(std::string t) {
 
 void SceneObject::SetLayer(int layer) {
     BD_CHECK(layer >= 0 && layer <= 31, "SetLayer(" + std::to_string(layer) + ") of '" + path() + "': layers are 0..31");
-    layer_ = std::clamp(layer, 0, 31);
-    ++makeupChanges_;
+    const int now = std::clamp(layer, 0, 31);
+    if (now == layer_) return;
+    layer_ = now;
+    scene_->ObjectChanged(*this);
 }
 
 void SceneObject::RefreshActivity() {
@@ -223,10 +248,10 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     BD_CHECK(transform_ == nullptr || !dynamic_cast<Transform*>(c.get()),
              "'" + name_ + "' has a transform already; an object has exactly one");
     c->object_ = this;
-    ++makeupChanges_;
     Component* raw = c.get();
     if (auto* t = dynamic_cast<Transform*>(raw); t && !transform_) transform_ = t;
     components_.push_back(std::move(c));
+    scene_->ObjectChanged(*this);
     scene_->ComponentAttached(*raw);
 }
 

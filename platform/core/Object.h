@@ -6,6 +6,18 @@
 
 #include "platform/core/Component.h"
 
+class Transform;
+
+// A system that keeps copies of where things are (physics), told when a transform it follows
+// changes, itself or through a parent: once, until it has heard the transform again.
+class TransformFollower {
+public:
+    virtual void TransformChanged(Transform& t) = 0;
+
+protected:
+    ~TransformFollower() = default;
+};
+
 // Position, rotation and scale of a scene object, relative to its parent. Every scene object
 // has exactly one, as its first component.
 class Transform final : public Component {
@@ -14,6 +26,11 @@ public:
     void SetPosition(const Vec3& world);
     Quat rotation() const;
     void SetRotation(const Quat& world);
+    // SetRotation, except that the rotation it holds already is no change at all: its version
+    // stays, so nothing following it sees a move. For turns made every frame that mostly hold
+    // (a dynamic physics body is placed anew at every write of its transform: it wants those).
+    // Returns whether it turned.
+    bool TurnTo(const Quat& world);
     Vec3 eulerAngles() const { return math::ToEuler(rotation()); }
     void SetEulerAngles(const Vec3& degrees) { SetRotation(math::FromEuler(degrees)); }
 
@@ -64,6 +81,15 @@ public:
     void Watch() { watched_ = true; }
     static uint64_t watchedMoves() { return watchedMoves_; }
 
+    // The one follower of this transform (or none), and the follower's word that it has
+    // heard of the changes so far: the next one is told again.
+    void Follow(TransformFollower* f) {
+        follower_ = f;
+        told_ = false;
+    }
+    TransformFollower* follower() const { return follower_; }
+    void Heard() { told_ = false; }
+
     void Fields(FieldVisitor&) override {}
 
 private:
@@ -81,6 +107,8 @@ private:
     mutable bool worldDirty_ = true;
     uint64_t version_ = 1;
     bool watched_ = false;
+    bool told_ = false;
+    TransformFollower* follower_ = nullptr;
     static inline uint64_t watchedMoves_ = 0;
 };
 
@@ -109,8 +137,14 @@ public:
 
     template <class T>
     T* Get() const {
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from T: its exact type says, without a cast's search.
+            for (const auto& c : components_)
+                if (c->IsExactly<T>() && !c->destroyPending_) return static_cast<T*>(c.get());
+        } else {
+            for (const auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+        }
         return nullptr;
     }
     template <class T>
@@ -142,9 +176,6 @@ public:
     // Path from the root, names joined by "/" (a repeated sibling name gets "#k").
     std::string path() const;
 
-    // Bumped whenever any object anywhere gains a component or changes its layer: a system
-    // that keeps copies of layers or of what sits on objects sees at a glance that none changed.
-    static uint64_t makeupChanges() { return makeupChanges_; }
 
 private:
     friend class Scene;
@@ -164,9 +195,9 @@ private:
     bool removing_ = false;  // torn down: leaves the scene at the end of this flush
     bool keptAcrossLoads_ = false;
     uint64_t serial_ = 0;  // creation order in its scene
+    uint32_t scenePlace_ = ~0u, tagPlace_ = ~0u;  // its places in the scene's lists
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
-    static inline uint64_t makeupChanges_ = 0;
 };
 
 inline Transform& Component::transform() const { return object_->transform(); }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -105,9 +106,23 @@ private:
         HandleId owner;
         bool stopped = false;
     };
-    void RunStep(Entry& e);
+    struct Wake {
+        double time;
+        uint64_t id;
+        bool operator>(const Wake& o) const { return time != o.time ? time > o.time : id > o.id; }
+    };
+    Entry* Find(uint64_t id);
+    const Entry* Find(uint64_t id) const;
+    void RunStep(uint64_t id);
+    void MarkStopped(Entry& e);
     void Sweep();
-    std::vector<Entry> entries_;
+    static uint64_t KeyOf(HandleId owner) { return uint64_t(owner.index) << 32 | owner.generation; }
+    std::vector<Entry> entries_;  // by id, which is start order; stopped ones go at the next sweep
+    std::vector<Wake> waits_;     // a heap of when the waiting routines wake, soonest first
+    std::unordered_map<uint64_t, std::vector<uint64_t>> byOwner_;  // running routines of each owner
+    std::vector<uint64_t> toFree_;                                 // stopped, freed at the next sweep
+    size_t running_ = 0;
+    size_t stopped_ = 0;  // stopped entries not yet swept out
     uint64_t nextId_ = 1;
     double now_ = 0;
     uint64_t frame_ = 0;

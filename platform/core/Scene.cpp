@@ -26,6 +26,13 @@ const char* HookPart(const Component& c, int list) {
 }  // namespace
 
 Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {
+    static uint32_t& (*const kPlaces[kHookLists])(Component*) = {
+        [](Component* c) -> uint32_t& { return PlaceOf<kFrameList>{}(c); },
+        [](Component* c) -> uint32_t& { return PlaceOf<kLateFrameList>{}(c); },
+        [](Component* c) -> uint32_t& { return PlaceOf<kPhysicsStepList>{}(c); },
+        [](Component* c) -> uint32_t& { return PlaceOf<kImmediateDrawList>{}(c); },
+    };
+    for (int i = 0; i < kHookLists; ++i) hookLists_[i].members = decltype(HookList::members)(kPlaces[i]);
     routines_.SetClock(engine.time().gameTime(), engine.time().frameCount());
     routines_.SetFailureHandler([&engine] { engine.NoteHookFailure(); });
 }
@@ -34,29 +41,34 @@ Scene::~Scene() {
     routines_.Clear();
     tweens_.Clear();
     // Objects first, while the systems can still hear about their components.
-    for (auto& obj : objects_)
+    objects_.ForEach([&](SceneObject* obj) {
         for (auto& c : obj->components_)
             if (c->created_ && !c->destroyPending_) {
                 Component& comp = *c;
                 CallHook(comp, "OnDestroyed", [&comp] { comp.OnDestroyed(); });
                 for (SceneSystem* s : systemOrder_) s->ComponentDestroyed(comp);
             }
-    components_.clear();
-    byType_.clear();
+    });
+    components_.Clear();
+    typeLists_.clear();
+    typeIndex_.clear();
     byTag_.clear();
-    for (auto& list : hookLists_) list.clear();
+    for (auto& list : hookLists_) list.members.Clear();
+    pendingStart_.Clear();
     // Children before parents keeps transforms' parent handles valid while they go.
-    while (!objects_.empty()) objects_.pop_back();
+    std::vector<SceneObject*> all;
+    objects_.ForEach([&](SceneObject* o) { all.push_back(o); });
+    objects_.Clear();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) delete *it;
     systemOrder_.clear();
     systems_.clear();
 }
 
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
-    auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
-    SceneObject& ref = *obj;
+    SceneObject& ref = *new SceneObject(*this, std::move(name));
     ref.serial_ = nextObjectSerial_++;
     JoinTagList(ref);
-    objects_.push_back(std::move(obj));
+    objects_.PushBack(&ref, ref.serial_);
     ++batchDepth_;  // the transform and parent go in before anyone is told
     ref.Attach(MakeComponent<Transform>());
     if (parent) ref.transform().SetParent(parent, false);
@@ -80,77 +92,79 @@ void Scene::Create(Component& c) {
     ++liveness_;
     c.created_ = true;
     CallHook(c, "OnCreate", [&c] { c.OnCreate(); });
-    pendingStart_.push_back(&c);
+    AddPending(c);
 }
+
+void Scene::AddPending(Component& c) { pendingStart_.PushBack(&c, nextPending_++); }
 
 void Scene::FirstFrame(Component& c) {
     c.started_ = true;
     CallHook(c, "OnFirstFrame", [&c] { c.OnFirstFrame(); });
 }
 
-void Scene::ForgetRemoved() {
-    auto removed = [](const Component* c) { return c->removing_; };
-    auto forget = [&](std::vector<Component*>& list) { list.erase(std::remove_if(list.begin(), list.end(), removed), list.end()); };
-    // Only the type lists that lose a member are walked.
-    std::vector<std::vector<Component*>*> types;
-    for (Component* c : components_)
-        if (c->removing_) {
-            std::vector<Component*>* list = &byType_[typeid(*c)];
-            if (std::find(types.begin(), types.end(), list) == types.end()) types.push_back(list);
-        }
-    for (std::vector<Component*>* list : types) forget(*list);
-    forget(components_);
-    forget(pendingStart_);
-    for (int i = 0; i < kHookLists; ++i) {
-        std::vector<Component*>& list = hookLists_[i];
-        HookPass& pass = passes_[i];
-        if (pass.running)
-            pass.next -= static_cast<size_t>(std::count_if(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(pass.next), removed));
-        forget(list);
+void Scene::ForgetRemoved(const std::vector<Component*>& removed) {
+    for (Component* c : removed) {
+        components_.Remove(c);
+        typeLists_[c->typeList_]->Remove(c);
+        pendingStart_.Remove(c);
+        for (HookList& list : hookLists_) list.members.Remove(c);
     }
+    components_.Tidy();
+    pendingStart_.Tidy();
+    for (HookList& list : hookLists_)
+        if (!list.running) list.members.Tidy();
+    for (Component* c : removed) typeLists_[c->typeList_]->Tidy();
 }
 
-void Scene::LeaveHookLists(Component& c, uint8_t hooks) {
-    for (int i = 0; i < kHookLists; ++i) {
-        if (!(hooks & c.frameHooks_ & (1 << i))) continue;
-        std::vector<Component*>& list = hookLists_[i];
-        auto it = std::lower_bound(list.begin(), list.end(), c.serial_,
-                                   [](const Component* x, uint64_t serial) { return x->serial_ < serial; });
-        if (it == list.end() || *it != &c) continue;
-        const size_t at = static_cast<size_t>(it - list.begin());
-        list.erase(it);
-        if (passes_[i].running && at < passes_[i].next) --passes_[i].next;
-    }
-}
-
-void Scene::JoinHookLists(Component& c, uint8_t hooks) {
+void Scene::Relist(Component& c) {
     if (c.removing_) return;
+    const uint8_t wanted = Listed(c);
     for (int i = 0; i < kHookLists; ++i) {
-        if (!(hooks & c.frameHooks_ & (1 << i))) continue;
-        std::vector<Component*>& list = hookLists_[i];
-        auto it = std::lower_bound(list.begin(), list.end(), c.serial_,
-                                   [](const Component* x, uint64_t serial) { return x->serial_ < serial; });
-        if (it != list.end() && *it == &c) continue;
-        const size_t at = static_cast<size_t>(it - list.begin());
-        list.insert(it, &c);
-        // Before the pass's place it has had its turn; at or after it, it is still to come.
-        if (passes_[i].running && at < passes_[i].next) ++passes_[i].next;
+        HookList& list = hookLists_[i];
+        const bool member = list.members.contains(&c);
+        if (wanted & (1 << i)) {
+            // Before the pass's place it has had its turn; at or after it, it is still to come.
+            if (!member) list.members.Insert(&c, c.serial_, list.running ? &list.next : nullptr);
+        } else if (member) {
+            list.members.Remove(&c);
+            if (!list.running) list.members.Tidy();
+        }
     }
+}
+
+void Scene::JoinLists(Component& c) {
+    auto [it, fresh] = typeIndex_.try_emplace(typeid(c), static_cast<uint32_t>(typeLists_.size()));
+    if (fresh) typeLists_.push_back(std::make_unique<TypeList>());
+    c.typeList_ = it->second;
+    components_.PushBack(&c, c.serial_);
+    typeLists_[c.typeList_]->PushBack(&c, c.serial_);
+    const uint8_t listed = Listed(c);
+    for (int list = 0; list < kHookLists; ++list)
+        if (listed & (1 << list)) hookLists_[list].members.PushBack(&c, c.serial_);
 }
 
 void Scene::DiscardBatch(const std::vector<SceneObject*>& created) {
     // Nothing has run on these yet: remove them without any hook.
     std::unordered_set<const SceneObject*> dead(created.begin(), created.end());
+    std::vector<Component*> removed;
     for (const SceneObject* o : created) {
-        for (const auto& c : o->components_) c->removing_ = true;
+        for (const auto& c : o->components_) {
+            c->removing_ = true;
+            removed.push_back(c.get());
+        }
         if (Transform* p = o->transform().parent(); p && !dead.count(&p->object())) p->RemoveChild(&o->transform());
     }
-    ForgetRemoved();
+    ForgetRemoved(removed);
     batchPending_.clear();
-    for (SceneObject* o : created) LeaveTagList(*o);
-    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
-        if (dead.count(it->get())) it->reset();
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    for (SceneObject* o : created) {
+        LeaveTagList(*o);
+        objects_.Remove(o);
+    }
+    // Last made first, as a scene's objects go.
+    std::vector<SceneObject*> order(created.begin(), created.end());
+    std::sort(order.begin(), order.end(), [](const SceneObject* a, const SceneObject* b) { return a->serial_ > b->serial_; });
+    for (SceneObject* o : order) delete o;
+    objects_.Tidy();
 }
 
 SceneObject& Scene::PlaceCopy(const Template& t, Transform* parent, const Vec3* position, const Quat* rotation) {
@@ -185,11 +199,7 @@ SceneObject& Scene::InstantiateAt(const Template& t, const Vec3& position, Trans
 
 void Scene::ComponentAttached(Component& c) {
     c.serial_ = nextSerial_++;
-    components_.push_back(&c);
-    byType_[typeid(c)].push_back(&c);
-    const uint8_t awake = c.frameHooks_ & static_cast<uint8_t>(~c.sleepingHooks_);
-    for (int list = 0; list < kHookLists; ++list)
-        if (awake & (1 << list)) hookLists_[list].push_back(&c);
+    JoinLists(c);
     if (batchDepth_ > 0) {
         batchPending_.push_back(Ref<Component>(&c));
         return;
@@ -208,7 +218,14 @@ void Scene::CreateComponents(SceneObject& obj) {
     for (Transform* child : children) CreateComponents(child->object());
 }
 
-void Scene::EnabledChanged(Component&) { ++liveness_; }
+void Scene::ObjectChanged(SceneObject& obj) {
+    for (SceneSystem* s : systemOrder_) s->ObjectChanged(obj);
+}
+
+void Scene::EnabledChanged(Component& c) {
+    ++liveness_;
+    Relist(c);
+}
 
 void Scene::ActivityChanged(SceneObject& obj) {
     ++liveness_;
@@ -218,8 +235,10 @@ void Scene::ActivityChanged(SceneObject& obj) {
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
-        for (auto& c : o->components_)
+        for (auto& c : o->components_) {
+            Relist(*c);
             if (c->created_) notify.emplace_back(c.get());
+        }
         for (Transform* ch : o->transform().children()) stack.push_back(&ch->object());
     }
     for (auto& r : notify)
@@ -230,10 +249,10 @@ void Scene::Begin() {
     if (begun_) return;
     begun_ = true;
     // Creation steps of the whole load, in creation order.
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+    const size_t n = components_.slots();
+    for (size_t i = 0; i < n && i < components_.slots(); ++i) {
         Component* c = components_[i];
-        if (c->created_ || c->destroyPending_ || !c->object().activeInHierarchy()) continue;
+        if (!c || c->created_ || c->destroyPending_ || !c->object().activeInHierarchy()) continue;
         Create(*c);
     }
     batchPending_.clear();
@@ -246,12 +265,14 @@ void Scene::RunFirstFrames() {
     // A first frame may create objects whose creation already ran: keep going until quiet.
     for (int pass = 0; pass < 16 && !pendingStart_.empty(); ++pass) {
         std::vector<Component*> batch;
-        batch.swap(pendingStart_);
+        batch.reserve(pendingStart_.size());
+        pendingStart_.ForEach([&](Component* c) { batch.push_back(c); });
+        pendingStart_.Clear();
         bool ranAny = false;
         for (Component* c : batch) {
             if (c->started_) continue;
             if (!c->enabled_ || c->destroyPending_ || c->object_->destroyPending_ || !c->object_->activeInHierarchy_) {
-                pendingStart_.push_back(c);  // waits until enabled and active
+                AddPending(*c);  // waits until enabled and active
                 continue;
             }
             ranAny = true;
@@ -265,19 +286,21 @@ void Scene::RunFirstFrames() {
 }
 
 template <class F>
-void Scene::RunHooks(HookList which, const char* hook, F&& call) {
+void Scene::RunHooks(int which, const char* hook, F&& call) {
     // Components made by a hook join the list at its end and wait for the next pass.
-    std::vector<Component*>& list = hookLists_[which];
-    HookPass& pass = passes_[which];
-    const HookPass outer = pass;
+    HookList& pass = hookLists_[which];
+    const auto& list = pass.members;
+    const bool outerRunning = pass.running;
+    const size_t outerNext = pass.next;
     const uint64_t made = nextSerial_;
     const bool profiling = profiler::enabled();
-    pass = {true, 0};
-    while (pass.next < list.size()) {
+    pass.running = true;
+    pass.next = 0;
+    while (pass.next < list.slots()) {
         Component* c = list[pass.next];
-        if (c->serial_ >= made) break;
+        if (list.serialAt(pass.next) >= made) break;
         ++pass.next;  // before the call: the hook may change the list
-        if (!Runs(*c)) continue;
+        if (!c || !Runs(*c)) continue;
         if (profiling) {
             profiler::Scope part(HookPart(*c, which));
             CallHook(*c, hook, [&] { call(*c); });
@@ -285,7 +308,9 @@ void Scene::RunHooks(HookList which, const char* hook, F&& call) {
             CallHook(*c, hook, [&] { call(*c); });
         }
     }
-    pass = outer;
+    pass.running = outerRunning;
+    pass.next = outerNext;
+    if (!pass.running) pass.members.Tidy();
 }
 
 void Scene::BeginFrame() {
@@ -294,7 +319,7 @@ void Scene::BeginFrame() {
 }
 
 void Scene::PhysicsStep(float dt) {
-    RunHooks(kPhysicsStepList, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
+    RunHooks(kPhysicsStepList - kFrameList, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
     {
         profiler::Scope part("physics step");
         for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->PhysicsStep(dt);
@@ -305,7 +330,7 @@ void Scene::PhysicsStep(float dt) {
 
 void Scene::FrameStep(float dt) {
     RunFirstFrames();
-    RunHooks(kFrameList, "OnFrame", [](Component& c) { c.OnFrame(); });
+    RunHooks(kFrameList - kFrameList, "OnFrame", [](Component& c) { c.OnFrame(); });
     {
         profiler::Scope part("scene systems");
         for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FrameStep(dt);
@@ -319,33 +344,34 @@ void Scene::FrameStep(float dt) {
 }
 
 void Scene::LateFrame() {
-    RunHooks(kLateFrameList, "OnLateFrame", [](Component& c) { c.OnLateFrame(); });
+    RunHooks(kLateFrameList - kFrameList, "OnLateFrame", [](Component& c) { c.OnLateFrame(); });
 }
 
 void Scene::GuiPassAll(GuiPass& gui) {
-    RunHooks(kImmediateDrawList, "OnImmediateDraw", [&gui](Component& c) { c.OnImmediateDraw(gui); });
+    RunHooks(kImmediateDrawList - kFrameList, "OnImmediateDraw", [&gui](Component& c) { c.OnImmediateDraw(gui); });
 }
 
 // Every created component hears these, also one whose first frame has not come yet: a quit
 // before the first frame is still a quit.
 void Scene::ApplicationPause(bool paused) {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c->created_ && c->isLive())
+    const size_t n = components_.slots();
+    for (size_t i = 0; i < n && i < components_.slots(); ++i)
+        if (Component* c = components_[i]; c && c->created_ && c->isLive())
             CallHook(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
 }
 
 void Scene::ApplicationQuit() {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c->created_ && c->isLive())
+    const size_t n = components_.slots();
+    for (size_t i = 0; i < n && i < components_.slots(); ++i)
+        if (Component* c = components_[i]; c && c->created_ && c->isLive())
             CallHook(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
 }
 
 void Scene::Destroy(SceneObject& obj, float delay) {
     if (obj.destroyPending_) return;
     if (delay > 0) {
-        timedDestroy_.push_back({Ref<SceneObject>(&obj), engine_.time().gameTime() + delay});
+        timedDestroy_.push_back({engine_.time().gameTime() + delay, nextTimed_++, Ref<SceneObject>(&obj)});
+        std::push_heap(timedDestroy_.begin(), timedDestroy_.end(), std::greater<>{});
         return;
     }
     std::vector<SceneObject*> stack{&obj};
@@ -371,19 +397,17 @@ void Scene::Destroy(Component& c) {
 void Scene::EndOfStep() {
     profiler::Scope part("destruction");
     const double now = engine_.time().gameTime();
-    if (!timedDestroy_.empty()) {
-        std::vector<Ref<SceneObject>> due;
-        auto it = std::remove_if(timedDestroy_.begin(), timedDestroy_.end(), [&](const Timed& t) {
-            if (!t.obj) return true;
-            if (now + 1e-7 >= t.when) {
-                due.push_back(t.obj);
-                return true;
-            }
-            return false;
-        });
-        timedDestroy_.erase(it, timedDestroy_.end());
-        for (auto& r : due)
-            if (SceneObject* o = r.get()) Destroy(*o);
+    if (!timedDestroy_.empty() && now + 1e-7 >= timedDestroy_.front().when) {
+        // What comes due together goes in the order it was asked for.
+        std::vector<Timed> due;
+        while (!timedDestroy_.empty() && now + 1e-7 >= timedDestroy_.front().when) {
+            std::pop_heap(timedDestroy_.begin(), timedDestroy_.end(), std::greater<>{});
+            due.push_back(std::move(timedDestroy_.back()));
+            timedDestroy_.pop_back();
+        }
+        std::sort(due.begin(), due.end(), [](const Timed& a, const Timed& b) { return a.order < b.order; });
+        for (const Timed& t : due)
+            if (SceneObject* o = t.obj.get()) Destroy(*o);
     }
     FlushDestroyed();
 }
@@ -402,16 +426,18 @@ void Scene::FlushDestroyed() {
         std::vector<Ref<SceneObject>> objs;
         objs.swap(destroyQueue_);
 
+        std::vector<Component*> removed;
         for (auto& r : comps) {
             Component* c = r.get();
             if (!c || c->removing_) continue;
             c->removing_ = true;
+            removed.push_back(c);
             if (c->created_) Teardown(*c);
         }
-        bool anyObject = false;
+        std::vector<SceneObject*> gone;
         for (auto& r : objs) {
             SceneObject* o = r.get();
-            if (!o) continue;
+            if (!o || o->removing_) continue;
             std::vector<SceneObject*> subtree;
             std::vector<SceneObject*> stack{o};
             while (!stack.empty()) {
@@ -424,14 +450,18 @@ void Scene::FlushDestroyed() {
                 for (auto& c : x->components_) {
                     if (c->removing_) continue;
                     c->removing_ = true;
+                    removed.push_back(c.get());
                     if (c->created_) Teardown(*c);
                 }
             if (Transform* p = o->transform().parent()) p->RemoveChild(&o->transform());
             o->transform().parent_.reset();
-            for (SceneObject* x : subtree) x->removing_ = true;
-            anyObject = true;
+            for (SceneObject* x : subtree)
+                if (!x->removing_) {
+                    x->removing_ = true;
+                    gone.push_back(x);
+                }
         }
-        ForgetRemoved();
+        ForgetRemoved(removed);
         // Lone components: drop them from their (surviving) objects.
         for (auto& r : comps) {
             Component* c = r.get();
@@ -439,21 +469,27 @@ void Scene::FlushDestroyed() {
             auto& list = c->object().components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
         }
-        if (!anyObject) continue;
-        ForgetRemovedTags(objects_);
-        for (auto& up : objects_)
-            if (up->removing_) up.reset();
-        objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+        DeleteObjects(gone);
     }
+}
+
+void Scene::DeleteObjects(std::vector<SceneObject*>& gone) {
+    if (gone.empty()) return;
+    for (SceneObject* o : gone) {
+        LeaveTagList(*o);
+        objects_.Remove(o);
+    }
+    std::sort(gone.begin(), gone.end(), [](const SceneObject* a, const SceneObject* b) { return a->serial_ < b->serial_; });
+    for (SceneObject* o : gone) delete o;
+    objects_.Tidy();
 }
 
 void Scene::KeepAcrossLoads(SceneObject& obj) { obj.transform().root().object().keptAcrossLoads_ = true; }
 
 void Scene::MoveKeptInto(Scene& next) {
     std::unordered_set<const SceneObject*> moving;
-    for (const auto& up : objects_) {
-        SceneObject* o = up.get();
-        if (!o->keptAcrossLoads_ || o->destroyPending_ || o->transform().parent()) continue;
+    objects_.ForEach([&](SceneObject* o) {
+        if (!o->keptAcrossLoads_ || o->destroyPending_ || o->transform().parent()) return;
         std::vector<SceneObject*> stack{o};
         while (!stack.empty()) {
             SceneObject* x = stack.back();
@@ -461,59 +497,59 @@ void Scene::MoveKeptInto(Scene& next) {
             moving.insert(x);
             for (Transform* ch : x->transform().children()) stack.push_back(&ch->object());
         }
-    }
+    });
     if (moving.empty()) return;
-    auto isMoving = [&](Component* c) { return moving.count(&c->object()) != 0; };
-    std::vector<std::vector<Component*>*> types;
-    for (Component* c : components_) {
-        if (!isMoving(c)) continue;
+    std::vector<Component*> leaving;
+    components_.ForEach([&](Component* c) {
+        if (moving.count(&c->object())) leaving.push_back(c);
+    });
+    for (Component* c : leaving) {
         // This scene's systems and routines must not keep pointing at what leaves.
         for (SceneSystem* s : systemOrder_) s->ComponentDestroyed(*c);
         routines_.StopOwnedBy(c->handleId());
+    }
+    ForgetRemoved(leaving);
+    for (Component* c : leaving) {
         // After everything of the next scene, in the order they had here.
         c->serial_ = next.nextSerial_++;
-        next.components_.push_back(c);
-        next.byType_[typeid(*c)].push_back(c);
-        std::vector<Component*>* ofType = &byType_[typeid(*c)];
-        if (std::find(types.begin(), types.end(), ofType) == types.end()) types.push_back(ofType);
-        const uint8_t awake = c->frameHooks_ & static_cast<uint8_t>(~c->sleepingHooks_);
-        for (int list = 0; list < kHookLists; ++list)
-            if (awake & (1 << list)) next.hookLists_[list].push_back(c);
-        if (c->created_ && !c->started_) next.pendingStart_.push_back(c);
+        next.JoinLists(*c);
+        if (c->created_ && !c->started_) next.AddPending(*c);
         ++next.liveness_;
     }
-    for (std::vector<Component*>* list : types) list->erase(std::remove_if(list->begin(), list->end(), isMoving), list->end());
-    components_.erase(std::remove_if(components_.begin(), components_.end(), isMoving), components_.end());
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), isMoving), pendingStart_.end());
-    for (auto& list : hookLists_) list.erase(std::remove_if(list.begin(), list.end(), isMoving), list.end());
-    for (auto& up : objects_)
-        if (moving.count(up.get())) {
-            LeaveTagList(*up);
-            up->scene_ = &next;
-            up->serial_ = next.nextObjectSerial_++;
-            next.JoinTagList(*up);
-            next.objects_.push_back(std::move(up));
-        }
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    std::vector<SceneObject*> movers;
+    objects_.ForEach([&](SceneObject* o) {
+        if (moving.count(o)) movers.push_back(o);
+    });
+    for (SceneObject* o : movers) {
+        o->transform().Follow(nullptr);  // this scene's systems stay behind
+        LeaveTagList(*o);
+        objects_.Remove(o);
+        o->scene_ = &next;
+        o->serial_ = next.nextObjectSerial_++;
+        next.JoinTagList(*o);
+        next.objects_.PushBack(o, o->serial_);
+    }
+    objects_.Tidy();
 }
 
 SceneObject* Scene::Find(const std::string& name) const {
-    for (const auto& o : objects_)
-        if (o->name() == name && !o->destroyPending_ && o->activeInHierarchy()) return o.get();
+    for (size_t i = 0; i < objects_.slots(); ++i)
+        if (SceneObject* o = objects_[i]; o && o->name() == name && !o->destroyPending_ && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
 SceneObject* Scene::FindByPath(const std::string& path) const {
-    for (const auto& o : objects_)
-        if (!o->destroyPending_ && o->path() == path) return o.get();
+    for (size_t i = 0; i < objects_.slots(); ++i)
+        if (SceneObject* o = objects_[i]; o && !o->destroyPending_ && o->path() == path) return o;
     return nullptr;
 }
 
 SceneObject* Scene::FindWithTag(const std::string& tag) const {
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return nullptr;
-    for (SceneObject* o : it->second)
-        if (!o->destroyPending_ && o->activeInHierarchy()) return o;
+    const auto& list = it->second;
+    for (size_t i = 0; i < list.slots(); ++i)
+        if (SceneObject* o = list[i]; o && !o->destroyPending_ && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
@@ -521,8 +557,9 @@ std::vector<SceneObject*> Scene::FindAllWithTag(const std::string& tag) const {
     std::vector<SceneObject*> out;
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return out;
-    for (SceneObject* o : it->second)
+    it->second.ForEach([&](SceneObject* o) {
         if (!o->destroyPending_ && o->activeInHierarchy()) out.push_back(o);
+    });
     return out;
 }
 
@@ -532,49 +569,28 @@ void Scene::Retag(SceneObject& obj, std::string tag) {
     JoinTagList(obj);
 }
 
-void Scene::JoinTagList(SceneObject& obj) {
-    std::vector<SceneObject*>& list = byTag_[obj.tag_];
-    if (list.empty() || list.back()->serial_ < obj.serial_) {
-        list.push_back(&obj);
-        return;
-    }
-    const uint64_t serial = obj.serial_;
-    list.insert(std::lower_bound(list.begin(), list.end(), serial,
-                                 [](const SceneObject* o, uint64_t s) { return o->serial_ < s; }),
-                &obj);
-}
+void Scene::JoinTagList(SceneObject& obj) { byTag_[obj.tag_].Insert(&obj, obj.serial_); }
 
 void Scene::LeaveTagList(SceneObject& obj) {
     auto it = byTag_.find(obj.tag_);
     if (it == byTag_.end()) return;
-    std::vector<SceneObject*>& list = it->second;
-    auto at = std::lower_bound(list.begin(), list.end(), obj.serial_,
-                               [](const SceneObject* o, uint64_t s) { return o->serial_ < s; });
-    if (at != list.end() && *at == &obj) list.erase(at);
-}
-
-void Scene::ForgetRemovedTags(const std::vector<std::unique_ptr<SceneObject>>& objects) {
-    std::vector<std::vector<SceneObject*>*> lists;
-    for (const auto& up : objects)
-        if (up && up->removing_) {
-            std::vector<SceneObject*>* list = &byTag_[up->tag_];
-            if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
-        }
-    for (std::vector<SceneObject*>* list : lists)
-        list->erase(std::remove_if(list->begin(), list->end(), [](const SceneObject* o) { return o->removing_; }), list->end());
+    it->second.Remove(&obj);
+    it->second.Tidy();
 }
 
 std::vector<SceneObject*> Scene::objects() const {
     std::vector<SceneObject*> out;
     out.reserve(objects_.size());
-    for (const auto& o : objects_)
-        if (!o->destroyPending_) out.push_back(o.get());
+    objects_.ForEach([&](SceneObject* o) {
+        if (!o->destroyPending_) out.push_back(o);
+    });
     return out;
 }
 
 std::vector<SceneObject*> Scene::roots() const {
     std::vector<SceneObject*> out;
-    for (const auto& o : objects_)
-        if (!o->transform().parent()) out.push_back(o.get());
+    objects_.ForEach([&](SceneObject* o) {
+        if (!o->transform().parent()) out.push_back(o);
+    });
     return out;
 }

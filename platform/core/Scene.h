@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/SerialList.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Tween.h"
@@ -26,6 +27,8 @@ public:
     virtual void FrameStep(float /*dt*/) {}
     // A component is about to be destroyed; drop anything that points at it.
     virtual void ComponentDestroyed(Component& /*c*/) {}
+    // A component came to the object, or its layer changed.
+    virtual void ObjectChanged(SceneObject& /*o*/) {}
 };
 
 // The live set of scene objects of one loaded scene, and the loop that drives them.
@@ -70,14 +73,17 @@ public:
     template <class T>
     std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : Candidates<T>())
+        Candidates<T>().ForEach([&](Component* c) {
             if (auto* t = AsFound<T>(c, includeInactive)) out.push_back(t);
+        });
         return out;
     }
     template <class T>
     T* FindFirst(bool includeInactive = false) const {
-        for (Component* c : Candidates<T>())
-            if (auto* t = AsFound<T>(c, includeInactive)) return t;
+        const auto& list = Candidates<T>();
+        for (size_t i = 0; i < list.slots(); ++i)
+            if (Component* c = list[i])
+                if (auto* t = AsFound<T>(c, includeInactive)) return t;
         return nullptr;
     }
     // Every live object, in creation order.
@@ -132,16 +138,15 @@ public:
 
     // Called by SceneObject and Component internals.
     void ComponentAttached(Component& c);
+    void ObjectChanged(SceneObject& obj);
     void ActivityChanged(SceneObject& obj);
     void EnabledChanged(Component& c);
     // Calls f on every started live component, in creation order.
     template <class F>
     void ForEachLive(F&& f) const {
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n && i < components_.size(); ++i) {
-            Component* c = components_[i];
-            if (Runs(*c)) f(*c);
-        }
+        const size_t n = components_.slots();
+        for (size_t i = 0; i < n && i < components_.slots(); ++i)
+            if (Component* c = components_[i]; c && Runs(*c)) f(*c);
     }
 
 private:
@@ -150,31 +155,62 @@ private:
         return c.started_ && c.enabled_ && !c.destroyPending_ && !c.object_->destroyPending_ &&
                c.object_->activeInHierarchy_;
     }
-    // The components of one frame hook, in creation order.
-    enum HookList { kFrameList, kLateFrameList, kPhysicsStepList, kImmediateDrawList, kHookLists };
+    // Where a component keeps its place in each kind of list.
+    enum Place { kSceneList, kTypeList, kFrameList, kLateFrameList, kPhysicsStepList, kImmediateDrawList, kStartList };
+    static constexpr int kHookLists = 4;  // the frame hooks' lists, from kFrameList on, in HookBits order
+    template <int P>
+    struct PlaceOf {
+        uint32_t& operator()(Component* c) const { return c->places_[P]; }
+    };
+    struct ObjectPlace {
+        uint32_t& operator()(SceneObject* o) const { return o->scenePlace_; }
+    };
+    struct TagPlace {
+        uint32_t& operator()(SceneObject* o) const { return o->tagPlace_; }
+    };
+    using ComponentList = SerialList<Component, PlaceOf<kSceneList>>;
+    using TypeList = SerialList<Component, PlaceOf<kTypeList>>;
+    // A hook list: the components of one frame hook whose hooks are awake, in creation order.
+    struct HookList {
+        SerialList<Component, uint32_t& (*)(Component*)> members;
+        // The pass running over it: where it goes on, so that a list changed by a component
+        // falling asleep or waking keeps every other component's turn.
+        bool running = false;
+        size_t next = 0;
+    };
     template <class F>
-    void RunHooks(HookList list, const char* hook, F&& call);
+    void RunHooks(int list, const char* hook, F&& call);
     void Create(Component& c);
     void FirstFrame(Component& c);
-    // Drops every component whose `removing_` is set from the scene's lists.
-    void ForgetRemoved();
-    // Hook lists of a component that sleeps or wakes (see Component::SleepHooks).
-    void LeaveHookLists(Component& c, uint8_t hooks);
-    void JoinHookLists(Component& c, uint8_t hooks);
+    // Takes components torn down (their `removing_` set) off every list of the scene.
+    void ForgetRemoved(const std::vector<Component*>& removed);
+    // The hook lists a component belongs on: those of its type's hooks that are awake, while it
+    // is enabled and its object active in the hierarchy (a hook of one that is not would not
+    // run). Relist puts it on them and takes it off the others (it sleeps, wakes, is switched).
+    static uint8_t Listed(const Component& c) {
+        const bool runnable = c.enabled_ && c.object_->activeInHierarchy_;
+        return runnable ? c.frameHooks_ & static_cast<uint8_t>(~c.sleepingHooks_) : 0;
+    }
+    void Relist(Component& c);
+    void JoinLists(Component& c);
+    void AddPending(Component& c);
     friend class Component;
     friend class Engine;
 
     // What FindAll and FindFirst look through: the components of exactly that type when it is
     // final (no other type can match), else every component; in creation order either way.
     template <class T>
-    const std::vector<Component*>& Candidates() const {
-        if constexpr (std::is_final_v<T>) {
-            static const std::vector<Component*> none;
-            auto it = byType_.find(typeid(T));
-            return it == byType_.end() ? none : it->second;
-        } else {
-            return components_;
-        }
+    const SerialList<Component, PlaceOf<kTypeList>>& TypeCandidates() const {
+        static const TypeList none;
+        auto it = typeIndex_.find(typeid(T));
+        return it == typeIndex_.end() ? none : *typeLists_[it->second];
+    }
+    template <class T>
+    decltype(auto) Candidates() const {
+        if constexpr (std::is_final_v<T>)
+            return TypeCandidates<T>();
+        else
+            return (components_);
     }
     template <class T>
     static T* AsFound(Component* c, bool includeInactive) {
@@ -190,41 +226,38 @@ private:
     SceneObject& PlaceCopy(const Template& t, Transform* parent, const Vec3* position, const Quat* rotation);
     friend class SceneObject;
     void CreateComponents(SceneObject& obj);
-    void DestroyNow(SceneObject& obj);
     // The lists of objects by tag.
     void Retag(SceneObject& obj, std::string tag);
     void JoinTagList(SceneObject& obj);
     void LeaveTagList(SceneObject& obj);
-    // Drops the objects whose `removing_` is set from the tag lists.
-    void ForgetRemovedTags(const std::vector<std::unique_ptr<SceneObject>>& objects);
-    void CollectDestruction(SceneObject& obj, std::vector<SceneObject*>& out);
+    // Deletes torn-down objects, in creation order.
+    void DeleteObjects(std::vector<SceneObject*>& gone);
     void FlushDestroyed();
     void Teardown(Component& c);
 
     Engine& engine_;
     std::string name_;
-    std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::unordered_map<std::string, std::vector<SceneObject*>> byTag_;  // creation order (by serial)
+    SerialList<SceneObject, ObjectPlace> objects_;  // owned (deleted by the scene), creation order
+    std::unordered_map<std::string, SerialList<SceneObject, TagPlace>> byTag_;  // creation order
     uint64_t nextObjectSerial_ = 1;
-    std::vector<Component*> components_;  // creation order
-    std::unordered_map<std::type_index, std::vector<Component*>> byType_;  // by exact type, creation order
-    std::vector<Component*> hookLists_[kHookLists];  // creation order (by serial), awake hooks only
-    // The pass running over a hook list: where it goes on, so that a hook list changed by a
-    // component falling asleep or waking keeps every other component's turn.
-    struct HookPass {
-        bool running = false;
-        size_t next = 0;
-    };
-    HookPass passes_[kHookLists];
+    ComponentList components_;  // creation order
+    // Components by exact type, creation order; each component knows which list is its.
+    std::unordered_map<std::type_index, uint32_t> typeIndex_;
+    std::vector<std::unique_ptr<TypeList>> typeLists_;
+    HookList hookLists_[kHookLists];
     uint64_t nextSerial_ = 1;  // the creation number of the next component
-    std::vector<Component*> pendingStart_;
+    SerialList<Component, PlaceOf<kStartList>> pendingStart_;  // waiting for their first frame, as created
+    uint64_t nextPending_ = 1;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     struct Timed {
-        Ref<SceneObject> obj;
         double when;
+        uint64_t order;  // of the call: what comes due together goes in that order
+        Ref<SceneObject> obj;
+        bool operator>(const Timed& o) const { return when != o.when ? when > o.when : order > o.order; }
     };
-    std::vector<Timed> timedDestroy_;
+    std::vector<Timed> timedDestroy_;  // a heap, soonest first
+    uint64_t nextTimed_ = 0;
     RoutineScheduler routines_;
     Tweens tweens_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;

@@ -879,7 +879,10 @@ void Builder::AddComponent(SceneObject& obj, const json& c, Blueprint::ObjectRec
     if (!fields.is_object()) ctx_.Fail("\"fields\" must be an object");
     const schema::Fields* declared = schema::Of(type);
     JsonReader reader(fields, ctx_, assets_, nullptr, declared);
-    comp->Fields(reader);
+    {
+        const watched::Filling fresh;  // a new component: whoever keeps copies looks at it in full
+        comp->Fields(reader);
+    }
     if (declared) WarnUnknownKeys(fields, *declared, ctx_, warningBudget_);
     if (!fields.empty() && schema::HoldsReferences(type))
         pending_.push_back({comp.get(), ctx_.object, fields});
@@ -900,6 +903,7 @@ void Builder::ResolveReferences() {
         ctx_.object = p.objectPath;
         ctx_.component = p.component->typeName();
         JsonReader reader(p.fields, ctx_, assets_, &paths, schema::Of(ctx_.component));
+        const watched::Filling fresh;
         p.component->Fields(reader);
     }
     pending_.clear();

@@ -3,17 +3,22 @@
 
 class NavigationWorld;
 
+// Writes of agents' settings that change them.
+struct AgentEdits {
+    static inline uint64_t count = 0;
+};
+
 // Walks its scene object over the scene's navigation mesh to a destination, steering round
 // other agents. While enabled it owns the object's position; to place the object elsewhere,
 // disable the agent, move the object, enable it again (it resumes from where it then stands).
 // Disabled, it stops and keeps its place.
 class NavAgent final : public Component {
 public:
-    float speed = 3.5f;  // top speed; a change applies from the next step
-    float radius = 0.5f;
-    float height = 2.0f;
-    float acceleration = 8.0f;
-    float stoppingDistance = 0.0f;  // stops once the path left is this short
+    Watched<float, AgentEdits> speed = 3.5f;  // top speed; a change applies from the next step
+    Watched<float, AgentEdits> radius = 0.5f;
+    Watched<float, AgentEdits> height = 2.0f;
+    Watched<float, AgentEdits> acceleration = 8.0f;
+    Watched<float, AgentEdits> stoppingDistance = 0.0f;  // stops once the path left is this short
 
     // Sends the agent walking; kept while disabled or off the mesh and pursued once it is back.
     void SetDestination(const Vec3& target);

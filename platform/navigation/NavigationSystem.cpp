@@ -13,6 +13,7 @@
 #include "platform/navigation/NavigationSettings.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ NavGeometry CollectGeometry(const Scene& scene) {
         Vec3 center{0, 0, 0}, half{0.5f, 0, 0.5f};
         if (const BoxCollider* box = w->object().Get<BoxCollider>()) {
             center = box->center;
-            half = 0.5f * box->size;
+            half = 0.5f * box->size.value();
         }
         const float top = center.y + half.y;
         auto corner = [&](float sx, float sz) { return Apply(m, {center.x + sx * half.x, top, center.z + sz * half.z}); };
@@ -67,22 +68,34 @@ void NavigationSystem::EnsureBuilt() {
         logging::Warning("navigation: scene " + scene_.name() + " has no navigation mesh; its agents stay put");
 }
 
-void NavigationSystem::Track(NavAgent& agent) { agents_.emplace_back(agent); }
+uint32_t& NavigationSystem::AgentPlace::operator()(NavAgent* a) const { return a->systemPlace(); }
+
+void NavigationSystem::Track(NavAgent& agent) {
+    if (!agents_.contains(&agent)) agents_.PushBack(&agent, tracked_++);
+}
 
 void NavigationSystem::Leave(NavAgent& agent) {
     if (agent.slot_ < 0) return;
     world_.RemoveAgent(agent.slot_);
+    bySlot_[static_cast<size_t>(agent.slot_)] = nullptr;
     agent.slot_ = -1;
 }
 
 void NavigationSystem::ComponentDestroyed(Component& c) {
-    if (auto* agent = dynamic_cast<NavAgent*>(&c)) Leave(*agent);
+    const uint32_t p = c.systemPlace();
+    if (p >= agents_.slots() || static_cast<Component*>(agents_[p]) != &c) return;
+    NavAgent& agent = *agents_[p];
+    Leave(agent);
+    agents_.Remove(&agent);
+    agents_.Tidy();
 }
 
 void NavigationSystem::Place(NavAgent& agent) {
     const Vec3 at = agent.transform().position();
     agent.slot_ = world_.AddAgent(at, ParamsOf(agent, std::numeric_limits<float>::infinity()));
     if (agent.slot_ >= 0) {
+        bySlot_.resize(static_cast<size_t>(world_.maxAgents()));
+        bySlot_[static_cast<size_t>(agent.slot_)] = &agent;
         if (agent.hasDestination_) world_.SetDestination(agent.slot_, agent.destination_);
         return;
     }
@@ -97,21 +110,34 @@ void NavigationSystem::Place(NavAgent& agent) {
 void NavigationSystem::FrameStep(float dt) {
     profiler::Scope scope("navigation");
     EnsureBuilt();
-    std::erase_if(agents_, [](const Ref<NavAgent>& r) { return !r.alive(); });
     if (!world_.built()) return;
-    for (const Ref<NavAgent>& r : agents_) {
-        NavAgent& a = *r;
-        if (!a.isLive())
-            Leave(a);
-        else if (a.slot_ < 0)
-            Place(a);  // stays off the mesh (and is tried again next frame) when none is near
-        else
-            world_.SetParams(a.slot_, ParamsOf(a, world_.remainingDistance(a.slot_)));
+    // With every place taken, none leaving and the full crowd told of, the agents waiting for
+    // a place would all be turned away: only those in the crowd are looked at.
+    bool leaving = false;
+    for (NavAgent* a : bySlot_) leaving = leaving || (a && !a->isLive());
+    if (world_.full() && crowdFullReported_ && !leaving) {
+        // At rest with nowhere to go and no setting changed, each would ask for what it has.
+        if (!world_.atRest() || AgentEdits::count != seenEdits_)
+            for (NavAgent* a : bySlot_)
+                if (a) world_.SetParams(a->slot_, ParamsOf(*a, world_.remainingDistance(a->slot_)));
+    } else {
+        for (size_t i = 0; i < agents_.slots(); ++i) {
+            NavAgent* agent = agents_[i];
+            if (!agent) continue;
+            NavAgent& a = *agent;
+            if (!a.isLive())
+                Leave(a);
+            else if (a.slot_ < 0)
+                Place(a);  // stays off the mesh (and is tried again next frame) when none is near
+            else
+                world_.SetParams(a.slot_, ParamsOf(a, world_.remainingDistance(a.slot_)));
+        }
     }
+    seenEdits_ = AgentEdits::count;
     world_.Update(dt);
-    for (const Ref<NavAgent>& r : agents_) {
-        NavAgent& a = *r;
-        if (a.slot_ < 0) continue;
+    for (NavAgent* agent : bySlot_) {
+        if (!agent) continue;
+        NavAgent& a = *agent;
         if (!world_.valid(a.slot_)) {
             Leave(a);  // pushed off the mesh: placed again from where it stands
             continue;
@@ -131,8 +157,10 @@ void NavigationSystem::CatchFallen() {
     Vec3 lo, hi;
     if (!world_.Bounds(lo, hi)) return;
     const float floor = lo.y - fallDepth_;
-    for (PhysicsBody* body : scene_.FindAll<PhysicsBody>()) {
-        if (body->isKinematic || !body->useGravity) continue;
+    const PhysicsWorld* physics = scene_.FindSystem<PhysicsWorld>();
+    if (!physics) return;
+    for (PhysicsBody* body : physics->SimulatedBodies()) {
+        if (body->isKinematic || !body->useGravity || body->destroyPending() || !body->object().activeInHierarchy()) continue;
         Transform& t = body->transform();
         const Vec3 fell = t.position();
         if (fell.y >= floor) continue;

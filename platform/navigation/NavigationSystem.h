@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/base/SerialList.h"
 #include "platform/core/Scene.h"
 #include "platform/navigation/NavigationWorld.h"
 
@@ -33,9 +34,15 @@ private:
     void Place(NavAgent& agent);
     void CatchFallen();
 
+    struct AgentPlace {
+        uint32_t& operator()(NavAgent* a) const;
+    };
     Scene& scene_;
     NavigationWorld world_;
-    std::vector<Ref<NavAgent>> agents_;
+    SerialList<NavAgent, AgentPlace> agents_;  // as created
+    uint64_t tracked_ = 0;
+    std::vector<NavAgent*> bySlot_;  // the agents in the crowd, by their place in it
+    uint64_t seenEdits_ = ~uint64_t{0};  // AgentEdits::count at the last frame
     bool buildTried_ = false;
     bool crowdFullReported_ = false;
     float fallDepth_ = 10.0f;

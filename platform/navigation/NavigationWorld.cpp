@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/base/Log.h"
+#include "platform/base/Math.h"
 
 namespace {
 
@@ -185,10 +186,29 @@ struct NavigationWorld::Impl {
     CrowdPtr crowd;
     dtQueryFilter filter;
     std::vector<Slot> slots;
+    int active = 0;  // agents in the crowd
     int polygons = 0;
     // The last update moved nobody and nobody heads anywhere, and nothing was changed since:
     // another update would find the same again (see Update).
     bool still = false;
+    // Updates skipped while still, all of one length: the agents' clocks of when to plan again
+    // have yet to run on by them.
+    float stillDt = 0;
+    uint64_t stillUpdates = 0;
+    void Tick() {
+        if (stillUpdates == 0) return;
+        for (int i = 0; i < static_cast<int>(slots.size()); ++i)
+            if (Agent(i)) {
+                float& t = crowd->getEditableAgent(i)->targetReplanTime;
+                t = math::AddRepeatedly(t, stillDt, stillUpdates);
+            }
+        stillUpdates = 0;
+    }
+    // Something changed: the crowd is to be updated again, its clocks brought up to date first.
+    void Stir() {
+        Tick();
+        still = false;
+    }
     std::vector<AgentState> before;  // kept between updates for its room
     Vec3 lo{0}, hi{0};               // the mesh's box
 
@@ -226,15 +246,14 @@ NavigationWorld::~NavigationWorld() = default;
 bool NavigationWorld::built() const { return impl_->crowd != nullptr; }
 int NavigationWorld::polygonCount() const { return impl_->polygons; }
 int NavigationWorld::maxAgents() const { return static_cast<int>(impl_->slots.size()); }
+bool NavigationWorld::full() const { return impl_->crowd && impl_->active >= maxAgents(); }
 
-bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings& s) {
-    // The crowd points into the mesh: it goes first.
-    impl_->crowd.reset();
-    impl_->query.reset();
-    impl_->mesh.reset();
-    impl_->slots.clear();
-    impl_->polygons = 0;
-    impl_->still = false;
+namespace {
+
+// The stages of a build, each false (with the reason logged) when it cannot go on.
+
+// The settings within what the voxeliser and the crowd take, in world units and in voxels.
+bool CheckSettings(const NavBuildSettings& s) {
     if (!(s.cellSize >= s.kMinCell && s.cellSize <= s.kMaxCell && s.cellHeight >= s.kMinCell &&
           s.cellHeight <= s.kMaxCell && s.agentHeight > 0 && s.agentHeight <= s.kMaxLength && s.agentRadius >= 0 &&
           s.agentRadius <= s.kMaxLength && s.maxClimb >= 0 && s.maxClimb <= s.kMaxLength && s.maxAgents > 0 &&
@@ -253,27 +272,33 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
                        std::to_string(RC_SPAN_MAX_HEIGHT) + " cell heights of height or climb); raise the cell size");
         return false;
     }
+    return true;
+}
+
+// Triangles that name only vertices there are, and some of them.
+bool CheckGeometry(const NavGeometry& geometry) {
     const int nv = static_cast<int>(geometry.vertices.size());
-    const int nt = static_cast<int>(geometry.triangles.size() / 3);
     for (int idx : geometry.triangles)
         if (idx < 0 || idx >= nv) {
             logging::Error("navigation: a triangle names a vertex that does not exist");
             return false;
         }
-    if (nt == 0) {
+    if (geometry.triangles.size() / 3 == 0) {
         logging::Warning("navigation: no walkable surface in the scene");
         return false;
     }
-    static_assert(sizeof(Vec3) == 3 * sizeof(float));
-    const float* verts = &geometry.vertices[0].x;
+    return true;
+}
 
-    rcConfig cfg{};
+// Recast's configuration: the voxel grid over the walkable area's bounds.
+bool Configure(const NavGeometry& geometry, const NavBuildSettings& s, rcConfig& cfg) {
+    cfg = {};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = 45.0f;
-    cfg.walkableHeight = static_cast<int>(heightVoxels);
-    cfg.walkableClimb = static_cast<int>(climbVoxels);
-    cfg.walkableRadius = static_cast<int>(radiusVoxels);
+    cfg.walkableHeight = static_cast<int>(std::ceil(double(s.agentHeight) / s.cellHeight));
+    cfg.walkableClimb = static_cast<int>(std::floor(double(s.maxClimb) / s.cellHeight));
+    cfg.walkableRadius = static_cast<int>(std::ceil(double(s.agentRadius) / s.cellSize));
     cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
@@ -281,7 +306,8 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
-    rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
+    static_assert(sizeof(Vec3) == 3 * sizeof(float));
+    rcCalcBounds(&geometry.vertices[0].x, static_cast<int>(geometry.vertices.size()), cfg.bmin, cfg.bmax);
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(cfg.bmin[i]) || !std::isfinite(cfg.bmax[i]) || !std::isfinite(cfg.bmax[i] - cfg.bmin[i])) {
             logging::Error("navigation: the walkable area reaches beyond any finite size");
@@ -304,60 +330,73 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
         logging::Warning("navigation: the walkable area is less than one cell across (a walkable object of scale 0?)");
         return false;
     }
+    return true;
+}
 
-    BuildContext ctx;
+// The walkable triangles as voxels, filtered for what an agent can stand on, in compact form.
+CompactPtr Voxelise(rcContext& ctx, const NavGeometry& geometry, const rcConfig& cfg) {
+    const float* verts = &geometry.vertices[0].x;
+    const int nv = static_cast<int>(geometry.vertices.size());
+    const int nt = static_cast<int>(geometry.triangles.size() / 3);
     HeightfieldPtr solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return false;
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return nullptr;
     std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, geometry.triangles.data(), nt, areas.data());
     if (!rcRasterizeTriangles(&ctx, verts, nv, geometry.triangles.data(), areas.data(), nt, *solid, cfg.walkableClimb))
-        return false;
+        return nullptr;
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-
     CompactPtr chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) return false;
-    solid.reset();
-    // Carve before eroding so walls of obstacles get the agents' clearance too.
-    for (const NavBox& box : geometry.obstacles) CarveBox(ctx, box, s.maxClimb, *chf);
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
-    if (!rcBuildDistanceField(&ctx, *chf)) return false;
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) return nullptr;
+    return chf;
+}
 
+// Obstacles carved out, the agents' clearance eroded, regions grown: the walkable floor's polygons
+// and their detail.
+bool Polygonise(rcContext& ctx, const NavGeometry& geometry, const NavBuildSettings& s, const rcConfig& cfg,
+                rcCompactHeightfield& chf, PolyMeshPtr& pmesh, DetailPtr& dmesh) {
+    // Carve before eroding so walls of obstacles get the agents' clearance too.
+    for (const NavBox& box : geometry.obstacles) CarveBox(ctx, box, s.maxClimb, chf);
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, chf)) return false;
+    if (!rcBuildDistanceField(&ctx, chf)) return false;
+    if (!rcBuildRegions(&ctx, chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
     ContoursPtr contours(rcAllocContourSet());
-    if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) return false;
-    PolyMeshPtr pmesh(rcAllocPolyMesh());
+    if (!contours || !rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) return false;
+    pmesh.reset(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) return false;
-    DetailPtr dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+    dmesh.reset(rcAllocPolyMeshDetail());
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
         return false;
     if (pmesh->npolys == 0) {
         logging::Warning("navigation: nothing walkable is left once obstacles and clearance are taken out");
         return false;
     }
-    // The default query filter walks only polygons with a flag set.
-    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = kWalkFlag;
+    return true;
+}
 
+// The polygons as Detour's single tile.
+NavMeshPtr MakeMesh(const NavBuildSettings& s, const rcConfig& cfg, rcPolyMesh& pmesh, const rcPolyMeshDetail& dmesh) {
+    // The default query filter walks only polygons with a flag set.
+    for (int i = 0; i < pmesh.npolys; ++i) pmesh.flags[i] = kWalkFlag;
     dtNavMeshCreateParams params{};
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
+    params.verts = pmesh.verts;
+    params.vertCount = pmesh.nverts;
+    params.polys = pmesh.polys;
+    params.polyAreas = pmesh.areas;
+    params.polyFlags = pmesh.flags;
+    params.polyCount = pmesh.npolys;
+    params.nvp = pmesh.nvp;
+    params.detailMeshes = dmesh.meshes;
+    params.detailVerts = dmesh.verts;
+    params.detailVertsCount = dmesh.nverts;
+    params.detailTris = dmesh.tris;
+    params.detailTriCount = dmesh.ntris;
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.maxClimb;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
+    rcVcopy(params.bmin, pmesh.bmin);
+    rcVcopy(params.bmax, pmesh.bmax);
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
@@ -365,14 +404,38 @@ bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings&
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
         logging::Error("navigation: the mesh does not fit one tile (too many vertices or polygons)");
-        return false;
+        return nullptr;
     }
     NavMeshPtr mesh(dtAllocNavMesh());
     if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
         dtFree(data);
         logging::Error("navigation: could not set up the mesh");
-        return false;
+        return nullptr;
     }
+    return mesh;
+}
+
+}  // namespace
+
+bool NavigationWorld::Build(const NavGeometry& geometry, const NavBuildSettings& s) {
+    // The crowd points into the mesh: it goes first.
+    impl_->crowd.reset();
+    impl_->query.reset();
+    impl_->mesh.reset();
+    impl_->slots.clear();
+    impl_->active = 0;
+    impl_->polygons = 0;
+    impl_->still = false;
+    impl_->stillUpdates = 0;
+    rcConfig cfg;
+    if (!CheckSettings(s) || !CheckGeometry(geometry) || !Configure(geometry, s, cfg)) return false;
+    BuildContext ctx;
+    CompactPtr chf = Voxelise(ctx, geometry, cfg);
+    PolyMeshPtr pmesh;
+    DetailPtr dmesh;
+    if (!chf || !Polygonise(ctx, geometry, s, cfg, *chf, pmesh, dmesh)) return false;
+    NavMeshPtr mesh = MakeMesh(s, cfg, *pmesh, *dmesh);
+    if (!mesh) return false;
     QueryPtr query(dtAllocNavMeshQuery());
     CrowdPtr crowd(dtAllocCrowd());
     if (!query || dtStatusFailed(query->init(mesh.get(), 2048)) || !crowd ||
@@ -430,6 +493,7 @@ int NavigationWorld::AddAgent(const Vec3& position, const NavAgentParams& params
     float p[3];
     if (!impl_->Nearest(position, p)) return -1;
     const dtCrowdAgentParams d = ToDetour(params, false);
+    impl_->Tick();  // the others' clocks, before the newcomer's starts
     const int id = impl_->crowd->addAgent(p, &d);
     if (id < 0) return -1;
     if (!impl_->Walking(id)) {
@@ -438,7 +502,8 @@ int NavigationWorld::AddAgent(const Vec3& position, const NavAgentParams& params
     }
     impl_->slots[static_cast<size_t>(id)] = {};
     impl_->slots[static_cast<size_t>(id)].params = params;
-    impl_->still = false;
+    impl_->Stir();
+    ++impl_->active;
     return id;
 }
 
@@ -446,7 +511,8 @@ void NavigationWorld::RemoveAgent(int agent) {
     if (!impl_->Agent(agent)) return;
     impl_->crowd->removeAgent(agent);
     impl_->slots[static_cast<size_t>(agent)] = {};
-    impl_->still = false;
+    impl_->Stir();
+    --impl_->active;
 }
 
 void NavigationWorld::SetParams(int agent, const NavAgentParams& params) {
@@ -457,13 +523,13 @@ void NavigationWorld::SetParams(int agent, const NavAgentParams& params) {
         now.acceleration == params.acceleration)
         return;
     now = params;
+    impl_->Stir();
     impl_->Apply(agent);
-    impl_->still = false;
 }
 
 bool NavigationWorld::SetDestination(int agent, const Vec3& target) {
     if (!impl_->Walking(agent)) return false;
-    impl_->still = false;
+    impl_->Stir();
     Impl::Slot& slot = impl_->slots[static_cast<size_t>(agent)];
     dtCrowdAgent* ag = impl_->crowd->getEditableAgent(agent);
     // The same destination again (a target renewed every frame) keeps the path it has.
@@ -494,11 +560,14 @@ void NavigationWorld::Update(float dt) {
     dtCrowd& crowd = *impl_->crowd;
     if (impl_->still) {
         // A crowd standing at rest with no destination stays so: the update would compute the
-        // same positions and speeds again. Only its clock of when to plan again runs on.
-        for (int i = 0; i < maxAgents(); ++i)
-            if (impl_->Agent(i)) crowd.getEditableAgent(i)->targetReplanTime += dt;
+        // same positions and speeds again. Only its clock of when to plan again runs on, by
+        // each skipped update's length, added when next needed.
+        if (impl_->stillUpdates > 0 && dt != impl_->stillDt) impl_->Tick();
+        impl_->stillDt = dt;
+        ++impl_->stillUpdates;
         return;
     }
+    impl_->Tick();
     // Agents pushed off the mesh, or with an empty corridor, would trip asserts and unchecked
     // reads inside the crowd: take them out; their owners place them again.
     for (int i = 0; i < maxAgents(); ++i)

@@ -62,6 +62,8 @@ public:
     bool built() const;
     int polygonCount() const;
     int maxAgents() const;
+    // Every agent place is taken: AddAgent would fail.
+    bool full() const;
 
     // The closest point on the mesh within 2 units across and 2 up or down, or false. Agents and
     // destinations are snapped with the same search box.

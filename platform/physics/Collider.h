@@ -29,7 +29,7 @@ class Collider : public Component {
 public:
     enum class Shape { Box, Sphere, Capsule, Mesh };
 
-    bool isTrigger = false;
+    Watched<bool> isTrigger = false;
 
     Shape shape() const { return shape_; }
     // The physics body this collider belongs to (nearest enabled one up the hierarchy), or null.
@@ -47,12 +47,15 @@ private:
     Shape shape_;
 };
 
+// The shape fields of the colliders below are watched (see Watched): physics looks at a
+// collider at rest again only once one was written.
+//
 // Size and centre are in the object's local frame; the transform's scale applies to both.
 class BoxCollider final : public Collider {
 public:
     BoxCollider() : Collider(Shape::Box) {}
-    Vec3 size{1, 1, 1};
-    Vec3 center{0, 0, 0};
+    Watched<Vec3> size = Vec3{1, 1, 1};
+    Watched<Vec3> center = Vec3{0, 0, 0};
     void Fields(FieldVisitor& f) override {
         Collider::Fields(f);
         BD_FIELDS(f, size, center);
@@ -63,8 +66,8 @@ public:
 class SphereCollider final : public Collider {
 public:
     SphereCollider() : Collider(Shape::Sphere) {}
-    float radius = 0.5f;
-    Vec3 center{0, 0, 0};
+    Watched<float> radius = 0.5f;
+    Watched<Vec3> center = Vec3{0, 0, 0};
     void SetRadius(float r) { radius = r; }
     void Fields(FieldVisitor& f) override {
         Collider::Fields(f);
@@ -76,10 +79,10 @@ public:
 class CapsuleCollider final : public Collider {
 public:
     CapsuleCollider() : Collider(Shape::Capsule) {}
-    float radius = 0.5f;
-    float height = 2.0f;  // end to end, caps included
-    int direction = 1;    // axis: 0 x, 1 y, 2 z
-    Vec3 center{0, 0, 0};
+    Watched<float> radius = 0.5f;
+    Watched<float> height = 2.0f;  // end to end, caps included
+    Watched<int> direction = 1;    // axis: 0 x, 1 y, 2 z
+    Watched<Vec3> center = Vec3{0, 0, 0};
     void Fields(FieldVisitor& f) override {
         Collider::Fields(f);
         BD_FIELDS(f, radius, height, direction, center);
@@ -91,7 +94,7 @@ public:
 class MeshCollider final : public Collider {
 public:
     MeshCollider() : Collider(Shape::Mesh) {}
-    AssetRef<Mesh> mesh;
+    Watched<AssetRef<Mesh>> mesh;
     void Fields(FieldVisitor& f) override {
         Collider::Fields(f);
         BD_FIELDS(f, mesh);

@@ -19,13 +19,13 @@ public:
         FreezeAll = FreezePosition | FreezeRotation,
     };
 
-    // Settings are read at every physics step; changes take effect at the next one.
-    float mass = 1;
-    bool useGravity = true;
-    bool isKinematic = false;
-    int constraints = 0;  // Constraint bits
-    float drag = 0;       // per second: velocity shrinks by 1 / (1 + drag * dt) each step
-    float angularDrag = 0.05f;
+    // Settings take effect at the next physics step (they are watched, see Watched).
+    Watched<float> mass = 1;
+    Watched<bool> useGravity = true;
+    Watched<bool> isKinematic = false;
+    Watched<int> constraints = 0;  // Constraint bits
+    Watched<float> drag = 0;       // per second: velocity shrinks by 1 / (1 + drag * dt) each step
+    Watched<float> angularDrag = 0.05f;
 
     // World-space velocity, as of the last physics step or as last set.
     Vec3 velocity() const { return velocity_; }

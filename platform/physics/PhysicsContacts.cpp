@@ -36,6 +36,7 @@ bool SegmentNearBox(const btVector3& a, const btVector3& b, const btVector3& lo,
 // A kept contact point only slides along its normal: one that a trigger entered by would still
 // claim an overlap after the trigger left through the far side.
 void PhysicsContacts::ForgetTriggerPoints() {
+    mirror_.ForgetMovers();
     btCollisionDispatcher& dispatcher = mirror_.dispatcher;
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -84,6 +85,7 @@ void PhysicsContacts::Collect() {
         }
         AddTouch(a, b, trigger);
     }
+    for (const auto& [a, b] : mirror_.moverTouches()) AddTouch(a, b, true);
     // A fast small trigger may pass a thin collider between two steps: sweep it along its path
     // against the pairs its stretched broadphase box found.
     std::sort(current_.begin(), current_.end());
@@ -94,6 +96,10 @@ void PhysicsContacts::Collect() {
         auto* o1 = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
         Sweep(o0, o1);
         Sweep(o1, o0);
+    }
+    for (const MoverPair& p : mirror_.moverPairs()) {
+        Sweep(p.mover->object.get(), p.other);
+        Sweep(p.other, p.mover->object.get());
     }
     std::sort(current_.begin(), current_.end());
     current_.erase(std::unique(current_.begin(), current_.end(), [](const Touch& x, const Touch& y) { return x.SamePair(y); }),
@@ -121,8 +127,12 @@ void PhysicsContacts::Sweep(btCollisionObject* mover, btCollisionObject* other) 
     btVector3 centre;
     btScalar radius;
     e.shape.shape->getBoundingSphere(centre, radius);
+    // A mover has no broadphase box, only the one it would have had.
+    const auto* moving = os->isBody ? nullptr : static_cast<const ColliderEntry*>(os);
     const btBroadphaseProxy* p = other->getBroadphaseHandle();
-    if (!SegmentNearBox(e.prevPose * centre, e.pose * centre, p->m_aabbMin, p->m_aabbMax, radius)) return;
+    const btVector3& lo = moving && moving->mover ? moving->boxMin : p->m_aabbMin;
+    const btVector3& hi = moving && moving->mover ? moving->boxMax : p->m_aabbMax;
+    if (!SegmentNearBox(e.prevPose * centre, e.pose * centre, lo, hi, radius)) return;
     sweepHits_.hits.clear();
     btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(e.shape.shape.get()), e.prevPose, e.pose, other,
                                         other->getCollisionShape(), other->getWorldTransform(), sweepHits_, 0);

@@ -57,13 +57,17 @@ PhysicsMirror::PhysicsMirror() {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);  // static objects are refreshed when code moves them
+    // Pairs and contacts are solved in the order of the objects' numbers, not of the order the
+    // broadphase happened to find them in: what comes and goes elsewhere (a bullet, a body
+    // falling asleep) leaves the solution of a resting pile or a pushing character as it was.
+    world.getDispatchInfo().m_deterministicOverlappingPairs = true;
 }
 
 PhysicsMirror::~PhysicsMirror() {
     for (auto& e : colliders_)
-        if (e->placement == Placement::Standalone) LeaveBroadphase(*e->object);
+        if (e && e->placement == Placement::Standalone) LeaveBroadphase(*e->object);
     for (auto& b : bodies_)
-        if (b->simulated) world.removeRigidBody(b->rigid.get());
+        if (b && b->simulated) world.removeRigidBody(b->rigid.get());
 }
 
 bool PhysicsMirror::LayersCollide(int a, int b) const {
@@ -82,11 +86,21 @@ ColliderEntry* PhysicsMirror::Resolve(const btCollisionObject* o, int index) con
 
 // --- Placement of colliders ---
 
+ColliderEntry* PhysicsMirror::EntryOf(const Collider& c) const {
+    const uint32_t p = c.systemPlace();
+    return p < colliders_.size() && colliders_[p] && colliders_[p]->collider == &c ? colliders_[p].get() : nullptr;
+}
+
+BodyEntry* PhysicsMirror::EntryOf(const PhysicsBody& b) const {
+    const uint32_t p = b.systemPlace();
+    return p < bodies_.size() && bodies_[p] && bodies_[p]->body == &b ? bodies_[p].get() : nullptr;
+}
+
 BodyEntry* PhysicsMirror::NearestBody(const SceneObject& o) const {
     for (const SceneObject* x = &o; x;) {
         if (PhysicsBody* b = x->Get<PhysicsBody>()) {
-            auto it = bodyIndex_.find(b);
-            if (it != bodyIndex_.end() && it->second->live) return it->second;
+            BodyEntry* e = EntryOf(*b);
+            if (e && e->live) return e;
         }
         const Transform* p = x->transform().parent();
         x = p ? &p->object() : nullptr;
@@ -98,7 +112,7 @@ template <class F>
 void PhysicsMirror::ForCollidersUnder(const SceneObject& o, F&& f) {
     for (const auto& c : o.components())
         if (auto* collider = dynamic_cast<Collider*>(c.get()))
-            if (auto it = colliderIndex_.find(collider); it != colliderIndex_.end()) f(*it->second);
+            if (ColliderEntry* e = EntryOf(*collider)) f(*e);
     for (const Transform* child : o.transform().children()) ForCollidersUnder(child->object(), f);
 }
 
@@ -126,7 +140,10 @@ unsigned PhysicsMirror::Hears(ColliderEntry& e) const {
 
 void PhysicsMirror::ComponentGone(const Component& c) {
     if (c.contactHooks() == 0 || !c.attached()) return;
-    ForCollidersUnder(c.object(), [](ColliderEntry& e) { e.hooksDirty = true; });
+    ForCollidersUnder(c.object(), [this](ColliderEntry& e) {
+        e.hooksDirty = true;
+        Wake(e);
+    });
 }
 
 void PhysicsMirror::SetOwner(ColliderEntry& e, BodyEntry* b) {
@@ -153,7 +170,18 @@ void PhysicsMirror::AddStandalone(ColliderEntry& e) {
     e.shape.shape->getAabb(e.pose, lo, hi);
     e.object->setBroadphaseHandle(broadphase.createProxy(lo, hi, e.shape.shape->getShapeType(), e.object.get(), group,
                                                          mask, &dispatcher));
+    e.uid = e.object->getBroadphaseHandle()->m_uniqueId;
     e.placement = Placement::Standalone;
+}
+
+void PhysicsMirror::BecomeMover(ColliderEntry& e) {
+    // Each of its moves would search the broadphase's trees, reshape them and make and drop
+    // pairs with every box it passes, of its own kind too: out of them, it searches once a
+    // step and meets only what it may touch.
+    LeaveBroadphase(*e.object);
+    e.mover = true;
+    e.moverPlace = static_cast<uint32_t>(movers_.size());
+    movers_.push_back(&e);
 }
 
 void PhysicsMirror::LeaveBroadphase(btCollisionObject& o) {
@@ -166,6 +194,12 @@ void PhysicsMirror::LeaveBroadphase(btCollisionObject& o) {
 
 void PhysicsMirror::TakeOut(ColliderEntry& e) {
     e.settled = false;
+    if (e.mover) {
+        movers_[e.moverPlace] = movers_.back();
+        movers_[e.moverPlace]->moverPlace = e.moverPlace;
+        movers_.pop_back();
+        e.mover = false;
+    }
     if (e.placement == Placement::Standalone) {
         LeaveBroadphase(*e.object);
         e.object.reset();
@@ -173,6 +207,7 @@ void PhysicsMirror::TakeOut(ColliderEntry& e) {
         auto& parts = e.owner->parts;
         parts.erase(std::remove(parts.begin(), parts.end(), &e), parts.end());
         e.owner->partsDirty = true;
+        WakeBody(*e.owner);
         e.child = -1;
     }
     e.placement = Placement::None;
@@ -187,7 +222,7 @@ void PhysicsMirror::SyncCollider(ColliderEntry& e) {
     // Most colliders rest: with no layer changed and no component come anywhere, one whose
     // transform, kind and shape fields are as last seen has nothing to do, and its object (and
     // its body's) need not be looked at.
-    if (sameMakeup_ && e.settled && !e.activityDirty && !e.ownerDirty && !e.hooksDirty && !e.sweptBox &&
+    if (!lookAtAll_ && e.settled && !e.makeupDirty && !e.activityDirty && !e.ownerDirty && !e.hooksDirty && !e.sweptBox &&
         e.transform->version() == e.seenVersion && e.collider->isTrigger == e.trigger &&
         (!e.live || (e.shape.built && e.shape.key.Describes(*e.collider, e.scale, e.owner || e.trigger)))) {
         e.sweep = false;
@@ -199,6 +234,7 @@ void PhysicsMirror::SyncCollider(ColliderEntry& e) {
 
 void PhysicsMirror::LookAt(ColliderEntry& e) {
     e.sweep = false;
+    e.makeupDirty = false;
     Collider& c = *e.collider;
     if (e.activityDirty) {
         e.live = c.isLive();
@@ -256,6 +292,7 @@ void PhysicsMirror::LookAt(ColliderEntry& e) {
         if (e.placement == Placement::None) {
             e.owner->parts.push_back(&e);
             e.owner->partsDirty = true;
+            WakeBody(*e.owner);
             e.placement = Placement::Part;
             e.relative = RelativePose(e, *e.owner);
         } else if (moved) {
@@ -265,6 +302,7 @@ void PhysicsMirror::LookAt(ColliderEntry& e) {
                 if (!e.owner->partsDirty) {
                     e.owner->compound->updateChildTransform(e.child, rel, true);
                     e.owner->reshaped = true;
+                    WakeBody(*e.owner);
                 }
             }
         }
@@ -279,7 +317,15 @@ void PhysicsMirror::LookAt(ColliderEntry& e) {
     } else if (moved) {
         MoveStandalone(e, t);
     } else if (e.sweptBox) {
-        world.updateSingleAabb(e.object.get());  // back to its own size once it stops
+        // Back to its own size once it stops.
+        if (e.mover) {
+            e.shape.shape->getAabb(e.pose, e.boxMin, e.boxMax);
+            const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+            e.boxMin -= margin;
+            e.boxMax += margin;
+        } else {
+            world.updateSingleAabb(e.object.get());
+        }
         e.sweptBox = false;
     }
 }
@@ -292,15 +338,22 @@ void PhysicsMirror::MoveStandalone(ColliderEntry& e, const Transform& t) {
     // path can slip between them.
     const btCollisionShape& shape = *e.shape.shape;
     e.sweep = shape.isConvex() && (e.pose.getOrigin() - e.prevPose.getOrigin()).length() > 2 * e.shape.minHalf;
+    if (e.trigger && shape.isConvex() && !e.mover && moversLeaveBroadphase) BecomeMover(e);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    btVector3 lo, hi;
+    shape.getAabb(e.pose, lo, hi);
     if (e.sweep) {
-        // The broadphase box spans the whole move, so pairs along the way are found with
-        // everything else; the contact pass sweeps the shape against just those.
-        btVector3 lo, hi, lo2, hi2;
-        shape.getAabb(e.pose, lo, hi);
+        // The box spans the whole move, so pairs along the way are found with everything
+        // else; the contact pass sweeps the shape against just those.
+        btVector3 lo2, hi2;
         shape.getAabb(e.prevPose, lo2, hi2);
         lo.setMin(lo2);
         hi.setMax(hi2);
-        const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    }
+    if (e.mover) {
+        e.boxMin = lo - margin;
+        e.boxMax = hi + margin;
+    } else if (e.sweep) {
         broadphase.setAabb(e.object->getBroadphaseHandle(), lo - margin, hi + margin, &dispatcher);
     } else {
         world.updateSingleAabb(e.object.get());
@@ -419,10 +472,11 @@ void PhysicsMirror::SyncBody(BodyEntry& b) {
     // A kinematic body left where it was has had its velocity brought to zero and its box
     // brought up to date by the library: asleep, the library leaves it alone (its pairs are
     // still examined, see ContactDispatcher) until it is moved or reshaped.
-    if (s.kinematic && b.simulated) {
+    // (One out of the library's world is only counted: its velocity is ours to work out.)
+    if (s.kinematic) {
         if (stirred || b.reshaped)
-            Wake(b);
-        else if (stepLength_ > 0 && b.stillSteps < kStepsToSleep && ++b.stillSteps == kStepsToSleep)
+            Rouse(b);
+        else if (stepLength_ > 0 && b.stillSteps < kStepsToSleep && ++b.stillSteps == kStepsToSleep && b.simulated)
             r.forceActivationState(ISLAND_SLEEPING);
     }
     b.reshaped = false;
@@ -436,22 +490,23 @@ void PhysicsMirror::SyncBody(BodyEntry& b) {
     }
 }
 
-void PhysicsMirror::Wake(BodyEntry& b) {
-    if (b.stillSteps == kStepsToSleep) b.rigid->forceActivationState(DISABLE_DEACTIVATION);
+void PhysicsMirror::Rouse(BodyEntry& b) {
+    if (b.stillSteps == kStepsToSleep && b.simulated) b.rigid->forceActivationState(DISABLE_DEACTIVATION);
     b.stillSteps = 0;
 }
 
 void PhysicsMirror::Advance(float dt) {
     world.stepSimulation(dt, 0);
-    // What the world does for its kinematic bodies: their velocity is their move by code.
-    for (auto& b : bodies_)
+    // What the world does for its kinematic bodies: their velocity is their move by code. One
+    // left still for a step has it at zero, and keeps it so until moved.
+    for (BodyEntry* b : stepBodies_)
         if (b->inWorld && !b->simulated) b->rigid->saveKinematicState(dt);
 }
 
 void PhysicsMirror::WriteBack() {
-    for (auto& be : bodies_) {
+    for (BodyEntry* be : stepBodies_) {
+        if (!be->inWorld) continue;
         BodyEntry& b = *be;
-        if (!b.inWorld) continue;
         PhysicsBody& pb = *b.body;
         const btRigidBody& r = *b.rigid;
         pb.velocity_ = FromBt(r.getLinearVelocity());
@@ -466,6 +521,120 @@ void PhysicsMirror::WriteBack() {
         }
         b.seenVersion = t.version();
     }
+    // Those still settling stay awake for the next step; the rest wait for something to happen.
+    for (BodyEntry* b : stepBodies_)
+        if (StaysAwake(*b)) WakeBody(*b);
+    stepBodies_.clear();
+}
+
+bool PhysicsMirror::StaysAwake(const BodyEntry& b) const {
+    if (!b.live) return false;  // until its activity changes
+    if (!b.inWorld || !b.applied.kinematic) return true;  // simulated and written back every step
+    return b.stillSteps < kStepsToSleep;  // still counting its steps at rest
+}
+
+namespace {
+// Squeezes the holes out of an entry list once they are half of it, keeping the order.
+template <class E>
+void Squeeze(std::vector<std::unique_ptr<E>>& list, size_t& holes) {
+    if (holes < 16 || holes * 2 < list.size()) return;
+    std::erase_if(list, [](const std::unique_ptr<E>& e) { return !e; });
+    for (size_t i = 0; i < list.size(); ++i) {
+        list[i]->place = static_cast<uint32_t>(i);
+        if constexpr (std::is_same_v<E, ColliderEntry>)
+            list[i]->collider->systemPlace() = static_cast<uint32_t>(i);
+        else
+            list[i]->body->systemPlace() = static_cast<uint32_t>(i);
+    }
+    holes = 0;
+}
+}  // namespace
+
+// --- Moving triggers ---
+
+void MirrorWorld::performDiscreteCollisionDetection() {
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    mirror_.MeetMovers();
+}
+
+void PhysicsMirror::ForgetMovers() {
+    moverPairs_.clear();
+    moverTouches_.clear();
+}
+
+// What the broadphase would have done for a mover: every box of its trees the mover's box
+// meets, filtered as a new pair is, then the pair's contacts as the dispatcher finds them, the
+// objects in the order of their broadphase numbers. Movers meet each other only when their
+// layers touch.
+void PhysicsMirror::MeetMovers() {
+    ForgetMovers();
+    struct Finder final : btBroadphaseAabbCallback {
+        std::vector<const btBroadphaseProxy*>* found;
+        bool process(const btBroadphaseProxy* p) override {
+            found->push_back(p);
+            return true;
+        }
+    } finder;
+    finder.found = &found_;
+    for (ColliderEntry* m : movers_) {
+        btBroadphaseProxy me(m->boxMin, m->boxMax, m->object.get(), kTrigger, kEverything);
+        me.m_uniqueId = m->uid;
+        found_.clear();
+        broadphase.aabbTest(m->boxMin, m->boxMax, finder);
+        for (const btBroadphaseProxy* p : found_) {
+            auto* other = static_cast<btCollisionObject*>(p->m_clientObject);
+            if (!filter.needBroadphaseCollision(&me, const_cast<btBroadphaseProxy*>(p)) ||
+                !dispatcher.needsCollision(m->object.get(), other))
+                continue;
+            moverPairs_.push_back({m, other});
+            Meet(*m, other, p->m_uniqueId);
+        }
+    }
+    // Movers of layers that touch each other, by their boxes.
+    uint32_t layers = 0;
+    for (const ColliderEntry* m : movers_) layers |= 1u << m->layer;
+    bool any = false;
+    for (int l = 0; l < 32 && !any; ++l) any = (layers >> l & 1u) && (matrix[static_cast<size_t>(l)] & layers);
+    if (!any) return;
+    for (size_t i = 0; i < movers_.size(); ++i)
+        for (size_t j = i + 1; j < movers_.size(); ++j) {
+            ColliderEntry* a = movers_[i];
+            ColliderEntry* b = movers_[j];
+            if (!TestAabbAgainstAabb2(a->boxMin, a->boxMax, b->boxMin, b->boxMax)) continue;
+            btBroadphaseProxy pa(a->boxMin, a->boxMax, a->object.get(), kTrigger, kEverything);
+            btBroadphaseProxy pb(b->boxMin, b->boxMax, b->object.get(), kTrigger, kEverything);
+            if (!filter.needBroadphaseCollision(&pa, &pb) || !dispatcher.needsCollision(a->object.get(), b->object.get()))
+                continue;
+            moverPairs_.push_back({a, b->object.get()});
+            Meet(*a, b->object.get(), b->uid);
+        }
+}
+
+void PhysicsMirror::Meet(ColliderEntry& mover, btCollisionObject* other, int otherUid) {
+    btCollisionObject* o0 = mover.uid < otherUid ? mover.object.get() : other;
+    btCollisionObject* o1 = o0 == other ? mover.object.get() : other;
+    btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+    btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!algorithm) return;
+    btManifoldResult result(&w0, &w1);
+    algorithm->processCollision(&w0, &w1, world.getDispatchInfo(), &result);
+    manifolds_.resize(0);
+    algorithm->getAllContactManifolds(manifolds_);
+    for (int i = 0; i < manifolds_.size(); ++i) {
+        const btPersistentManifold* m = manifolds_[i];
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        bool overlap = false;
+        for (int j = 0; j < points && !overlap; ++j) overlap = m->getContactPoint(j).getDistance() <= 0;
+        if (!overlap) continue;
+        const btManifoldPoint& first = m->getContactPoint(0);
+        ColliderEntry* a = Resolve(m->getBody0(), first.m_index0);
+        ColliderEntry* b = Resolve(m->getBody1(), first.m_index1);
+        if (a && b) moverTouches_.emplace_back(a, b);
+    }
+    algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(algorithm);
 }
 
 // --- The step ---
@@ -487,102 +656,237 @@ void PhysicsMirror::UpdateMatrix(bool& refilter) {
     }
 }
 
+void PhysicsMirror::Wake(ColliderEntry& e) {
+    if (e.awake || e.dead) return;
+    e.awake = true;
+    awakeColliders_.push_back(&e);
+}
+
+void PhysicsMirror::WakeBody(BodyEntry& b) {
+    if (b.awake || b.dead) return;
+    b.awake = true;
+    awakeBodies_.push_back(&b);
+}
+
+void PhysicsMirror::TransformChanged(Transform& t) { moved_.emplace_back(&t); }
+
+void PhysicsMirror::ObjectChanged(SceneObject& o) {
+    // Its colliders' listeners or layer, and a body's (its parts hear for it).
+    const auto touch = [this](ColliderEntry& e) {
+        e.makeupDirty = true;
+        Wake(e);
+    };
+    for (const auto& c : o.components()) {
+        const uint32_t p = c->systemPlace();
+        if (p < colliders_.size() && colliders_[p] && colliders_[p]->collider == c.get()) touch(*colliders_[p]);
+        if (p < bodies_.size() && bodies_[p] && bodies_[p]->body == c.get()) {
+            WakeBody(*bodies_[p]);
+            for (ColliderEntry* e : bodies_[p]->owned) touch(*e);
+        }
+    }
+}
+
+std::vector<PhysicsBody*> PhysicsMirror::SimulatedBodies() const {
+    std::vector<const BodyEntry*> moving;
+    for (const BodyEntry* b : awakeBodies_)
+        if (b->live && b->inWorld && !b->applied.kinematic) moving.push_back(b);
+    std::sort(moving.begin(), moving.end(), [](const BodyEntry* a, const BodyEntry* b) { return a->place < b->place; });
+    std::vector<PhysicsBody*> out;
+    for (const BodyEntry* b : moving) out.push_back(b->body);
+    return out;
+}
+
+void PhysicsMirror::VelocityChanged(PhysicsBody& b) {
+    if (BodyEntry* e = EntryOf(b)) WakeBody(*e);
+}
+
+// The entries on the objects of transforms that moved since the last step.
+void PhysicsMirror::HearMoves() {
+    for (const Ref<Transform>& r : moved_) {
+        Transform* t = r.get();
+        if (!t) continue;
+        t->Heard();
+        for (const auto& c : t->object().components()) {
+            const uint32_t p = c->systemPlace();
+            if (p < colliders_.size() && colliders_[p] && colliders_[p]->collider == c.get()) Wake(*colliders_[p]);
+            if (p < bodies_.size() && bodies_[p] && bodies_[p]->body == c.get()) WakeBody(*bodies_[p]);
+        }
+    }
+    moved_.clear();
+}
+
+void PhysicsMirror::ForgetDead() {
+    if (dead_.empty() && deadBodies_.empty()) return;
+    std::erase_if(awakeColliders_, [](const ColliderEntry* e) { return e->dead; });
+    std::erase_if(awakeBodies_, [](const BodyEntry* b) { return b->dead; });
+    dead_.clear();
+    deadBodies_.clear();
+    Squeeze(colliders_, colliderHoles_);
+    Squeeze(bodies_, bodyHoles_);
+}
+
+void PhysicsMirror::SyncColliders(bool all) {
+    if (all) {
+        // Most colliders rest and cost the fetch of their entry, transform and collider:
+        // fetching those of the colliders a few places ahead overlaps the waits.
+        const size_t n = colliders_.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 8 < n)
+                if (const char* ahead = reinterpret_cast<const char*>(colliders_[i + 8].get())) {
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
+                    __builtin_prefetch(ahead + 128);
+                }
+            if (i + 4 < n)
+                if (const ColliderEntry* near = colliders_[i + 4].get()) {
+                    __builtin_prefetch(near->collider);
+                    __builtin_prefetch(reinterpret_cast<const char*>(near->collider) + 64);
+                    __builtin_prefetch(near->transform->versionAddress());
+                }
+            if (ColliderEntry* e = colliders_[i].get()) SyncCollider(*e);
+        }
+        for (ColliderEntry* e : awakeColliders_) e->awake = false;
+        awakeColliders_.clear();
+        for (auto& e : colliders_)
+            if (e && (e->sweptBox || !e->settled)) Wake(*e);
+        return;
+    }
+    // In the order of the list, as a look at all of them goes.
+    std::vector<ColliderEntry*> batch;
+    batch.swap(awakeColliders_);
+    std::sort(batch.begin(), batch.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->place < b->place; });
+    for (ColliderEntry* e : batch) e->awake = false;
+    for (ColliderEntry* e : batch) SyncCollider(*e);
+    for (ColliderEntry* e : batch)
+        if (e->sweptBox || !e->settled) Wake(*e);
+}
+
 void PhysicsMirror::Sync(float dt) {
     stepLength_ = dt;
+    ForgetDead();
+    HearMoves();
     bool refilter = false;
     UpdateMatrix(refilter);
-    sameMakeup_ = !refilter && SceneObject::makeupChanges() == seenMakeup_;
-    seenMakeup_ = SceneObject::makeupChanges();
+    lookAtAll_ = refilter;
+    // With no layer, component, shape or setting changed anywhere, only the entries something
+    // happened to (or still settling) can have anything to do: the others would find what
+    // they found at the last step.
+    const uint64_t edits = watched::Edits::count + Mesh::edits;
+    const bool all = refilter || edits != seenEdits_;
+    seenEdits_ = edits;
     if (refilter) {
         for (auto& e : colliders_)
-            if (e->placement == Placement::Standalone) TakeOut(*e);
-        for (auto& b : bodies_) RemoveFromWorld(*b);
+            if (e && e->placement == Placement::Standalone) TakeOut(*e);
+        for (auto& b : bodies_)
+            if (b) RemoveFromWorld(*b);
     }
-    for (auto& b : bodies_) {
+    std::vector<BodyEntry*> bodies;
+    if (all) {
+        for (auto& b : bodies_)
+            if (b) bodies.push_back(b.get());
+    } else {
+        bodies = awakeBodies_;
+        std::sort(bodies.begin(), bodies.end(), [](const BodyEntry* a, const BodyEntry* b) { return a->place < b->place; });
+    }
+    for (BodyEntry* b : bodies) {
         if (b->activityDirty) {
             const bool live = b->body->isLive();
-            if (live != b->live) ForCollidersUnder(b->body->object(), [](ColliderEntry& e) { e.ownerDirty = true; });
+            if (live != b->live)
+                ForCollidersUnder(b->body->object(), [this](ColliderEntry& e) {
+                    e.ownerDirty = true;
+                    Wake(e);
+                });
             b->live = live;
             b->activityDirty = false;
         }
         if (!b->live) RemoveFromWorld(*b);
     }
-    // Most colliders rest and cost the fetch of their entry, transform and collider: fetching
-    // those of the colliders a few places ahead overlaps the waits.
-    const size_t n = colliders_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) {
-            const char* ahead = reinterpret_cast<const char*>(colliders_[i + 8].get());
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
-        }
-        if (i + 4 < n) {
-            const ColliderEntry& near = *colliders_[i + 4];
-            __builtin_prefetch(near.collider);
-            __builtin_prefetch(reinterpret_cast<const char*>(near.collider) + 64);
-            __builtin_prefetch(near.transform->versionAddress());
-        }
-        SyncCollider(*colliders_[i]);
+    SyncColliders(all);
+    // Bodies the colliders' look woke (a part came, went or moved) are looked at too.
+    if (all) {
+        stepBodies_ = bodies;
+    } else {
+        stepBodies_ = awakeBodies_;
+        std::sort(stepBodies_.begin(), stepBodies_.end(), [](const BodyEntry* a, const BodyEntry* b) { return a->place < b->place; });
     }
-    for (auto& b : bodies_)
+    for (BodyEntry* b : awakeBodies_) b->awake = false;
+    awakeBodies_.clear();
+    for (BodyEntry* b : stepBodies_)
         if (b->live) SyncBody(*b);
     retired_.Clear();
 }
 
 // --- Membership ---
 
+
 void PhysicsMirror::Add(Collider& c) {
-    if (colliderIndex_.count(&c)) return;
+    if (EntryOf(c)) return;
     auto e = std::make_unique<ColliderEntry>();
     e->collider = &c;
     e->transform = &c.transform();
-    colliderIndex_[&c] = e.get();
+    e->place = static_cast<uint32_t>(colliders_.size());
+    c.systemPlace() = e->place;
+    c.transform().Follow(this);
+    Wake(*e);
     colliders_.push_back(std::move(e));
 }
 
 void PhysicsMirror::Remove(Collider& c) {
-    auto it = colliderIndex_.find(&c);
-    if (it == colliderIndex_.end()) return;
-    ColliderEntry* e = it->second;
+    ColliderEntry* e = EntryOf(c);
+    if (!e) return;
     TakeOut(*e);
     SetOwner(*e, nullptr);
     e->shape.Retire(retired_);
-    colliderIndex_.erase(it);
-    colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(), [e](const auto& p) { return p.get() == e; }));
+    c.systemPlace() = ~0u;
+    // Kept until the next step, which drops it from the entries to look at.
+    e->dead = true;
+    dead_.push_back(std::move(colliders_[e->place]));
+    ++colliderHoles_;
 }
 
 void PhysicsMirror::ActivityChanged(Collider& c) {
-    if (auto it = colliderIndex_.find(&c); it != colliderIndex_.end()) it->second->activityDirty = true;
+    if (ColliderEntry* e = EntryOf(c)) {
+        e->activityDirty = true;
+        Wake(*e);
+    }
 }
 
 void PhysicsMirror::Add(PhysicsBody& b) {
-    if (bodyIndex_.count(&b)) return;
+    if (EntryOf(b)) return;
     auto e = std::make_unique<BodyEntry>();
     e->body = &b;
     e->isBody = true;
     e->owner = e.get();
-    bodyIndex_[&b] = e.get();
+    e->place = static_cast<uint32_t>(bodies_.size());
+    b.systemPlace() = e->place;
+    b.transform().Follow(this);
+    WakeBody(*e);
     bodies_.push_back(std::move(e));
 }
 
 void PhysicsMirror::Remove(PhysicsBody& b) {
-    auto it = bodyIndex_.find(&b);
-    if (it == bodyIndex_.end()) return;
-    BodyEntry* e = it->second;
+    BodyEntry* e = EntryOf(b);
+    if (!e) return;
     RemoveFromWorld(*e);
     // Its colliders become static (or join a body further up) at the next step.
     for (ColliderEntry* c : std::vector<ColliderEntry*>(e->owned)) {
         TakeOut(*c);
         SetOwner(*c, nullptr);
+        Wake(*c);
     }
     if (e->compound) retired_.shapes.push_back(std::move(e->compound));
-    bodyIndex_.erase(it);
-    bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [e](const auto& p) { return p.get() == e; }));
+    b.systemPlace() = ~0u;
+    e->dead = true;
+    std::erase(stepBodies_, e);
+    deadBodies_.push_back(std::move(bodies_[e->place]));
+    ++bodyHoles_;
 }
 
 void PhysicsMirror::ActivityChanged(PhysicsBody& b) {
-    if (auto it = bodyIndex_.find(&b); it != bodyIndex_.end()) it->second->activityDirty = true;
+    if (BodyEntry* e = EntryOf(b)) {
+        e->activityDirty = true;
+        WakeBody(*e);
+    }
 }
 
 void PhysicsMirror::Add(PhysicsSettings& s) {

@@ -35,6 +35,10 @@ enum class Placement { None, Standalone, Part };
 // body's compound shape. What every step looks at comes first.
 struct ColliderEntry : SimObject {
     Collider* collider = nullptr;
+    uint32_t place = 0;  // in the mirror's list
+    bool awake = false;  // to be looked at in the next step (see PhysicsMirror::Sync)
+    bool dead = false;   // its collider is gone; freed at the next step
+    bool makeupDirty = false;  // a component came to its object or its body's, or a layer changed
     const Transform* transform = nullptr;  // the collider's
     bool live = false;
     bool activityDirty = true;
@@ -43,6 +47,13 @@ struct ColliderEntry : SimObject {
     bool hadParent = false;
     bool sweep = false;     // moved further than its size this step: test the path, not the end
     bool sweptBox = false;  // its broadphase box spans last step's path
+    // A trigger in motion is out of the broadphase: each step it looks for what it meets in
+    // the broadphase's trees itself (see PhysicsMirror::MeetMovers), with the box the
+    // broadphase would have been given and the number its entry there had.
+    bool mover = false;
+    uint32_t moverPlace = 0;
+    int uid = 0;
+    btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
     Placement placement = Placement::None;
     bool settled = false;  // looked at in full, and not taken out of the world since
     uint64_t seenVersion = 0;
@@ -70,6 +81,9 @@ struct BodySettings {
 
 struct BodyEntry : SimObject {
     PhysicsBody* body = nullptr;
+    uint32_t place = 0;  // in the mirror's list
+    bool awake = false;  // to be looked at in the next step
+    bool dead = false;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rigid;
     std::vector<ColliderEntry*> parts;
@@ -118,9 +132,30 @@ public:
     }
 };
 
+class PhysicsMirror;
+
+// The library's world, which has the mirror's moving triggers meet what they touch once the
+// broadphase has found its pairs and their contacts, where they stand then.
+class MirrorWorld final : public btDiscreteDynamicsWorld {
+public:
+    MirrorWorld(PhysicsMirror& mirror, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), mirror_(mirror) {}
+    void performDiscreteCollisionDetection() override;
+
+private:
+    PhysicsMirror& mirror_;
+};
+
+// A moving trigger and an object of the broadphase (or another mover) whose boxes meet.
+struct MoverPair {
+    ColliderEntry* mover;
+    btCollisionObject* other;
+};
+
 // Reads the components at each step (Sync), lets the library advance, and writes bodies'
 // motion back (WriteBack).
-class PhysicsMirror {
+class PhysicsMirror final : public TransformFollower {
 public:
     PhysicsMirror();
     ~PhysicsMirror();
@@ -146,14 +181,29 @@ public:
     void Remove(PhysicsSettings& s);
     // A component is about to be destroyed: colliders it listened for look again.
     void ComponentGone(const Component& c);
+    // A body's velocity was set by code.
+    void VelocityChanged(PhysicsBody& b);
+    // A component came to the object, or its layer changed.
+    void ObjectChanged(SceneObject& o);
+    // Live bodies the simulation moves, in the order of the list (they stay awake).
+    std::vector<PhysicsBody*> SimulatedBodies() const;
+    void TransformChanged(Transform& t) override;
 
     LayerMatrix matrix{};
     LayerFilter filter{matrix};
+    bool moversLeaveBroadphase = true;  // see PhysicsWorld::KeepMovingTriggersInBroadphase
     btDefaultCollisionConfiguration config;
     ContactDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    MirrorWorld world{*this, &dispatcher, &broadphase, &solver, &config};
+
+    // The moving triggers' pairs of the last step, and the contacts found in them, as the
+    // broadphase's pairs and the dispatcher's manifolds are for everything else.
+    void MeetMovers();
+    void ForgetMovers();
+    const std::vector<MoverPair>& moverPairs() const { return moverPairs_; }
+    const std::vector<std::pair<ColliderEntry*, ColliderEntry*>>& moverTouches() const { return moverTouches_; }
 
 private:
     BodyEntry* NearestBody(const SceneObject& o) const;
@@ -162,6 +212,8 @@ private:
     void ForCollidersUnder(const SceneObject& o, F&& f);
     unsigned Hears(ColliderEntry& e) const;
     void AddStandalone(ColliderEntry& e);
+    void BecomeMover(ColliderEntry& e);
+    void Meet(ColliderEntry& mover, btCollisionObject* other, int otherUid);
     void TakeOut(ColliderEntry& e);
     void LeaveBroadphase(btCollisionObject& o);
     btTransform RelativePose(const ColliderEntry& e, const BodyEntry& b) const;
@@ -172,16 +224,41 @@ private:
     void RebuildCompound(BodyEntry& b);
     void Apply(BodyEntry& b, const BodySettings& s);
     void SyncBody(BodyEntry& b);
-    static void Wake(BodyEntry& b);
+    void Rouse(BodyEntry& b);  // out of the library's sleep
     void UpdateMatrix(bool& refilter);
+    void Wake(ColliderEntry& e);
+    void WakeBody(BodyEntry& b);
+    void HearMoves();
+    void SyncColliders(bool all);
+    void SyncBodies(bool all);
+    bool StaysAwake(const BodyEntry& b) const;
+    void ForgetDead();
 
-    std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // creation order
-    std::unordered_map<const Collider*, ColliderEntry*> colliderIndex_;
+    // Creation order, with holes where entries left (squeezed out once they are half); each
+    // component keeps its entry's place as its system place.
+    std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+    size_t colliderHoles_ = 0;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
-    std::unordered_map<const PhysicsBody*, BodyEntry*> bodyIndex_;
+    size_t bodyHoles_ = 0;
+    ColliderEntry* EntryOf(const Collider& c) const;
+    BodyEntry* EntryOf(const PhysicsBody& b) const;
     std::vector<PhysicsSettings*> settings_;
+    std::vector<ColliderEntry*> movers_;
+    std::vector<MoverPair> moverPairs_;
+    std::vector<std::pair<ColliderEntry*, ColliderEntry*>> moverTouches_;
+    std::vector<const btBroadphaseProxy*> found_;
+    btManifoldArray manifolds_;
     float stepLength_ = 0.02f;
-    uint64_t seenMakeup_ = 0;  // SceneObject::makeupChanges() at the last step
-    bool sameMakeup_ = false;  // no layer changed and no component came since the last step
+    bool lookAtAll_ = false;  // the layer matrix changed: every collider is looked at in full
+    uint64_t seenEdits_ = ~uint64_t{0};  // watched fields' and meshes' edits at the last step
+    // What a step looks at when nothing changed everywhere: the entries something happened
+    // to since the last step (moved, switched, listened to anew, set by code) and those still
+    // settling (a swept box to shrink, a kinematic body to put to sleep, a dynamic one).
+    std::vector<ColliderEntry*> awakeColliders_;
+    std::vector<BodyEntry*> awakeBodies_;
+    std::vector<Ref<Transform>> moved_;
+    std::vector<BodyEntry*> stepBodies_;  // looked at in this step, written back after it
+    std::vector<std::unique_ptr<ColliderEntry>> dead_;
+    std::vector<std::unique_ptr<BodyEntry>> deadBodies_;
     RetiredShapes retired_;
 };

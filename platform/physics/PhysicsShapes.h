@@ -56,7 +56,7 @@ inline ShapeKey ShapeKeyOf(const Collider& c, const Vec3& scale, bool convex) {
         }
         case Collider::Shape::Mesh: {
             const auto& m = static_cast<const MeshCollider&>(c);
-            k.mesh = m.mesh.get();
+            k.mesh = m.mesh->get();
             k.meshVersion = k.mesh ? k.mesh->version : 0;
             break;
         }
@@ -80,7 +80,7 @@ inline bool ShapeKey::Describes(const Collider& c, const Vec3& scaleNow, bool co
             return radius == s.radius && height == s.height && direction == s.direction && center == s.center;
         }
         case Collider::Shape::Mesh: {
-            const Mesh* m = static_cast<const MeshCollider&>(c).mesh.get();
+            const Mesh* m = static_cast<const MeshCollider&>(c).mesh->get();
             return mesh == m && meshVersion == (m ? m->version : 0);
         }
     }

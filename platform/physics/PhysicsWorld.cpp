@@ -31,8 +31,13 @@ void PhysicsWorld::PhysicsStep(float dt) {
 }
 
 void PhysicsWorld::ComponentDestroyed(Component& c) { impl_->mirror.ComponentGone(c); }
+void PhysicsWorld::ObjectChanged(SceneObject& o) { impl_->mirror.ObjectChanged(o); }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const { return impl_->mirror.LayersCollide(a, b); }
+
+void PhysicsWorld::KeepMovingTriggersInBroadphase(bool keep) { impl_->mirror.moversLeaveBroadphase = !keep; }
+
+std::vector<PhysicsBody*> PhysicsWorld::SimulatedBodies() const { return impl_->mirror.SimulatedBodies(); }
 
 int PhysicsWorld::pairCount() const {
     return impl_->mirror.broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
@@ -49,5 +54,6 @@ void PhysicsWorld::ActivityChanged(Collider& c) { impl_->mirror.ActivityChanged(
 void PhysicsWorld::Add(PhysicsBody& b) { impl_->mirror.Add(b); }
 void PhysicsWorld::Remove(PhysicsBody& b) { impl_->mirror.Remove(b); }
 void PhysicsWorld::ActivityChanged(PhysicsBody& b) { impl_->mirror.ActivityChanged(b); }
+void PhysicsWorld::VelocityChanged(PhysicsBody& b) { impl_->mirror.VelocityChanged(b); }
 void PhysicsWorld::Add(PhysicsSettings& s) { impl_->mirror.Add(s); }
 void PhysicsWorld::Remove(PhysicsSettings& s) { impl_->mirror.Remove(s); }

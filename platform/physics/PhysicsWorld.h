@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "platform/core/Scene.h"
 
@@ -22,12 +23,21 @@ public:
 
     void PhysicsStep(float dt) override;
     void ComponentDestroyed(Component& c) override;
+    void ObjectChanged(SceneObject& o) override;
 
     // Whether colliders on these two layers touch, by the scene's settings as of the last step.
     bool LayersCollide(int a, int b) const;
+    // The bodies the simulation moves (live and not kinematic), in the order they came: the
+    // only ones that can fall.
+    std::vector<PhysicsBody*> SimulatedBodies() const;
     // Pairs of colliders the simulation examines, as of the last step: those whose boxes
     // overlap and that somebody needs (see Collider).
     int pairCount() const;
+    // A trigger that moves (a bullet) leaves the library's broadphase and finds what it
+    // touches by a search of its own each step, which spares the broadphase a reshape and a
+    // pair of every box it passes; kept in, it is found as any collider is. The contacts are
+    // the same either way (tests hold one against the other); leaving is the default.
+    void KeepMovingTriggersInBroadphase(bool keep);
 
     // Called by the physics components.
     void Add(Collider& c);
@@ -36,6 +46,7 @@ public:
     void Add(PhysicsBody& b);
     void Remove(PhysicsBody& b);
     void ActivityChanged(PhysicsBody& b);
+    void VelocityChanged(PhysicsBody& b);
     void Add(PhysicsSettings& s);
     void Remove(PhysicsSettings& s);
 

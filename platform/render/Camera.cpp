@@ -50,6 +50,16 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world, const Screen& screen) const {
 
 void Camera::OnCreate() { RenderRegistry::Join(*this); }
 
+void Camera::SetPoseOffset(const Vec3& offset) {
+    transform().SetPosition(transform().position() + offset - poseOffset_);
+    poseOffset_ = offset;
+}
+
 void Camera::OnLateFrame() {
-    if (Main(scene()) == this) director_.Update(*this, time().frameTime());
+    if (Main(scene()) != this) return;
+    // The director works on the rig's own pose; the offset goes back on after it.
+    const Vec3 offset = poseOffset_;
+    SetPoseOffset(Vec3(0));
+    director_.Update(*this, time().frameTime());
+    SetPoseOffset(offset);
 }

@@ -27,6 +27,10 @@ public:
     // The main camera follows the live virtual camera here, after every frame step.
     void OnLateFrame() override;
     const CameraDirector& director() const { return director_; }
+    // A shift (world units) on top of the live rig's pose: a framing that stands back, a shake.
+    // It moves the camera at once and stays until changed; rig switches blend without it.
+    void SetPoseOffset(const Vec3& offset);
+    const Vec3& poseOffset() const { return poseOffset_; }
 
     void Fields(FieldVisitor& f) override {
         BD_FIELDS(f, fieldOfView, nearClip, farClip, isMain, background);
@@ -34,4 +38,5 @@ public:
 
 private:
     CameraDirector director_;
+    Vec3 poseOffset_{0};
 };

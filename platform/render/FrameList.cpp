@@ -29,13 +29,28 @@ size_t FrameDraw::instanceCount() const {
 namespace {
 
 DrawInstance MakeInstance(const Mat4& m, const Color& tint = {}) {
-    DrawInstance i;
+    DrawInstance i{};
     std::copy(glm::value_ptr(m), glm::value_ptr(m) + 16, i.model);
     i.tint[0] = tint.r;
     i.tint[1] = tint.g;
     i.tint[2] = tint.b;
     i.tint[3] = tint.a;
     return i;
+}
+
+// A renderer's motion into its instance; false when it has none (or its pivot is gone).
+bool SetMotion(DrawInstance& i, const Motion& m) {
+    const Transform* pivot = m.pivot.get();
+    if (m.kind == Motion::Kind::None || !pivot) return false;
+    const Vec3 at = pivot->position();
+    const Quat q = pivot->rotation();
+    const bool sway = m.kind == Motion::Kind::Sway;
+    const float values[12] = {at.x, at.y, at.z, sway ? 1.0f : 2.0f, q.x, q.y, q.z, q.w,
+                              sway ? m.ampX * math::kDeg2Rad : m.degreesPerSecond * math::kDeg2Rad,
+                              sway ? m.rateX : m.phase * math::kDeg2Rad, sway ? m.ampY * math::kDeg2Rad : 0.0f,
+                              sway ? m.rateY : 0.0f};
+    std::copy(values, values + 12, i.motion);
+    return true;
 }
 
 // Planes of a view volume, for skipping objects entirely outside it.
@@ -145,6 +160,7 @@ FrameList BuildFrameList(Scene& scene, int width, int height) {
     if (camera) out.view.sky = camera->background;
     if (!camera || width <= 0 || height <= 0) return out;
     out.view = ViewOf(scene, *camera, width, height);
+    out.view.time = static_cast<float>(scene.engine().time().gameTime());
     const FrameView& v = out.view;
     const Frustum frustum(v.viewProj), lightFrustum(v.lightViewProj);
     const Builtins& looks = Looks();
@@ -174,10 +190,16 @@ FrameList BuildFrameList(Scene& scene, int width, int height) {
         const Material* mat = mr->drawnMaterial();
         if (!mat) mat = &looks.defaultMaterial;
         const Mat4 model = mr->transform().localToWorld();
-        const DrawInstance inst = MakeInstance(model);
-        const Vec3 centre = Vec3(model * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1));
+        DrawInstance inst = MakeInstance(model);
+        Vec3 centre = Vec3(model * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1));
         const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-        const float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * scale;
+        float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * scale;
+        if (SetMotion(inst, mr->motion)) {
+            // Turned about the pivot, the mesh stays within its reach of it.
+            const Vec3 pivot(inst.motion[0], inst.motion[1], inst.motion[2]);
+            radius += glm::distance(centre, pivot);
+            centre = pivot;
+        }
         if (v.shadows && mr->castShadows && mat->castShadows && casts(*mat) && lightFrustum.Visible(centre, radius)) {
             auto [it, fresh] = casterOf.emplace(mesh, casters.size());
             if (fresh) casters.push_back({mr->mesh.shared(), nullptr, false, {}, 0});

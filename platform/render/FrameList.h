@@ -8,10 +8,14 @@ class Material;
 class Mesh;
 class Scene;
 
-// One drawn copy of a mesh: its model matrix (column-major) and a tint.
+// One drawn copy of a mesh: its model matrix (column-major), a tint and its decorative motion:
+// the pivot's origin and the motion's kind (0 none, 1 sway, 2 spin), the pivot's rotation
+// (x, y, z, w), and the motion's numbers (sway: both amplitudes in radians with their rates;
+// spin: radians per second and phase).
 struct DrawInstance {
     float model[16];
     float tint[4];
+    float motion[12];
 };
 
 // Consecutive instances of one mesh inside a draw.
@@ -39,6 +43,7 @@ struct FrameView {
     Color ambient;
     float shadowStrength = 1;
     bool shadows = false;
+    float time = 0;  // game time, for decorative motion
 };
 
 // Everything a frame draws, worked out without GL: visible renderers and particles culled to

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -23,7 +24,7 @@ namespace {
 // Float textures that the vertex stage reads by index, in rows of 2048 texels (the shaders
 // assets/shaders/mesh.vert and shadow.vert count on that width).
 constexpr int kRowTexels = 2048;
-constexpr int kVertexTexels = 3, kInstanceTexels = 6;
+constexpr int kVertexTexels = 3, kInstanceTexels = 9;
 constexpr GLenum kTexUnit = 0, kShadowUnit = 1, kVertexUnit = 2, kInstanceUnit = 3;
 
 struct GpuTexture {
@@ -255,6 +256,7 @@ struct GlRenderer::Impl {
                         at[21] = extent.x;
                         at[22] = extent.y;
                         at[23] = extent.z;
+                        std::copy(src.motion, src.motion + 12, at + 24);
                         const uint32_t high = static_cast<uint32_t>(instance - chunkBase) << bits;
                         for (uint32_t i : meshIndices) *out++ = high | i;
                     }
@@ -300,6 +302,7 @@ struct GlRenderer::Impl {
         glUniform3fv(p.Uniform("uLightColor"), 1, glm::value_ptr(v.lightColor));
         glUniform3f(p.Uniform("uAmbient"), v.ambient.r, v.ambient.g, v.ambient.b);
         glUniform3fv(p.Uniform("uCameraPos"), 1, glm::value_ptr(v.cameraPos));
+        glUniform1f(p.Uniform("uTime"), v.time);
     }
 
     void Issue(GlProgram& p, const Chunk& c) {
@@ -317,8 +320,10 @@ struct GlRenderer::Impl {
         if (!p) return;
         Prepare(*p, v, v.viewProj, bits);
         glUniform4f(p->Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform4f(p->Uniform("uTexTransform"), m.textureScale.x, m.textureScale.y, m.textureOffset.x,
-                    m.textureOffset.y);
+        // A scrolling texture: its offset wraps at whole textures, where it repeats.
+        Vec2 offset = m.OffsetAt(v.time);
+        if (m.textureScroll != Vec2(0)) offset = Vec2(std::fmod(offset.x, 1.0f), std::fmod(offset.y, 1.0f));
+        glUniform4f(p->Uniform("uTexTransform"), m.textureScale.x, m.textureScale.y, offset.x, offset.y);
         for (const auto& [name, fallback] : assets.Get<Shader>(m.shader)->properties)
             glUniform1f(p->Uniform(name), m.GetFloat(name, fallback));
         glActiveTexture(GL_TEXTURE0 + kTexUnit);

@@ -27,6 +27,8 @@ public:
     AssetRef<Texture> mainTexture;
     Vec2 textureOffset{0, 0};
     Vec2 textureScale{1, 1};
+    // Added to the offset per second of game time when drawn (the drawing works it out).
+    Vec2 textureScroll{0, 0};
     std::map<std::string, float> floats;
 
     void SetFloat(const std::string& property, float v) { floats[property] = v; }
@@ -38,6 +40,9 @@ public:
     void SetTexture(const std::string& property, AssetRef<Texture> texture);
     AssetRef<Texture> GetTexture(const std::string& property) const;
     void SetTextureOffset(const std::string& property, const Vec2& offset);
+
+    // The main texture's offset drawn at game time `t`, its scroll included.
+    Vec2 OffsetAt(double t) const { return textureOffset + Vec2(double(textureScroll.x) * t, double(textureScroll.y) * t); }
 
     std::shared_ptr<Material> Clone() const;
     bool transparent() const { return queue == Queue::Transparent || (queue == Queue::Auto && color.a < 0.999f); }

@@ -46,6 +46,7 @@ void Mesh::Append(const Mesh& part, const Mat4& transform, const Color& tint) {
     }
     RecomputeBounds();
     ++version;
+    ++edits;
 }
 
 namespace primitives {

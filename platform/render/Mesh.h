@@ -20,6 +20,7 @@ public:
     std::vector<Color> colors;  // empty: white
     std::vector<uint32_t> indices;
     uint64_t version = 1;  // bumped when the data changes, so the GPU copy is refreshed
+    static inline uint64_t edits = 0;  // of all meshes: bumped with any one's version
     Vec3 boundsMin{0}, boundsMax{0};
     void RecomputeBounds();
 

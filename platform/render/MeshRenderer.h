@@ -4,12 +4,15 @@
 #include "platform/core/Object.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Motion.h"
 
 // Draws a mesh with a material at its object's transform.
 class MeshRenderer final : public Component {
 public:
     AssetRef<Mesh> mesh;
     bool castShadows = true;
+    // Added when drawn (set by scenery; not a scene field).
+    Motion motion;
 
     // The material every user of the asset shares; a change shows on all of them.
     Material* sharedMaterial() const;

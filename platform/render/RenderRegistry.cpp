@@ -10,8 +10,10 @@ void RenderRegistry::ComponentDestroyed(Component& c) {
     std::apply(
         [&c](auto&... lists) {
             const auto drop = [&c](auto& list) {
-                auto it = std::find_if(list.begin(), list.end(), [&c](auto* t) { return static_cast<Component*>(t) == &c; });
-                if (it != list.end()) list.erase(it);
+                if (!list.members.contains(&c)) return;
+                list.members.Remove(&c);
+                list.members.Tidy();
+                list.stale = true;
             };
             (drop(lists), ...);
         },

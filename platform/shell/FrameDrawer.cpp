@@ -38,9 +38,10 @@ void FrameDrawer::Draw(Engine& engine, int width, int height, float sceneScale) 
     UiDrawList list;
     {
         profiler::Scope s("interface");
-        list = BuildUiDrawList(engine, *scene, camera);
-        DrawListGuiPass gui(engine, list);
-        engine.Gui(gui);
+        list = BuildUiDrawList(engine, *scene, camera, [&engine](UiDrawList& out) {
+            DrawListGuiPass gui(engine, out);
+            engine.Gui(gui);
+        });
     }
     if (width > 0 && height > 0) {
         profiler::Scope s("drawing");

@@ -12,7 +12,7 @@ float Canvas::ScaleFactor(const Screen& screen) const {
     // Blend in log space, so a screen twice as wide and half as high scales by 1 at 0.5.
     const float w = std::log2(static_cast<float>(screen.width) / referenceWidth);
     const float h = std::log2(static_cast<float>(screen.height) / referenceHeight);
-    const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float m = std::clamp(matchWidthOrHeight.value(), 0.0f, 1.0f);
     return std::exp2(w + (h - w) * m);
 }
 
@@ -43,4 +43,13 @@ void Canvas::Place() {
 void Canvas::OnCreate() {
     // Not placed yet: code that adds a canvas sets its render mode afterwards.
     scene().System<UiSystem>().AddCanvas(*this);
+}
+
+void Canvas::OnActivityChanged() {
+    // Switched on, it may find what it lays out changed while it was off.
+    if (auto* ui = scene().FindSystem<UiSystem>()) ui->CanvasChanged(*this);
+}
+
+void Canvas::OnParentChanged() {
+    if (auto* ui = scene().FindSystem<UiSystem>()) ui->CanvasChanged(*this);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/Object.h"
+#include "platform/ui/RectTransform.h"
 
 struct Screen;
 
@@ -12,13 +12,14 @@ struct Screen;
 class Canvas final : public Component {
 public:
     enum class RenderMode { Overlay = 0, World = 1 };
-    RenderMode renderMode = RenderMode::Overlay;
+    // (The fields that shape the canvas area are watched, see Watched.)
+    LayoutField<RenderMode> renderMode = RenderMode::Overlay;
     // Overlay: the resolution the layout was made for. World: the canvas area in pixels,
     // centred on the object's origin.
-    float referenceWidth = 1080;
-    float referenceHeight = 1920;
+    LayoutField<float> referenceWidth = 1080;
+    LayoutField<float> referenceHeight = 1920;
     // Overlay scaling: 0 follows the screen width, 1 the height, values between blend them.
-    float matchWidthOrHeight = 0;
+    LayoutField<float> matchWidthOrHeight = 0;
     float unitsPerPixel = 0.01f;
     // Overlay canvases draw in ascending order (ties in creation order), over world ones.
     int sortOrder = 0;
@@ -36,6 +37,8 @@ public:
     void Place();
 
     void OnCreate() override;
+    void OnActivityChanged() override;
+    void OnParentChanged() override;
     void Fields(FieldVisitor& f) override {
         BD_FIELDS(f, renderMode, referenceWidth, referenceHeight, matchWidthOrHeight, unitsPerPixel,
                   sortOrder, depthTest);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 #include <stb_truetype.h>
@@ -11,8 +12,25 @@
 namespace {
 const stbtt_fontinfo& Info(const std::shared_ptr<void>& p) { return *static_cast<const stbtt_fontinfo*>(p.get()); }
 
-// The baked ranges: printable ASCII and printable Latin-1.
-constexpr int kRanges[2][2] = {{32, 126}, {160, 255}};
+// The baked ranges: printable ASCII, printable Latin-1, and the four arrows ("7 → 8").
+constexpr int kRanges[][2] = {{32, 126}, {160, 255}, {0x2190, 0x2193}};
+constexpr int kRangeCount = static_cast<int>(std::size(kRanges));
+
+// Index of a printable codepoint in the per-glyph tables: the ranges one after another.
+int Slot(int codepoint) {
+    int base = 0;
+    for (const auto& r : kRanges) {
+        if (codepoint >= r[0] && codepoint <= r[1]) return base + codepoint - r[0];
+        base += r[1] - r[0] + 1;
+    }
+    return Slot('?');
+}
+
+constexpr int SlotCount() {
+    int n = 0;
+    for (const auto& r : kRanges) n += r[1] - r[0] + 1;
+    return n;
+}
 }  // namespace
 
 std::shared_ptr<Font> Font::Load(const std::string& path) {
@@ -29,15 +47,17 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     font->info_ = info;
     font->emScale_ = stbtt_ScaleForMappingEmToPixels(info.get(), 1);
     stbtt_GetFontVMetrics(info.get(), &font->ascent_, &font->descent_, &font->lineGap_);
-    font->glyphIndex_.assign(256, 0);
-    font->advance_.assign(256, 0);
-    for (int cp = 0; cp < 256; ++cp) {
-        if (Printable(cp) != cp) continue;
-        int bearing;
-        font->glyphIndex_[static_cast<size_t>(cp)] = stbtt_FindGlyphIndex(info.get(), cp);
-        stbtt_GetGlyphHMetrics(info.get(), font->glyphIndex_[static_cast<size_t>(cp)],
-                               &font->advance_[static_cast<size_t>(cp)], &bearing);
-    }
+    font->glyphIndex_.assign(SlotCount(), 0);
+    font->advance_.assign(SlotCount(), 0);
+    for (const auto& r : kRanges)
+        for (int cp = r[0]; cp <= r[1]; ++cp) {
+            int bearing;
+            const auto slot = static_cast<size_t>(Slot(cp));
+            font->glyphIndex_[slot] = stbtt_FindGlyphIndex(info.get(), cp);
+            stbtt_GetGlyphHMetrics(info.get(), font->glyphIndex_[slot], &font->advance_[slot], &bearing);
+        }
+    int x0, y0, x1, y1;
+    if (stbtt_GetCodepointBox(info.get(), 'H', &x0, &y0, &x1, &y1)) font->capHeight_ = y1;
     cache.emplace(path, font);
     return font;
 }
@@ -48,15 +68,16 @@ std::shared_ptr<Font> Font::Bundled(const std::string& assetRoot, bool bold) {
 
 float Font::Ascent(float size) const { return static_cast<float>(ascent_) * Scale(size); }
 float Font::Descent(float size) const { return static_cast<float>(descent_) * Scale(size); }
+float Font::CapHeight(float size) const { return static_cast<float>(capHeight_) * Scale(size); }
 float Font::LineHeight(float size) const { return static_cast<float>(ascent_ - descent_ + lineGap_) * Scale(size); }
 
 float Font::Advance(int codepoint, float size) const {
-    return static_cast<float>(advance_[static_cast<size_t>(Printable(codepoint))]) * Scale(size);
+    return static_cast<float>(advance_[static_cast<size_t>(Slot(Printable(codepoint)))]) * Scale(size);
 }
 
 float Font::Kerning(int a, int b, float size) const {
-    const auto pa = static_cast<uint32_t>(Printable(a)), pb = static_cast<uint32_t>(Printable(b));
-    const uint32_t key = pa << 8 | pb;
+    const auto pa = static_cast<uint32_t>(Slot(Printable(a))), pb = static_cast<uint32_t>(Slot(Printable(b)));
+    const uint32_t key = pa << 16 | pb;
     auto it = kerning_.find(key);
     if (it == kerning_.end())
         it = kerning_.emplace(key, stbtt_GetGlyphKernAdvance(&Info(info_), glyphIndex_[pa], glyphIndex_[pb])).first;
@@ -83,18 +104,14 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
     }
     auto& slot = atlases_[pixelSize];
 
-    constexpr int kCount0 = kRanges[0][1] - kRanges[0][0] + 1;
-    constexpr int kCount1 = kRanges[1][1] - kRanges[1][0] + 1;
-    std::vector<stbtt_packedchar> chars(kCount0 + kCount1);
-    stbtt_pack_range ranges[2] = {};
-    ranges[0].font_size = STBTT_POINT_SIZE(static_cast<float>(pixelSize));
-    ranges[0].first_unicode_codepoint_in_range = kRanges[0][0];
-    ranges[0].num_chars = kCount0;
-    ranges[0].chardata_for_range = chars.data();
-    ranges[1] = ranges[0];
-    ranges[1].first_unicode_codepoint_in_range = kRanges[1][0];
-    ranges[1].num_chars = kCount1;
-    ranges[1].chardata_for_range = chars.data() + kCount0;
+    std::vector<stbtt_packedchar> chars(SlotCount());
+    stbtt_pack_range ranges[kRangeCount] = {};
+    for (int r = 0; r < kRangeCount; ++r) {
+        ranges[r].font_size = STBTT_POINT_SIZE(static_cast<float>(pixelSize));
+        ranges[r].first_unicode_codepoint_in_range = kRanges[r][0];
+        ranges[r].num_chars = kRanges[r][1] - kRanges[r][0] + 1;
+        ranges[r].chardata_for_range = chars.data() + Slot(kRanges[r][0]);
+    }
 
     // Grow the atlas until every glyph fits.
     std::vector<unsigned char> coverage;
@@ -104,7 +121,7 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
         stbtt_pack_context pc;
         bool ok = stbtt_PackBegin(&pc, coverage.data(), w, h, 0, 1, nullptr) != 0;
         if (ok) {
-            ok = stbtt_PackFontRanges(&pc, data_.data(), 0, ranges, 2) != 0;
+            ok = stbtt_PackFontRanges(&pc, data_.data(), 0, ranges, kRangeCount) != 0;
             stbtt_PackEnd(&pc);
         }
         if (ok || w >= 4096) break;
@@ -126,7 +143,7 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
         px[3] = coverage[i];
     }
     const float iw = 1.0f / static_cast<float>(w), ih = 1.0f / static_cast<float>(h);
-    for (int r = 0; r < 2; ++r)
+    for (int r = 0; r < kRangeCount; ++r)
         for (int i = 0; i < ranges[r].num_chars; ++i) {
             const stbtt_packedchar& c = ranges[r].chardata_for_range[i];
             Glyph g;

@@ -22,6 +22,8 @@ public:
     float Ascent(float size) const;
     float Descent(float size) const;  // negative: below the baseline
     float LineHeight(float size) const;
+    // Height of a capital letter above the baseline.
+    float CapHeight(float size) const;
     float Advance(int codepoint, float size) const;
     float Kerning(int a, int b, float size) const;
 
@@ -30,7 +32,8 @@ public:
         Vec2 size{0, 0};
         Vec2 uvMin{0, 0}, uvMax{0, 0};  // uv of the top-left and bottom-right texels
     };
-    // An atlas holding the printable Latin-1 range baked at `pixelSize` (clamped to 4..256).
+    // An atlas holding the printable Latin-1 range and the arrows baked at `pixelSize` (clamped
+    // to 4..256).
     struct Atlas {
         int pixelSize = 0;
         std::shared_ptr<Texture> texture;
@@ -54,8 +57,8 @@ private:
     uint64_t uses_ = 0;
     // Font units, looked up once: every label is laid out again every frame.
     float emScale_ = 0;  // pixels per font unit at a size of 1
-    int ascent_ = 0, descent_ = 0, lineGap_ = 0;
-    std::vector<int> glyphIndex_, advance_;  // by printable codepoint
+    int ascent_ = 0, descent_ = 0, lineGap_ = 0, capHeight_ = 0;
+    std::vector<int> glyphIndex_, advance_;  // by printable codepoint, the baked ranges in a row
     mutable std::unordered_map<uint32_t, int> kerning_;
 };
 

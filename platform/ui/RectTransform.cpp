@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/ui/UiNode.h"
+#include "platform/ui/UiSystem.h"
 
 UiRect ElementRect(const SceneObject& obj) {
     if (const Canvas* c = obj.Get<Canvas>(); c && c->isRoot()) return CanvasRect(*c);
@@ -21,6 +22,15 @@ bool ScreenToLocalPoint(const Transform& t, const Vec2& screenPoint, Vec2& local
     return true;
 }
 
+void RectTransform::OnParentChanged() {
+    // The canvas it went under lays it out again.
+    for (Transform* t = &transform(); t; t = t->parent())
+        if (Canvas* c = t->object().Get<Canvas>(); c && c->isRoot()) {
+            if (auto* ui = scene().FindSystem<UiSystem>()) ui->CanvasChanged(*c);
+            return;
+        }
+}
+
 UiRect RectTransform::parentRect() const {
     const Transform* p = transform().parent();
     return p ? ElementRect(p->object()) : UiRect{};
@@ -29,8 +39,8 @@ UiRect RectTransform::parentRect() const {
 UiRect RectTransform::localRect() const { return ElementRect(object()); }
 
 UiRect RectTransform::LocalRectIn(const UiRect& p) const {
-    const Vec2 size = p.size * (anchorMax - anchorMin) + sizeDelta;
-    return {-pivot * size, size};
+    const Vec2 size = p.size * (anchorMax.value() - anchorMin.value()) + sizeDelta.value();
+    return {-pivot.value() * size, size};
 }
 
 UiRect RectTransform::rect() {
@@ -46,7 +56,7 @@ void RectTransform::Sync() {
 }
 
 void RectTransform::SyncIn(const UiRect& p) {
-    const Vec2 anchor = p.min + p.size * (anchorMin + (anchorMax - anchorMin) * pivot);
+    const Vec2 anchor = p.min + p.size * (anchorMin.value() + (anchorMax.value() - anchorMin.value()) * pivot.value());
     Transform& t = transform();
     Transform* parent = t.parent();
     Vec3 local = t.localPosition();

@@ -19,6 +19,13 @@ UiRect ElementRect(const SceneObject& obj);
 // space. False when the element's plane is seen edge-on.
 bool ScreenToLocalPoint(const Transform& t, const Vec2& screenPoint, Vec2& local);
 
+// Writes of the fields a layout works from (anchors, sizes, canvases' settings).
+struct LayoutEdits {
+    static inline uint64_t count = 0;
+};
+template <class T>
+using LayoutField = Watched<T, LayoutEdits>;
+
 // The rectangle of an on-screen element, laid out in its parent's rectangle (the parent
 // element, or the canvas area). Units are canvas pixels, y up.
 //
@@ -35,13 +42,14 @@ bool ScreenToLocalPoint(const Transform& t, const Vec2& screenPoint, Vec2& local
 // after instantiating.
 class RectTransform final : public Component {
 public:
-    // Corners of the anchor area in the parent's rectangle, 0..1 per axis.
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
+    // Corners of the anchor area in the parent's rectangle, 0..1 per axis. (These fields are
+    // watched, see Watched: the interface is laid out again only once one was written.)
+    LayoutField<Vec2> anchorMin = Vec2{0.5f, 0.5f};
+    LayoutField<Vec2> anchorMax = Vec2{0.5f, 0.5f};
     // The point of the own rectangle the transform stands on, 0..1 per axis.
-    Vec2 pivot{0.5f, 0.5f};
+    LayoutField<Vec2> pivot = Vec2{0.5f, 0.5f};
     // Size minus the anchor area's size (with equal anchors: the size itself).
-    Vec2 sizeDelta{100, 100};
+    LayoutField<Vec2> sizeDelta = Vec2{100, 100};
 
     Vec2 anchoredPosition();
     void SetAnchoredPosition(const Vec2& p);
@@ -66,6 +74,7 @@ public:
     void SyncIn(const UiRect& parent);
 
     void OnCreate() override { Sync(); }
+    void OnParentChanged() override;
     void Fields(FieldVisitor& f) override;
 
 private:

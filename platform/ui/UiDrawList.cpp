@@ -59,6 +59,9 @@ class Builder {
 public:
     Builder(Engine& engine, UiDrawList& out, const Camera* camera) : engine_(engine), out_(out), camera_(camera) {}
 
+    // Also note every label drawn (and what lies over it) into `labels`.
+    void MeasureInto(std::vector<DrawnLabel>* labels) { labels_ = labels; }
+
     void DrawCanvas(Canvas& canvas) {
         world_ = canvas.renderMode == Canvas::RenderMode::World;
         depthTest_ = world_ && canvas.depthTest;
@@ -85,7 +88,7 @@ private:
         const bool text = node.text && node.text->enabled();
         if (image || text) {
             const Mat4 m = toOutput_ * t.localToWorld();
-            const Vec2 pivot = node.rect ? node.rect->pivot : Vec2(0.5f);
+            const Vec2 pivot = node.rect ? node.rect->pivot.value() : Vec2(0.5f);
             if (image && node.imageFirst) DrawImage(*node.image, pivot, m, rect, alpha);
             if (text) DrawText(*node.text, m, rect, alpha);
             if (image && !node.imageFirst) DrawImage(*node.image, pivot, m, rect, alpha);
@@ -136,7 +139,56 @@ private:
             pts = {lo, {hi.x, lo.y}, hi, lo, hi, {lo.x, hi.y}};
         }
         Emit(tex, m, pts, r, color);
+        if (labels_ && !world_ && color.a >= DrawnLabel::kCoverAlpha) {
+            const Vec2 lo = ToScreen(m, r.min), hi = ToScreen(m, r.max());
+            const Vec2 a = glm::min(lo, hi), b = glm::max(lo, hi);
+            // What of a label lies on the screen is what an image can cover.
+            const Vec2 screen(static_cast<float>(engine_.screen().width), static_cast<float>(engine_.screen().height));
+            for (DrawnLabel& l : *labels_) {
+                const Vec2 lo = glm::max(l.min, Vec2(0)), hi = glm::min(l.max, screen);
+                if (lo.x >= a.x && lo.y >= a.y && hi.x <= b.x && hi.y <= b.y) l.covered = true;
+            }
+        }
     }
+
+    // An output point (screen pixels for overlay canvases, world units for world ones) on the screen.
+    Vec2 ToScreen(const Mat4& m, const Vec2& local) const {
+        const Vec3 out(m * Vec4(local, 0, 1));
+        if (!world_ || !camera_) return Vec2(out);
+        return Vec2(camera_->WorldToScreenPoint(out, engine_.screen()));
+    }
+
+    void Measure(const Text& text, const Mat4& m, const std::vector<PlacedGlyph>& glyphs, Font& font, const Color& color) {
+        if (glyphs.empty()) return;
+        if (world_ && camera_) {
+            // Behind the camera nothing shows.
+            const Vec3 at(m * Vec4(glyphs[0].min, 0, 1));
+            if (camera_->WorldToScreenPoint(at, engine_.screen()).z <= 0) return;
+        }
+        DrawnLabel l;
+        l.path = text.object().path();
+        l.text = text.text;
+        l.world = world_;
+        l.color = color;
+        Vec2 lo(1e9f), hi(-1e9f);
+        for (const PlacedGlyph& g : glyphs)
+            for (const Vec2 corner : {g.min, g.max, Vec2(g.min.x, g.max.y), Vec2(g.max.x, g.min.y)}) {
+                const Vec2 p = ToScreen(m, corner);
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+        l.min = lo;
+        l.max = hi;
+        // A capital's height, stood on the first glyph's foot.
+        const Vec2 foot(glyphs[0].min.x, glyphs[0].min.y);
+        l.capHeight = glm::distance(ToScreen(m, foot), ToScreen(m, foot + Vec2(0, font.CapHeight(text.fontSize))));
+        if (text.outlineWidth > 0) {
+            l.rim = text.outlineColor;
+            l.rimWidth = glm::distance(ToScreen(m, foot), ToScreen(m, foot + Vec2(0, text.outlineWidth)));
+        }
+        labels_->push_back(l);
+    }
+
 
     // Triangles from the centre to the rim, sweeping `amount` of a turn from the origin edge's
     // midpoint; angles are taken in the unit square, so corners sit at odd multiples of 45.
@@ -190,6 +242,7 @@ private:
             }
         }
         EmitGlyphs(out_, world_, m, *atlas, glyphs, color, depthTest_);
+        if (labels_) Measure(text, m, glyphs, *font, color);
     }
 
     Engine& engine_;
@@ -199,13 +252,19 @@ private:
     bool depthTest_ = false;
     float worldToPixels_ = 1;
     Mat4 toOutput_{1.0f};
+    std::vector<DrawnLabel>* labels_ = nullptr;
 };
 }  // namespace
 
-UiDrawList BuildUiDrawList(Engine& engine, Scene& scene, const Camera* camera) {
+namespace {
+UiDrawList Build(Engine& engine, Scene& scene, const Camera* camera, const std::function<void(UiDrawList&)>& between,
+                 std::vector<DrawnLabel>* labels) {
     UiDrawList out;
     UiSystem* ui = scene.FindSystem<UiSystem>();
-    if (!ui) return out;
+    if (!ui) {
+        if (between) between(out);
+        return out;
+    }
     // Game code moved elements since the frame began: lay out again before reading.
     ui->Layout();
     std::vector<Canvas*> canvases = ui->canvases();
@@ -220,11 +279,43 @@ UiDrawList BuildUiDrawList(Engine& engine, Scene& scene, const Camera* camera) {
         });
     }
     Builder builder(engine, out, camera);
-    for (Canvas* c : canvases) builder.DrawCanvas(*c);
+    builder.MeasureInto(labels);
+    bool betweenDone = false;
+    for (Canvas* c : canvases) {
+        if (!betweenDone && c->renderMode == Canvas::RenderMode::Overlay) {
+            if (between) between(out);
+            betweenDone = true;
+        }
+        builder.DrawCanvas(*c);
+    }
+    if (!betweenDone && between) between(out);
     return out;
+}
+}  // namespace
+
+UiDrawList BuildUiDrawList(Engine& engine, Scene& scene, const Camera* camera,
+                           const std::function<void(UiDrawList&)>& between) {
+    return Build(engine, scene, camera, between, nullptr);
+}
+
+std::vector<DrawnLabel> MeasureLabels(Engine& engine, Scene& scene, const Camera* camera) {
+    std::vector<DrawnLabel> labels;
+    Build(engine, scene, camera, {}, &labels);
+    return labels;
 }
 
 DrawListGuiPass::DrawListGuiPass(Engine& engine, UiDrawList& out) : engine_(engine), out_(out) {}
+
+void DrawListGuiPass::Box(const ScreenRect& rect, const Color& color) {
+    if (!(color.a > 0) || !(rect.width > 0) || !(rect.height > 0)) return;
+    // Immediate rectangles are measured from the top left, y down.
+    const float top = static_cast<float>(engine_.screen().height) - rect.y;
+    const Vec3 a(rect.x, top - rect.height, 0), b(rect.x + rect.width, top - rect.height, 0),
+        c(rect.x + rect.width, top, 0), d(rect.x, top, 0);
+    const UiVertex v[6] = {{a, {0, 1}, color}, {b, {1, 1}, color}, {c, {1, 0}, color},
+                           {a, {0, 1}, color}, {c, {1, 0}, color}, {d, {0, 0}, color}};
+    out_.Add(WhiteTexture(), false, v, 6, false);
+}
 
 void DrawListGuiPass::Label(const ScreenRect& rect, const std::string& text, const TextStyle& style) {
     if (text.empty() || style.fontSize <= 0 || !(style.color.a > 0)) return;

@@ -1,6 +1,4 @@
 #pragma once
-#include <typeinfo>
-
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Button.h"
@@ -11,8 +9,8 @@
 #include "platform/ui/Text.h"
 
 // What one object carries for the interface, found in one pass over its components (the tree
-// walks of layout, hit testing and drawing run every frame). The interface types are final,
-// so an exact type test finds them.
+// walks of hit testing and drawing). The interface types are final, so an exact type test
+// finds them.
 struct UiNode {
     RectTransform* rect = nullptr;
     CanvasGroup* group = nullptr;
@@ -25,16 +23,15 @@ struct UiNode {
         const Component* transform = &o.transform();
         for (const auto& c : o.components()) {
             if (c.get() == transform || c->destroyPending()) continue;
-            const std::type_info& t = typeid(*c);
-            if (t == typeid(RectTransform)) {
+            if (c->IsExactly<RectTransform>()) {
                 if (!rect) rect = static_cast<RectTransform*>(c.get());
-            } else if (t == typeid(CanvasGroup)) {
+            } else if (c->IsExactly<CanvasGroup>()) {
                 if (!group) group = static_cast<CanvasGroup*>(c.get());
-            } else if (t == typeid(Button)) {
+            } else if (c->IsExactly<Button>()) {
                 if (!button) button = static_cast<Button*>(c.get());
-            } else if (t == typeid(Image)) {
+            } else if (c->IsExactly<Image>()) {
                 if (!image) image = static_cast<Image*>(c.get());
-            } else if (t == typeid(Text)) {
+            } else if (c->IsExactly<Text>()) {
                 if (!text) {
                     text = static_cast<Text*>(c.get());
                     imageFirst = image != nullptr;

@@ -57,7 +57,12 @@ SceneObject* HitTree(Transform& t, const UiNode& node, const UiRect& rect, const
 }
 }  // namespace
 
-void UiSystem::AddCanvas(Canvas& canvas) { canvases_.push_back(&canvas); }
+void UiSystem::AddCanvas(Canvas& canvas) {
+    canvases_.push_back(&canvas);
+    stale_.emplace_back(&canvas);
+}
+
+void UiSystem::CanvasChanged(Canvas& canvas) { stale_.emplace_back(&canvas); }
 
 std::vector<Canvas*> UiSystem::canvases() const {
     std::vector<Canvas*> world, overlay;
@@ -71,14 +76,25 @@ std::vector<Canvas*> UiSystem::canvases() const {
     return world;
 }
 
+void UiSystem::LayOut(Canvas& c) {
+    if (!c.object().activeInHierarchy() || !c.isRoot()) return;
+    c.Place();
+    SyncTree(c.transform(), CanvasRect(c));
+}
+
 void UiSystem::Layout() {
-    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
-    for (const Ref<Canvas>& ref : canvases_) {
-        Canvas& c = *ref;
-        if (!c.object().activeInHierarchy() || !c.isRoot()) continue;
-        c.Place();
-        SyncTree(c.transform(), CanvasRect(c));
+    const Screen& screen = scene_.engine().screen();
+    const Basis now{screen.width, screen.height, LayoutEdits::count};
+    if (now == laidOut_) {
+        for (const Ref<Canvas>& ref : stale_)
+            if (Canvas* c = ref.get()) LayOut(*c);
+        stale_.clear();
+        return;
     }
+    laidOut_ = now;
+    stale_.clear();
+    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    for (const Ref<Canvas>& ref : canvases_) LayOut(*ref);
 }
 
 Button* UiSystem::ButtonAt(const Vec2& screenPoint) {

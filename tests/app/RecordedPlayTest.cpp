@@ -16,13 +16,13 @@ nlohmann::json ReadJson(const std::string& path) {
     return nlohmann::json::parse(in);
 }
 
-// A window under the test's display gets real X input: a drag on the stick and a held key, at
-// whatever moments the machine manages. The game closes on SIGTERM as on a closed window. It
-// runs on its own (see tests/CMakeLists.txt): a window starved by a busy machine would step too
-// few frames to take the input before it is closed.
+// A window gets real X input: a drag on the stick and a held key, at whatever moments the
+// machine manages. The game closes on SIGTERM as on a closed window. It plays on a display of its
+// own: a window another test opens on a shared one takes the focus, and the game pauses.
 TEST(RecordedPlay, AWindowedGameReplaysHeadlessToTheSameState) {
+    const bool ownDisplay = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display";
+    if (!ownDisplay && (!display || !*display)) GTEST_SKIP() << "no display";
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) FAIL() << "xdotool is missing (scripts/install-deps)";
 
     const std::string record = TempPath("recorded.json").string();
@@ -52,7 +52,8 @@ TEST(RecordedPlay, AWindowedGameReplaysHeadlessToTheSameState) {
     const std::string scriptFile = TempPath("recorded_play.sh").string();
     std::ofstream(scriptFile) << script;
     int status = 0;
-    const std::string out = RunCommand("bash " + scriptFile, status);
+    const std::string out =
+        RunCommand(std::string(ownDisplay ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "") + "bash " + scriptFile, status);
     ASSERT_EQ(status, 0) << out;
 
     const nlohmann::json window = ReadJson(windowDump);

@@ -28,10 +28,13 @@ class GeneratedAssets(unittest.TestCase):
     def test_regenerated_assets_match_the_committed_ones(self):
         with tempfile.TemporaryDirectory() as out:
             env = dict(os.environ, BD_ASSETS_OUT=out, BD_APP_BINARY=BINARY)
-            for generator in GENERATORS:
-                run = subprocess.run([sys.executable, os.path.join(TOOLS, generator)], env=env, capture_output=True,
-                                     text=True)
-                self.assertEqual(run.returncode, 0, f"{generator}: {run.stderr}")
+            # Each generator writes files of its own, so they run side by side.
+            runs = [(generator, subprocess.Popen([sys.executable, os.path.join(TOOLS, generator)], env=env,
+                                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True))
+                    for generator in GENERATORS]
+            for generator, run in runs:
+                _, err = run.communicate()
+                self.assertEqual(run.returncode, 0, f"{generator}: {err}")
             differing = []
             for folder in FOLDERS:
                 made = sorted(os.listdir(os.path.join(out, folder)))

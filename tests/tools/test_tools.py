@@ -230,5 +230,39 @@ class FirstWave(unittest.TestCase):
         self.assertIn("Guide has no field 'nothing'", bad.stderr)
 
 
+class LabelCheck(unittest.TestCase):
+    check = load("label-check")
+
+    @staticmethod
+    def label(colour, rim=(0, 0, 0, 0), rim_width=0):
+        return {"color": list(colour) + [1], "rim": list(rim), "rimWidth": rim_width, "min": [10, 10], "max": [50, 30]}
+
+    def test_contrast_is_that_of_the_letters_against_what_lies_behind_them(self):
+        import numpy as np
+        cases = [
+            ("white on black", (1, 1, 1), (0, 0, 0), 21, 21),
+            ("pale yellow on green grass", (1, 0.95, 0.6), (0.5, 0.8, 0.36), 1.2, 2.0),
+            ("white on a dark chip", (1, 1, 1), (0.1, 0.12, 0.2), 12, 18),
+        ]
+        for what, fg, bg, lo, hi in cases:
+            pixels = np.zeros((60, 80, 3))
+            pixels[:] = bg
+            pixels[35:45, 15:45] = fg  # letters: rows count from the top, the label from the bottom
+            got = self.check.contrast(self.label(fg), pixels)
+            self.assertGreaterEqual(got, lo, what)
+            self.assertLessEqual(got, hi, what)
+        # A solid rim is what the letters read against, whatever lies beyond it.
+        rimmed = self.check.contrast(self.label((1, 1, 1), (0.05, 0.05, 0.1, 0.9), 3), np.ones((60, 80, 3)))
+        self.assertGreater(rimmed, 15)
+
+    def test_the_buttons_it_presses_are_where_the_level_puts_them(self):
+        # The interface is laid out for 1080 x 1920 and scales by the mean of width and height.
+        self.assertAlmostEqual(self.check.ui_scale(540, 960), 0.5)
+        self.assertAlmostEqual(self.check.ui_scale(1080, 1920), 1.0)
+        views = self.check.views(540, 960)
+        self.assertEqual(views["pause"][1][0]["x"], 540 - 42)
+        self.assertNotIn("shop", self.check.views(1280, 720))
+
+
 if __name__ == "__main__":
     unittest.main()

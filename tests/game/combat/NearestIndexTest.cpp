@@ -10,10 +10,11 @@
 
 namespace {
 
-// The pick the full stable sort by distance makes: what the grid must find.
+// The pick the full stable sort by distance makes, found by the one pass that stands for it
+// (Targeting.TheNearestIsWhatTheStableSortPutsFirst holds the two side by side): what the grid
+// must find.
 Transform* BySort(const std::vector<Ref<Transform>>& roster, const Vec3& from) {
-    if (roster.empty()) return nullptr;
-    return EnemyChecker::SortByDistance(roster, from).front().get();
+    return EnemyChecker::NearestByDistance(roster, from);
 }
 
 struct Lcg {
@@ -33,18 +34,23 @@ protected:
         roster.emplace_back(&t);
         return t;
     }
-    // Every query point asks both; the first difference is reported with the point.
+    // Every query point asks both, afresh and as a checker that keeps its pick from one ask to
+    // the next (a choice per point, kept through every change the test makes); the first
+    // difference is reported with the point.
     void ExpectSamePicks(const std::vector<Vec3>& points, const std::string& when) {
-        for (const Vec3& p : points) {
-            Transform* want = BySort(roster, p);
-            Transform* got = index.Nearest(roster, p);
-            if (got != want) {
-                ADD_FAILURE() << when << ": from (" << p.x << ", " << p.y << ", " << p.z << ") the grid picks "
-                              << (got ? got->object().name() : "none") << ", the sort "
-                              << (want ? want->object().name() : "none");
-                return;
+        choices.resize(std::max(choices.size(), points.size()));
+        for (int kept = 0; kept < 2; ++kept)
+            for (size_t i = 0; i < points.size(); ++i) {
+                const Vec3& p = points[i];
+                Transform* want = BySort(roster, p);
+                Transform* got = index.Nearest(roster, p, kept ? &choices[i] : nullptr);
+                if (got != want) {
+                    ADD_FAILURE() << when << (kept ? ", kept" : "") << ": from (" << p.x << ", " << p.y << ", " << p.z
+                                  << ") the grid picks " << (got ? got->object().name() : "none") << ", the sort "
+                                  << (want ? want->object().name() : "none");
+                    return;
+                }
             }
-        }
     }
     std::vector<Vec3> Queries() {
         std::vector<Vec3> q;
@@ -59,6 +65,7 @@ protected:
     TestWorld world;
     std::vector<Ref<Transform>> roster;
     NearestIndex<Transform> index;
+    std::vector<NearestIndex<Transform>::Choice> choices;
     Lcg rng;
 };
 
@@ -74,10 +81,28 @@ TEST_F(NearestIndexTest, PicksAsTheFullSortDoesTiesIncludedAsTheCrowdChanges) {
     const std::vector<Vec3> queries = Queries();
     ExpectSamePicks(queries, "a still crowd");
 
-    // Moved units are seen at once, also a move onto another unit's spot.
+    ExpectSamePicks(queries, "asked again, nothing moved");
+
+    // Moved units are seen at once, also a move onto another unit's spot; single small moves
+    // near where checkers stand, and a unit stepping onto a kept pick's distance exactly.
     for (int i = 0; i < 40; ++i) roster[static_cast<size_t>(rng.Int(0, 299))]->SetPosition({rng.Next(-30, 30), 0, rng.Next(-30, 30)});
     roster[5]->SetPosition(roster[6]->position());
     ExpectSamePicks(queries, "after moves");
+    for (int i = 0; i < 30; ++i) {
+        const Vec3 near = queries[static_cast<size_t>(rng.Int(0, 399))];
+        roster[static_cast<size_t>(rng.Int(0, 299))]->SetPosition(near + Vec3(rng.Next(-2, 2), 0, rng.Next(-2, 2)));
+        ExpectSamePicks(queries, "after a move near a checker");
+    }
+    {
+        // A tie with a kept pick, from the other side, then the pick itself stepping away.
+        const Vec3 from = queries[0];
+        Transform* pick = BySort(roster, from);
+        roster[299]->SetPosition(from + (from - pick->position()));
+        ExpectSamePicks(queries, "after a tie with a kept pick");
+        pick = BySort(roster, from);
+        pick->SetPosition(from + (pick->position() - from) * 2.0f);
+        ExpectSamePicks(queries, "after the pick stepped away");
+    }
     // A unit carried by a parent that moves.
     Transform& carrier = world.Create("Carrier").transform();
     roster[7]->SetParent(&carrier, true);

@@ -34,7 +34,7 @@ TEST_F(MoneyPile, ThreeDeliveriesStackThreePiecesOneStepApart) {
     const Transform& base = world.scene().FindByPath("Collect/Pile/Base")->transform();
     for (size_t n = 0; n < 3; ++n) {
         SceneObject& piece = *area->_woods[n];
-        const float h = piece.Get<BoxCollider>()->size.y;
+        const float h = piece.Get<BoxCollider>()->size->y;
         EXPECT_EQ(piece.transform().parent(), &pile);
         EXPECT_LT(glm::distance(piece.transform().localPosition(), base.localPosition() + Vec3(0, h * n, 0)), 1e-5f);
         EXPECT_EQ(piece.transform().localScale(), base.localScale());

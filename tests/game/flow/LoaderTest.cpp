@@ -193,3 +193,27 @@ TEST_F(FrameRateOverlay, AReloadOfItsSceneKeepsTheCounterThatCameThroughAndDrops
 }
 
 }  // namespace
+
+namespace {
+
+// Set to count from the bottom, the four lines end that far above the screen's bottom edge, and
+// a backing box lies behind them first.
+TEST(FrameRateCorner, TheLinesSitInTheBottomCornerOnTheirBacking) {
+    TestWorld world;
+    world.engine().screen() = {540, 960};
+    world.Build(R"({"objects": [{"path": "FPS", "components": [{"type": "FPSCounter", "fields": {
+        "_fontSize": 24, "_top": 10, "_fromBottom": true, "_backing": [1, 1, 1, 0.75]}}]}]})");
+    world.Step();
+    RecordingGuiPass gui;
+    world.engine().Gui(gui);
+    ASSERT_EQ(gui.labels.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(gui.labels[i].rect.y, 960 - 10 - 96 + 24.0f * i);
+    ASSERT_EQ(gui.boxes.size(), 1u);
+    const ScreenRect box = gui.boxes[0].first;
+    EXPECT_LE(box.y, gui.labels[0].rect.y);
+    EXPECT_GE(box.y + box.height, gui.labels[3].rect.y + 24);
+    EXPECT_LE(box.y + box.height, 960);
+    EXPECT_GE(box.width, 260);  // "Width: 540 Height: 960" at 24 pixels
+}
+
+}  // namespace

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/combat/Enemy.h"
 #include "game/combat/Spawner.h"
 #include "game/economy/Tree.h"
 #include "game/flow/GameManager.h"
+#include "game/hud/GameOverSummary.h"
 #include "game/hud/GameSettings.h"
 #include "game/hud/PauseMenu.h"
 #include "game/hud/SoundCue.h"
@@ -15,6 +17,8 @@
 #include "platform/base/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/support/TestWorld.h"
@@ -52,7 +56,7 @@ TEST_F(Level, TheKnobStaysOnTheDrawnRingAtEveryScreenSize) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
         Open(w, h);
         Transform& ring = Find("Canvas/Stick/Ring").transform();
-        const float drawn = ring.object().Get<RectTransform>()->sizeDelta.x * 0.5f * std::abs(ring.lossyScale().x);
+        const float drawn = ring.object().Get<RectTransform>()->sizeDelta->x * 0.5f * std::abs(ring.lossyScale().x);
         const Vec2 press(w * 0.5f, h * 0.5f);
         Mouse(InputEvent::Kind::MouseDown, press);
         world.Step();
@@ -202,10 +206,12 @@ TEST_F(Level, FocusLossPausesOnlyWhenTheSettingsSaySo) {
 }
 
 // A wave is seen coming: its banner and sound, and arrows at the screen's edge towards the
-// enemies out of view, each on the border of the area the arrows keep to.
+// enemies out of view (here the character stands far south, out of their reach, so the view
+// does not widen to them), each on the border of the area the arrows keep to.
 TEST_F(Level, AWaveStartsWithABannerASoundAndArrowsTowardsEnemiesOutOfView) {
     Open();
-    Spawner::Instance->pointsInUse = 14;  // the far points only: the nearer ones lie in view
+    Find("Player").transform().SetPosition({0, 0, -30});
+    Spawner::Instance->pointsInUse = 14;  // the far points only
     const double delay = Spawner::Instance->WaveStartDelay;
     world.StepSeconds(delay - 10);
     EXPECT_EQ(Find("Canvas/Hud/Wave/Text").Get<Text>()->text, "Wave 1 in 0:10");
@@ -225,11 +231,86 @@ TEST_F(Level, AWaveStartsWithABannerASoundAndArrowsTowardsEnemiesOutOfView) {
         EXPECT_GE(p.y, 0);
         EXPECT_LT(p.y, screen.height);
     }
-    // The enemies come out far to the north of the character standing in its base.
+    // The enemies come out far to the north of the character.
     EXPECT_GT(shown, 0);
     EXPECT_LE(shown, static_cast<int>(GameManager::Instance->EnemiesList.size()));
     world.StepSeconds(3);
     EXPECT_FALSE(Find("Canvas/Banner").activeSelf());
+}
+
+// An arrow towards enemies up and to the right, where the pause and zoom buttons stand, moves
+// beside them instead of over them, at every screen size.
+TEST_F(Level, EdgeArrowsKeepOffThePauseAndZoomButtons) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Open(w, h);
+        Find("Player").transform().SetPosition({-34, 0, -26});
+        world.StepSeconds(Spawner::Instance->WaveStartDelay + 0.5);
+        auto box = [&](const char* path) {
+            const Transform& t = Find(path).transform();
+            const Vec2 half = Find(path).Get<RectTransform>()->sizeDelta.value() * 0.5f * std::abs(t.lossyScale().x);
+            return std::pair{Vec2(t.position()) - half, Vec2(t.position()) + half};
+        };
+        int shown = 0;
+        for (int i = 0; i < 6; ++i) {
+            const std::string arrow = "Canvas/EnemyArrows/Arrow" + std::to_string(i);
+            if (!Find(arrow).activeSelf()) continue;
+            ++shown;
+            const auto [alo, ahi] = box(arrow.c_str());
+            for (const char* button : {"Canvas/Hud/Pause", "Canvas/Hud/ZoomOut", "Canvas/Hud/ZoomIn"}) {
+                const auto [blo, bhi] = box(button);
+                const bool overlap = alo.x < bhi.x && blo.x < ahi.x && alo.y < bhi.y && blo.y < ahi.y;
+                EXPECT_FALSE(overlap) << arrow << " over " << button;
+            }
+        }
+        EXPECT_GT(shown, 0);
+    }
+}
+
+// The zoom buttons act at once, from the first view too: out shows more than that view, in
+// comes close to the character.
+TEST_F(Level, TheZoomButtonsActAtOnceFromTheOpeningView) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        for (const char* button : {"Canvas/Hud/ZoomOut", "Canvas/Hud/ZoomIn"}) {
+            SCOPED_TRACE(button);
+            Open(w, h);
+            world.StepSeconds(1.5);
+            const Camera* camera = Camera::Main(world.scene());
+            // Height above the ground stands for how much a view looking down shows.
+            auto height = [&] { return camera->transform().position().y; };
+            const float opening = height();
+            const Vec2 at(Find(button).transform().position());
+            Mouse(InputEvent::Kind::MouseDown, at);
+            world.Step();
+            Mouse(InputEvent::Kind::MouseUp, at);
+            world.StepSeconds(1.5);
+            if (std::string(button).find("Out") != std::string::npos) EXPECT_GT(height(), opening * 1.1f);
+            else EXPECT_LT(height(), opening * 0.9f);
+        }
+    }
+}
+
+// While a card is up the hints and marks under it keep out of sight, and the cards come after
+// them in drawing order.
+TEST_F(Level, NothingShowsThroughACard) {
+    Open();
+    PauseMenu& menu = *world.scene().FindFirst<PauseMenu>();
+    const auto hidden = [&](const char* path) { return Find(path).Get<CanvasGroup>()->alpha == 0; };
+    world.Step();
+    EXPECT_FALSE(hidden("Canvas/Guide"));
+    menu.Pause();
+    menu.Invoke("OpenSettings", "");
+    world.Step();
+    EXPECT_TRUE(hidden("Canvas/Guide"));
+    EXPECT_TRUE(hidden("Canvas/EnemyArrows"));
+    menu.Invoke("CloseSettings", "");
+    menu.Resume();
+    world.Step();
+    EXPECT_FALSE(hidden("Canvas/Guide"));
+    for (const char* card : {"Canvas/Upgrades", "Canvas/GameOver", "Canvas/Pause", "Canvas/Settings"})
+        for (const char* mark : {"Canvas/Hud", "Canvas/Guide", "Canvas/EnemyArrows", "Canvas/Banner", "Canvas/HitEdge"})
+            EXPECT_GT(Find(card).transform().siblingIndex(), Find(mark).transform().siblingIndex()) << card << " " << mark;
 }
 
 // Before the first drag the view holds the base, the nearest tree and, on a tall screen, where
@@ -289,6 +370,81 @@ TEST_F(Level, TheBestTimeIsKeptAndOnlyALongerRunReplacesIt) {
         world.Step(2);
         EXPECT_EQ(world.store().Get("best_time_survived"), stored);
     }
+}
+
+// The card tells what shot the character down, the wave it fell in and the waves it survived,
+// counted as the run's report counts them (the wave it fell in does not count), and gives a hint
+// from the run.
+TEST_F(Level, TheGameOverCardNamesTheAttackerAndCountsTheWavesSurvived) {
+    Open();
+    world.StepSeconds(Spawner::Instance->WaveStartDelay + 15);
+    ASSERT_TRUE(GameManager::Instance->IsGameEndedForever);
+    EXPECT_EQ(Spawner::Instance->wave(), 1);
+    EXPECT_EQ(Find("Canvas/GameOver/Card/Waves/Value").Get<Text>()->text, "1");
+    EXPECT_EQ(Find("Canvas/GameOver/Card/Waves/Label").Get<Text>()->text, "Fell in wave");
+    EXPECT_EQ(Find("Canvas/GameOver/Card/Survived/Value").Get<Text>()->text, "0");
+    EXPECT_EQ(Find("Canvas/GameOver/Card/Survived/Label").Get<Text>()->text, "Waves survived");
+    EXPECT_EQ(Find("Canvas/GameOver/Card/Subtitle").Get<Text>()->text, "Shot down by an enemy");
+    // No warrior stood when the wave came.
+    EXPECT_EQ(Find("Canvas/GameOver/Card/Hint/Text").Get<Text>()->text, "Build warriors before the wave");
+}
+
+// A hit is felt: the edge glows, the device vibrates, the damage rises over the character and the
+// view shakes, unless the player asked for less motion. A fallen enemy pops.
+TEST_F(Level, AHitIsFeltAndLessMotionKeepsTheViewStill) {
+    for (const bool still : {false, true}) {
+        SCOPED_TRACE(still);
+        Open();
+        GameSettings::Values v = GameSettings::Instance->values();
+        v.reduceMotion = still;
+        GameSettings::Instance->Change(v);
+        world.Step(5);
+        const Camera* camera = Camera::Main(world.scene());
+        const Vec3 before = camera->poseOffset();
+        const int buzz = world.vibration().count;
+        Player::Instance->TakeHit(2, "enemy", true);
+        world.Step(2);
+        EXPECT_TRUE(Find("Canvas/HitEdge").activeSelf());
+        EXPECT_GT(Find("Canvas/HitEdge").Get<Image>()->color.a, 0.3f);
+        EXPECT_EQ(world.vibration().count, buzz + 1);
+        const SceneObject* number = world.scene().FindByPath("DamageText");
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->GetInChildren<Text>()->text, "-2");
+        EXPECT_EQ(glm::distance(camera->poseOffset(), before) > 0.01f, !still);
+        world.StepSeconds(1);
+        EXPECT_FALSE(Find("Canvas/HitEdge").activeSelf());
+        EXPECT_LT(glm::distance(camera->poseOffset(), before), 0.01f);
+    }
+    SceneObject& made = world.scene().Instantiate(*world.engine().assets().Get<Template>("Enemy"), Vec3(0, 0, 5), Quat{1, 0, 0, 0});
+    Enemy& enemy = *made.Get<Enemy>();
+    enemy.StartEnemy(0);
+    GameManager::Instance->EnemySpawned(enemy);
+    world.Step();
+    enemy.TakeDamage(100);
+    world.StepSeconds(0.06);
+    EXPECT_NE(world.scene().FindByPath("KillPop"), nullptr);
+    EXPECT_GT(made.transform().localScale().x, 1.1f);
+    world.StepSeconds(0.5);
+    EXPECT_NEAR(made.transform().localScale().x, 1.0f, 1e-3f);
+}
+
+TEST(GameOverSummary, TheHintFollowsWhatTheRunLacked) {
+    using Run = GameOverSummary::Run;
+    struct Case {
+        Run run;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {Run{0, 3, 1, 0, false, 100, 5}, "Build warriors before the wave"},
+        {Run{2, 2, 0, 0, false, 100, 5}, "Buy health in the shop"},
+        {Run{2, 2, 0, 0, false, 3, 5}, "Raise barriers to shield your warriors"},
+        {Run{2, 4, 1, 2, true, 500, 25}, "Keep behind your warriors when a wave comes"},
+        {Run{2, 4, 1, 1, false, 30, 10}, "Buy health in the shop"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GameOverSummary::Hint(c.run), c.hint);
+    EXPECT_EQ(GameOverSummary::Cause("enemy"), "Shot down by an enemy");
+    EXPECT_EQ(GameOverSummary::Cause("big_brute"), "Shot down by a big brute");
+    EXPECT_EQ(GameOverSummary::Cause(""), "");
 }
 
 // Settings stored outside their ranges (a hand-edited store) are neither clamped nor read as

@@ -174,6 +174,45 @@ TEST_F(Stick, TheCharacterRunsAtFullSpeedAlongTheStickAndTurnsAtOnce) {
     EXPECT_NEAR(glm::dot(player->transform().forward(), Vec3(1, 0, 0)), 1, 1e-5f);
 }
 
+// With a tap time a short tap moves as far at every speed level as at the first, and a long
+// drag soon runs at the level's full speed, as the rule says once the drag is past its start.
+TEST_F(Stick, AShortTapMovesAShortWayAtEverySpeedLevel) {
+    player->tapTime = 0.2f;
+    struct Case {
+        int level;
+        float speed;
+    };
+    auto walk = [&](double seconds) {
+        const Vec3 from = player->transform().position();
+        Drag({500, 500}, {540, 500});
+        world.StepSeconds(seconds - 1.0 / 60);
+        Release({540, 500});
+        world.StepSeconds(0.3);
+        return glm::distance(player->transform().position(), from);
+    };
+    float first[2] = {0, 0};  // a 0.2 s and a 0.3 s tap at the first level
+    for (const Case c : {Case{0, 7}, Case{1, 8}, Case{2, 10}}) {
+        SCOPED_TRACE(c.level);
+        while (PlayerDatabase::Instance->GetSpeedLevel() < c.level) PlayerDatabase::Instance->ChangeSpeedLevel(1);
+        world.Step();
+        const float tap[2] = {walk(0.2), walk(0.3)};
+        if (c.level == 0) first[0] = tap[0], first[1] = tap[1];
+        EXPECT_NEAR(tap[0], 7 * 0.2f, 0.25f);  // at the first level's pace
+        EXPECT_NEAR(tap[0], first[0], 0.05f);
+        EXPECT_LE(tap[1], first[1] * 1.1f);     // where at full speed it would go 3 units at level 3
+        // Past its first moments the drag runs at full speed.
+        Drag({500, 500}, {540, 500});
+        world.StepSeconds(0.5);
+        EXPECT_NEAR(Velocity().x, c.speed, 1e-3f);
+        Release({540, 500});
+    }
+    // Without a tap time the character runs at full speed from the first frame.
+    player->tapTime = 0;
+    Drag({500, 500}, {540, 500});
+    EXPECT_NEAR(Velocity().x, 10, 1e-3f);
+    Release({540, 500});
+}
+
 TEST_F(Stick, CapacityFollowsItsLevelUnlessTheVideoCapacityIsOn) {
     EXPECT_EQ(Capacity(), 10);
     PlayerDatabase::Instance->ChangeCapacityLevel(1);

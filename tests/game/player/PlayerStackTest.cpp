@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "game/combat/GuardController.h"
@@ -335,4 +336,50 @@ TEST_F(CarriedStack, TwoCollidersOfTheCharacterEnterAVolumeOnce) {
     EXPECT_NEAR(TimeUntilCarrying(3), 0.25, 0.03);
 }
 
+// Folded, a stack of any count stays within its height and its columns: up to what the columns
+// hold each item keeps its place as more come, beyond that they squeeze closer; without a
+// height (the rule as written) the n-th item stands n steps up.
+TEST(StackFold, AStackOfAnyCountStaysWithinItsHeightAndColumns) {
+    Player p;
+    const float step = 0.25f;
+    for (int count : {1, 10, 14, 60, 500})
+        EXPECT_NEAR(p.StackOffset(count - 1, count, step).y, step * static_cast<float>(count), 1e-4f) << count;
+    p.stackColumnHeight = 3.5f;
+    p.stackColumns = 4;
+    for (int count : {1, 14, 15, 56, 60, 500, 5000}) {
+        SCOPED_TRACE(count);
+        float top = 0, back = 0;
+        std::set<std::pair<float, float>> places;
+        for (int i = 0; i < count; ++i) {
+            const Vec3 o = p.StackOffset(i, count, step);
+            top = std::max(top, o.y);
+            back = std::min(back, o.z);
+            EXPECT_GT(o.y, 0);
+            places.emplace(o.y, o.z);
+        }
+        EXPECT_LE(top, 3.5f + 1e-4f);
+        EXPECT_GE(back, -0.34f * 3 - 1e-4f);
+        EXPECT_EQ(places.size(), static_cast<size_t>(count));  // no two share a place
+    }
+    // Within what the columns hold, adding items leaves the others where they are.
+    EXPECT_EQ(p.StackOffset(20, 30, step), p.StackOffset(20, 56, step));
+    EXPECT_EQ(p.StackOffset(14, 30, step), Vec3(0, step, -0.34f));
+}
+
+// In play the landed items stand at their folded places, and handing some over keeps the rest
+// in theirs; the count is the count.
+TEST_F(CarriedStack, ALongStackFoldsIntoColumnsBehindTheBack) {
+    world.engine().assets().Get<GameData>("GameData")->SetMaxStacked(60);
+    player->stackColumnHeight = 1.0f;  // four pieces a column
+    const std::vector<SceneObject*> pieces = CarryPieces(10);
+    EXPECT_EQ(CarriedBlocks(), 10u);
+    Transform& point = Find("Player/StackPoint").transform();
+    for (int i = 0; i < 10; ++i) {
+        Transform& t = pieces[static_cast<size_t>(i)]->transform();
+        EXPECT_EQ(t.parent(), &point);
+        EXPECT_NEAR(glm::distance(t.localPosition(), player->StackOffset(i, 10, 0.25f)), 0, 1e-4f) << i;
+        EXPECT_LE(t.localPosition().y, 1.0f + 1e-4f);
+    }
+    EXPECT_NEAR(pieces[9]->transform().localPosition().z, -0.68f, 1e-4f);  // the third column
+}
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/FeedbackManager.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
 #include "game/player/Player.h"
 #include "game/player/UIManager.h"
@@ -159,6 +160,29 @@ TEST_F(Shop, GameOverShowsTheEndPanelAndRetryStartsTheLevelAgain) {
     ASSERT_TRUE(UIManager::Instance);
     EXPECT_NE(UIManager::Instance.get(), ui);
     EXPECT_FALSE(world.scene().FindByPath("Canvas/End")->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// Each row says what its next level gives, from the tables, up to "max"; values the tuning
+// holds fixed and tables nothing reads say so.
+TEST_F(Shop, EveryRowSaysWhatItsNextLevelGives) {
+    SetGold(1000);
+    const char* steps[5][3] = {{"+1: 7 \u2192 8", "+2: 8 \u2192 10", "max"},
+                               {"+5: 5 \u2192 10", "+5: 10 \u2192 15", "max"},
+                               {"+10: 40 \u2192 50", "+10: 50 \u2192 60", "max"},
+                               {"no effect", "no effect", "max"},
+                               {"no effect", "no effect", "max"}};
+    for (int k = 0; k < 5; ++k)
+        for (int level = 0; level < 3; ++level) {
+            SCOPED_TRACE(std::to_string(k) + " at " + std::to_string(level));
+            EXPECT_EQ(ui->NextLevelText(k), steps[k][level]);
+            BuyRow(k);
+        }
+    GameManager::Instance->IsVideoPlayerSpeed = true;
+    EXPECT_EQ(ui->NextLevelText(0), "fixed");
 }
 
 }  // namespace

@@ -253,6 +253,46 @@ TEST(FrameHooks, HooksWokenOrPutToSleepDuringTheirPassKeepEveryTurn) {
                                                  "self:late", "waker:late", "late:late", "doomed:late", "last:late"}));
 }
 
+// A component switched off (or its object) leaves the hook lists and one switched on comes back
+// in its place: within a pass, one whose turn is still to come runs, one whose turn is over
+// waits for the next; a sleeping one stays asleep whatever its switch.
+TEST(FrameHooks, ComponentsSwitchedOffOrOnDuringTheirPassKeepEveryTurn) {
+    TestWorld w;
+    auto& early = w.Create("early").Add<Sleeper>();
+    auto& switcher = w.Create("switcher").Add<Sleeper>();
+    auto& late = w.Create("late").Add<Sleeper>();
+    SceneObject& holder = w.Create("holder");
+    w.Create("hidden", &holder.transform()).Add<Sleeper>();
+    auto& doomed = w.Create("doomed").Add<Sleeper>();
+    auto& napper = w.Create("napper").Add<Sleeper>();
+    w.Step();
+    late.SetEnabled(false);
+    holder.SetActive(false);
+    napper.Sleep(kFrameHook);
+    napper.SetEnabled(false);
+    napper.Wake(kFrameHook);  // awake, but switched off
+    switcher.onFrame = [&] {
+        early.SetEnabled(false);
+        early.SetEnabled(true);
+        late.SetEnabled(true);
+        holder.SetActive(true);
+        doomed.SetEnabled(false);
+    };
+    g_calls.clear();
+    w.Step(1, 0.001f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"early:frame", "switcher:frame", "late:frame", "hidden:frame",
+                                                 "early:late", "switcher:late", "late:late", "hidden:late"}));
+    switcher.onFrame = nullptr;
+    doomed.SetEnabled(true);
+    napper.Sleep(kLateFrameHook);
+    napper.SetEnabled(true);
+    g_calls.clear();
+    w.Step(1, 0.001f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"early:frame", "switcher:frame", "late:frame", "hidden:frame",
+                                                 "doomed:frame", "napper:frame", "early:late", "switcher:late",
+                                                 "late:late", "hidden:late", "doomed:late"}));
+}
+
 TEST(FrameHooks, AKeptSleeperStaysAsleepAndWakesInItsPlaceAfterWhatTheLoadedSceneHolds) {
     TestWorld w;
     ComponentRegistry::Instance().Register<FrameOnly>("TestFrameOnly");

@@ -194,6 +194,47 @@ TEST_F(NavAgentTest, AgentBeyondTheCrowdsSizeWaitsForAFreedPlace) {
     EXPECT_TRUE(WalkUntilWithin(second, 0.1f, 10));
 }
 
+// Destroys an object during the frame hooks, while its agent still holds a place.
+class DestroyOnFrame final : public Component {
+public:
+    Ref<SceneObject> target;
+    void OnFrame() override {
+        if (SceneObject* o = target.get()) Destroy(*o);
+        target.reset();
+    }
+};
+
+// A full crowd turns waiting agents away until a place frees; the place goes to the first
+// waiting agent, in creation order, that comes after the one leaving, or else to the first.
+TEST_F(NavAgentTest, AFreedPlaceGoesToTheWaitingAgentsInCreationOrder) {
+    for (const bool midFrame : {false, true}) {
+        SCOPED_TRACE(midFrame ? "left during the frame" : "left before it");
+        TestWorld fresh;
+        std::swap(world, fresh);
+        Level(false, 1);
+        NavAgent& early = Agent({-3, 0, 0});  // waits from before the holder was made
+        early.SetEnabled(false);
+        NavAgent& holder = Agent({0, 0, 0});
+        DestroyOnFrame& killer = world.Create("Killer").Add<DestroyOnFrame>();
+        world.Step();
+        early.SetEnabled(true);
+        NavAgent& late = Agent({3, 0, 0});
+        world.Step(3);
+        ASSERT_TRUE(holder.onMesh());
+        EXPECT_FALSE(early.onMesh());
+        EXPECT_FALSE(late.onMesh());
+        if (midFrame)
+            killer.target = &holder.object();
+        else
+            world.scene().Destroy(holder.object());
+        world.Step();
+        EXPECT_EQ(early.onMesh(), !midFrame);
+        EXPECT_EQ(late.onMesh(), midFrame);
+        world.Step(3);
+        EXPECT_NE(early.onMesh(), late.onMesh());
+    }
+}
+
 TEST_F(NavAgentTest, AgentsAvoidEachOther) {
     Level();
     NavAgent& a = Agent({-6, 0, 0});

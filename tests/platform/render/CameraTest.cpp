@@ -114,3 +114,23 @@ TEST_F(VirtualCameraTest, RigWithoutTargetUsesItsOwnTransform) {
     ExpectNear(cam.transform().position(), {1, 2, 3});
     EXPECT_LT(math::AngleBetween(cam.transform().rotation(), v.transform().rotation()), 0.01f);
 }
+
+// A pose offset rides on the rig's pose, moves the camera at once, and is left out of a blend:
+// after the switch the camera stands at the new rig's pose plus the offset, with no jump.
+TEST_F(VirtualCameraTest, APoseOffsetRidesOnTheRigAndStaysOutOfTheBlend) {
+    VirtualCamera& a = AddRig("A", 10, {0, 10, -8});
+    VirtualCamera& b = AddRig("B", 5, {0, 20, -2});
+    w.Step();
+    cam.SetPoseOffset({0, 0, -6});
+    ExpectNear(cam.transform().position(), {0, 10, -14});
+    w.Step();
+    ExpectNear(cam.transform().position(), {0, 10, -14});
+    b.priority = a.priority + 1;
+    w.Step();
+    // One frame into the blend: near where it started, not an offset further away.
+    EXPECT_LT(glm::distance(cam.transform().position(), Vec3(0, 10, -14)), 1.0f);
+    w.StepSeconds(b.blendTime + 0.05);
+    ExpectNear(cam.transform().position(), {0, 20, -8});
+    cam.SetPoseOffset(Vec3(0));
+    ExpectNear(cam.transform().position(), {0, 20, -2});
+}

@@ -123,6 +123,26 @@ TEST(UiDrawList, ChildrenDrawOverParentsAndLaterSiblingsOverEarlier) {
     EXPECT_EQ(order, (std::vector<float>{0.3f, 0.1f, 0.2f}));
 }
 
+// The immediate-mode pass (diagnostics) goes over world canvases and under overlay ones: a card
+// and its dimmed screen cover a frame-rate counter.
+TEST(UiDrawList, TheImmediatePassLiesBetweenTheWorldAndTheInterface) {
+    UiTestScene ui;
+    ui.Element("Card", nullptr, {50, 50}).object().Add<Image>().color = {0.5f, 0, 0, 1};
+    SceneObject& sign = ui.world.Create("Sign");
+    Canvas& world = sign.Add<Canvas>();
+    world.renderMode = Canvas::RenderMode::World;
+    ui.world.Step();
+    sign.Add<Image>().color = {0.25f, 0, 0, 1};
+    const UiDrawList list = BuildUiDrawList(ui.world.engine(), ui.world.scene(), nullptr, [&](UiDrawList& out) {
+        DrawListGuiPass gui(ui.world.engine(), out);
+        gui.Box({0, 0, 10, 10}, {0.75f, 0, 0, 1});
+    });
+    std::vector<float> order;
+    for (const UiBatch& b : list.batches)
+        for (size_t i = 0; i < b.vertices.size(); i += 6) order.push_back(b.vertices[i].color.r);
+    EXPECT_EQ(order, (std::vector<float>{0.25f, 0.75f, 0.5f}));
+}
+
 TEST(UiDrawList, WorldCanvasesUseTheirTransformAndUnitsPerPixel) {
     UiTestScene ui;
     SceneObject& bar = ui.world.Create("HpBar");

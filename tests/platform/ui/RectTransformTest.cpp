@@ -58,7 +58,7 @@ TEST(RectTransform, OverlayWorldPositionIsTheScreenPixelAndLayoutLeavesItAlone) 
     EXPECT_EQ(knob.transform().position(), Vec3(321.5f, 123.25f, 0));
     EXPECT_NEAR(knob.anchoredPosition().x, 321.5f, 1e-3f);
     EXPECT_NEAR(knob.anchoredPosition().y, 123.25f, 1e-3f);
-    EXPECT_EQ(knob.sizeDelta.x, 60);
+    EXPECT_EQ(knob.sizeDelta->x, 60);
 
     // A centred element stands on the screen centre.
     RectTransform& centred = ui.Element("Centre", nullptr, {10, 10});
@@ -82,6 +82,41 @@ TEST(RectTransform, ResizeAndAnchorChangesKeepTheAnchoredPosition) {
     ui.world.Step();
     EXPECT_EQ(topRight.transform().position(), Vec3(-10, -20, 0));
     EXPECT_EQ(topRight.anchoredPosition(), Vec2(-10, -20));
+}
+
+// The layout runs again only where what it works from changed, and everywhere it did: a canvas
+// switched on after a resize it missed, and an element moved under another canvas before one,
+// follow their anchors as if every frame had been laid out.
+TEST(RectTransform, WhatMissedALayoutFollowsItsAnchorsAtTheNext) {
+    UiTestScene ui(800, 600);
+    RectTransform& stays = ui.Element("Stays", nullptr, {50, 50}, {-10, -20}, {1, 1}, {1, 1});
+    RectTransform& moves = ui.Element("Moves", nullptr, {50, 50}, {-30, -40}, {1, 1}, {1, 1});
+    SceneObject& other = ui.world.Create("Other");
+    Canvas& second = other.Add<Canvas>();
+    second.referenceWidth = 800;
+    second.referenceHeight = 600;
+    SceneObject& hiddenRoot = ui.world.Create("Hidden");
+    Canvas& hidden = hiddenRoot.Add<Canvas>();
+    hidden.referenceWidth = 800;
+    hidden.referenceHeight = 600;
+    RectTransform& inHidden = ui.Element("InHidden", &hiddenRoot.transform(), {50, 50}, {-10, -20}, {1, 1}, {1, 1});
+    ui.world.Step();
+    hiddenRoot.SetActive(false);
+    moves.transform().SetParent(&other.transform(), true);
+    ui.world.Step();
+    EXPECT_EQ(moves.transform().position(), Vec3(770, 560, 0));
+
+    ui.world.engine().screen() = {1000, 700};
+    for (Canvas* c : {ui.canvas, &second, &hidden}) {
+        c->referenceWidth = 1000;
+        c->referenceHeight = 700;
+    }
+    ui.world.Step();
+    EXPECT_EQ(stays.transform().position(), Vec3(990, 680, 0));
+    EXPECT_EQ(moves.transform().position(), Vec3(970, 660, 0));
+    hiddenRoot.SetActive(true);
+    ui.world.Step();
+    EXPECT_EQ(inHidden.transform().position(), Vec3(990, 680, 0));
 }
 
 TEST(Canvas, ScalesFromTheReferenceResolution) {

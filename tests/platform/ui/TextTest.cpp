@@ -127,6 +127,14 @@ TEST(Text, Utf8DecodingAndCharactersOutsideTheAtlas) {
     EXPECT_EQ(Font::Printable(0x20AC), '?');
     TextLayoutOptions o;
     EXPECT_EQ(LineWidth(Sans(), "\xE2\x82\xAC", o), LineWidth(Sans(), "?", o));
+    // The arrows are drawn as themselves: "7 → 8" in the shop.
+    EXPECT_EQ(Font::Printable(0x2192), 0x2192);
+    EXPECT_NE(LineWidth(Sans(), "\xE2\x86\x92", o), LineWidth(Sans(), "?", o));
+    const Font::Atlas& atlas = Sans().AtlasFor(32);
+    ASSERT_TRUE(atlas.glyphs.count(0x2192));
+    EXPECT_GT(atlas.glyphs.at(0x2192).size.x, 8);
+    // A capital stands about three quarters of the em size tall.
+    EXPECT_NEAR(Sans().CapHeight(100), 73, 2);
 }
 
 TEST(Text, LabelsDrawInTheirRectangleWithTheirColour) {

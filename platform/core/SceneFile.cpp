@@ -69,15 +69,15 @@ void AppendWhole(std::string& out, Whole v) {
     out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
-// A JSON string: plain text as it is, anything else escaped by the library (which refuses text
-// that is not UTF-8, as a dump always has).
+// A JSON string: plain text as it is, anything else escaped by the library (bytes that are not
+// UTF-8, which no file could have given, as the replacement character).
 void AppendString(std::string& out, std::string_view s) {
     const bool plain = std::all_of(s.begin(), s.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return u >= 0x20 && u < 0x7f && c != '"' && c != '\\';
     });
     if (!plain) {
-        out += json(std::string(s)).dump();
+        out += json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
         return;
     }
     out += '"';

@@ -74,6 +74,11 @@ TEST(SceneFile, ADumpOfAnyNamesLoadsBackToTheSameObjects) {
     std::ofstream(path) << text;
     w.engine().LoadSceneFile(path);
     EXPECT_EQ(scenefile::Dump(w.scene())["objects"], first["objects"]);
+    // A name no file could give (bytes that are not UTF-8, set by code) still makes a dump.
+    w.scene().FindByPath("Holder")->SetName("caf\xe9");
+    text.clear();
+    scenefile::DumpText(w.scene(), text);
+    EXPECT_EQ(nlohmann::json::parse(text)["objects"][7]["name"], "caf\xef\xbf\xbd");
 }
 
 // A dump made again with what the last one wrote is the dump made afresh, byte for byte,

@@ -236,7 +236,7 @@ int Run(const Options& options) {
         if (goOn && !keeper->Continue(mode == Mode::Window) && options.continueRun)
             logging::Info("no run is kept: the level starts afresh");
         if (plainWindow && !goOn)
-            if (TitleScreen* title = TitleScreen::Instance.get()) title->OfferContinue(keeper->HasKept());
+            if (TitleScreen* titleScreen = TitleScreen::Instance.get()) titleScreen->OfferContinue(keeper->HasKept());
     } catch (const OverrideError& e) {
         Say(e.what());
         return 2;

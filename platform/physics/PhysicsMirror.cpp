@@ -1,10 +1,10 @@
-#include "platform/physics/PhysicsMirror.h"
+#include "platform/physics/internal/PhysicsMirror.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/physics/PhysicsBody.h"
-#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/internal/PhysicsSettings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/render/FrameList.h"
+#include "platform/render/internal/FrameList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,14 +11,14 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleBurst.h"
-#include "platform/render/RenderRegistry.h"
-#include "platform/render/Shader.h"
+#include "platform/render/internal/ParticleBurst.h"
+#include "platform/render/internal/RenderRegistry.h"
+#include "platform/render/internal/Shader.h"
 
 size_t FrameDraw::instanceCount() const {
     size_t n = 0;

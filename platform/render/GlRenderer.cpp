@@ -12,12 +12,12 @@
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/render/FrameList.h"
-#include "platform/render/GlProgram.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
+#include "platform/render/internal/FrameList.h"
+#include "platform/render/internal/GlProgram.h"
+#include "platform/render/internal/Shader.h"
 
 namespace {
 

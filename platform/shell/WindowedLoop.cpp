@@ -8,8 +8,8 @@
 #include "platform/base/Profiler.h"
 #include "platform/core/Engine.h"
 #include "platform/render/GlWindow.h"
-#include "platform/shell/FrameDrawer.h"
 #include "platform/shell/SdlInput.h"
+#include "platform/shell/internal/FrameDrawer.h"
 
 namespace {
 

@@ -8,9 +8,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Assets.h"
-#include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/RenderRegistration.h"
+#include "platform/geometry/GeometryRegistration.h"
+#include "platform/geometry/Mesh.h"
 
 namespace {
 
@@ -52,14 +51,14 @@ void ExpectNormalsAgree(const Mesh& m) {
     }
 }
 
-class TempAssets : public ::testing::Test {
+class MeshAssets : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("bd_render_assets_" + std::to_string(::getpid()));
+        root = std::filesystem::temp_directory_path() / ("bd_geometry_assets_" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
-        for (const char* d : {"meshes", "materials", "textures", "shaders"}) std::filesystem::create_directories(root / d);
+        std::filesystem::create_directories(root / "meshes");
         assets = std::make_unique<Assets>(root.string());
-        RegisterRenderAssets(*assets);
+        RegisterGeometryAssets(*assets);
     }
     void TearDown() override { std::filesystem::remove_all(root); }
     void Write(const std::string& file, const std::string& text) { std::ofstream(root / file) << text; }
@@ -114,16 +113,12 @@ TEST(Primitives, AppendMovesTintsAndKeepsMirroredPartsFacingOut) {
     EXPECT_FLOAT_EQ(merged.boundsMax.y, 2.5f);
 }
 
-TEST_F(TempAssets, BuiltInMeshesAndTexturesAreRegistered) {
+TEST_F(MeshAssets, PrimitivesAreRegistered) {
     for (const char* name : {"box", "plane", "sphere", "cylinder", "cone", "capsule", "ring"})
         EXPECT_TRUE(assets->Exists(Mesh::kAssetKind, name)) << name;
-    for (const char* name : {"white", "checker", "limit", "water"}) {
-        auto t = assets->Get<Texture>(name);
-        EXPECT_EQ(t->pixels.size(), static_cast<size_t>(t->width * t->height * 4)) << name;
-    }
 }
 
-TEST_F(TempAssets, MergedMeshFileCombinesColouredParts) {
+TEST_F(MeshAssets, MergedMeshFileCombinesColouredParts) {
     Write("meshes/tree.json", R"({"parts": [
         {"mesh": "cylinder", "position": [0, 0.5, 0], "scale": [0.3, 1, 0.3], "color": [0.5, 0.3, 0.1]},
         {"mesh": "cone", "position": [0, 1.75, 0], "scale": 1.5, "color": [0.2, 0.6, 0.2, 1]}]})");
@@ -142,7 +137,7 @@ TEST_F(TempAssets, MergedMeshFileCombinesColouredParts) {
     ExpectNormalsAgree(*grove);
 }
 
-TEST_F(TempAssets, BadMeshAndMaterialFilesNameTheirFault) {
+TEST_F(MeshAssets, BadMeshFilesNameTheirFault) {
     struct Case {
         std::string file, text, asset, kind, expected;
     };
@@ -152,17 +147,6 @@ TEST_F(TempAssets, BadMeshAndMaterialFilesNameTheirFault) {
         {"meshes/c.json", "{\"parts\": [{\"mesh\": \"box\", \"colour\": [1, 2, 3]}]}", "c", "mesh", "unknown key"},
         {"meshes/d.json", "{\"parts\": [{\"mesh\": \"d\"}]}", "d", "mesh", "itself"},
         {"meshes/e.json", "[1, 2", "e", "mesh", "e.json"},
-        {"materials/f.json", "{\"shader\": \"glow\"}", "f", "material", "unknown shader"},
-        {"materials/g.json", "{\"mainTexture\": \"../secret\"}", "g", "material", "not a plain name"},
-        {"materials/h.json", "{\"floats\": {\"_Arc2\": \"x\"}}", "h", "material", "_Arc2"},
-        {"materials/i.json", "{\"color\": [1, 0]}", "i", "material", "color"},
-        {"textures/j.png", "not a png", "j", "texture", "j.png"},
-        {"shaders/k.json", R"({"vertex": ["k.vert"], "fragment": ["k.frag"]})", "k", "shader", "k.frag: cannot be read"},
-        {"shaders/l.json", R"({"vertex": ["../l.vert"]})", "l", "shader", "not a plain file name"},
-        {"shaders/m.json", R"({"properties": {"_Arc2": 1}})", "m", "shader", "needs \"vertex\" and \"fragment\""},
-        {"shaders/n.json", R"({"castsShadows": "no"})", "n", "shader", "castsShadows"},
-        {"materials/o.json", R"({"queue": "late"})", "o", "material", "queue"},
-        {"materials/p.json", R"({"castShadows": 1})", "p", "material", "castShadows"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -176,31 +160,9 @@ TEST_F(TempAssets, BadMeshAndMaterialFilesNameTheirFault) {
     }
 }
 
-TEST_F(TempAssets, MaterialFileAndInstances) {
-    Write("shaders/water.json", R"({"vertex": ["w.vert"], "fragment": ["w.frag"]})");
-    Write("shaders/w.vert", "#version 300 es\nvoid main() {}\n");
-    Write("shaders/w.frag", "#version 300 es\nvoid main() {}\n");
-    Write("materials/ground.json", R"({"shader": "water", "color": [0.2, 0.4, 0.8, 0.5], "mainTexture": "checker",
-        "textureScale": [4, 4], "floats": {"_Arc2": 90}})");
-    auto shared = assets->Get<Material>("ground");
-    EXPECT_EQ(shared->shader, "water");
-    EXPECT_FLOAT_EQ(shared->color.a, 0.5f);
-    EXPECT_EQ(shared->GetTexture("_MainTex").get(), assets->Get<Texture>("checker").get());
-    EXPECT_FLOAT_EQ(shared->GetFloat("_Arc2"), 90);
-    EXPECT_FLOAT_EQ(shared->GetFloat("_Missing", 7), 7);
-    EXPECT_EQ(shared->textureScale, Vec2(4, 4));
-
-    auto instance = shared->Clone();
-    instance->SetTextureOffset("_MainTex", {5, 0.5f});
-    instance->SetTexture("_MainTex", AssetRef<Texture>(assets->Get<Texture>("limit")));
-    EXPECT_EQ(shared->textureOffset, Vec2(0, 0)) << "an instance leaves the shared material alone";
-    EXPECT_EQ(shared->mainTexture.get(), assets->Get<Texture>("checker").get());
-    EXPECT_EQ(instance->textureOffset, Vec2(5, 0.5f));
-}
-
 TEST(ShippedMeshes, EveryMeshFileLoadsAndFacesOut) {
     Assets assets(BD_ASSET_DIR);
-    RegisterRenderAssets(assets);
+    RegisterGeometryAssets(assets);
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(BD_ASSET_DIR) + "/meshes")) {
         if (entry.path().extension() != ".json") continue;

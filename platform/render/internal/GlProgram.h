@@ -1,5 +1,5 @@
 #pragma once
-// Private to platform/render: GL programs built from shader assets.
+// GL programs built from shader assets.
 #include <GLES3/gl3.h>
 
 #include <memory>

@@ -3,7 +3,7 @@
 
 #include "platform/base/SerialList.h"
 #include "platform/core/Scene.h"
-#include "platform/navigation/NavigationWorld.h"
+#include "platform/navigation/internal/NavigationWorld.h"
 
 class NavAgent;
 

@@ -1,6 +1,6 @@
 #pragma once
-// The scene's colliders, bodies and layer settings mirrored into the library's world. Private to
-// platform/physics: it carries Bullet.
+// The scene's colliders, bodies and layer settings mirrored into the library's world. It carries
+// Bullet.
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/physics/PhysicsShapes.h"
+#include "platform/physics/internal/PhysicsShapes.h"
 
 class PhysicsBody;
 class PhysicsSettings;

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Object.h"
-#include "platform/navigation/NavigationWorld.h"
+#include "platform/navigation/internal/NavigationWorld.h"
 
 // How the scene's navigation mesh is built and how many agents walk on it. One per scene (the
 // first found counts); a scene without one has no mesh and its agents stay put.

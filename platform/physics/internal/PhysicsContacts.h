@@ -1,10 +1,10 @@
 #pragma once
 // Contacts of a step: found in the library's world, compared with the last step's (ContactDiff)
-// and delivered to the components. Private to platform/physics: it carries Bullet.
+// and delivered to the components. It carries Bullet.
 #include <vector>
 
-#include "platform/physics/ContactDiff.h"
-#include "platform/physics/PhysicsMirror.h"
+#include "platform/physics/internal/ContactDiff.h"
+#include "platform/physics/internal/PhysicsMirror.h"
 
 class PhysicsContacts {
 public:

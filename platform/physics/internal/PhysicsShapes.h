@@ -1,5 +1,5 @@
 #pragma once
-// The library's shape of a collider. Private to platform/physics: it carries Bullet.
+// The library's shape of a collider. It carries Bullet.
 #include <btBulletCollisionCommon.h>
 
 #include <memory>

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "game/combat/Spawner.h"
-#include "game/flow/LevelManager.h"
+#include "game/player/LevelManager.h"
 #include "platform/base/Log.h"
 #include "platform/core/SceneFile.h"
 #include "tests/support/TempPath.h"

@@ -1,19 +1,19 @@
-#include "game/flow/StageDirector.h"
+#include "game/stages/StageDirector.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/EventArguments.h"
-#include "game/Instance.h"
 #include "game/combat/GuardController.h"
 #include "game/combat/Spawner.h"
+#include "game/common/Character.h"
+#include "game/common/EventArguments.h"
+#include "game/common/Instance.h"
 #include "game/economy/SpawnArea.h"
 #include "game/economy/SpawnAreasParent.h"
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
-#include "game/player/Player.h"
-#include "game/player/UIManager.h"
+#include "game/flow/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
@@ -155,14 +155,14 @@ void StageDirector::OnFrame() {
         Pay((spawner->wave() - _paidWave) * s->waveGold);
         _paidWave = spawner->wave();
     }
-    const Player* player = Player::Instance.get();
-    if (spawner->finished() && gm->EnemiesList.empty() && player && player->IsAlive) Win();
+    const Character* player = Character::Instance.get();
+    if (spawner->finished() && gm->EnemiesList.empty() && player && player->alive()) Win();
 }
 
 void StageDirector::Win() {
     _won = true;
-    const Player& player = *Player::Instance;
-    _healthy = static_cast<float>(player._currentHp) >= healthStar * static_cast<float>(player.maxHp());
+    const Character& player = *Character::Instance;
+    _healthy = static_cast<float>(player.hitPoints()) >= healthStar * static_cast<float>(player.maxHp());
     _fewLost = static_cast<float>(warriorsLost()) <= lossStar * static_cast<float>(warriorsMade());
     _stars = 1 + (_healthy ? 1 : 0) + (_fewLost ? 1 : 0);
 
@@ -177,7 +177,7 @@ void StageDirector::Win() {
     engine().events().Tell("stage_won", {{"stage", static_cast<double>(_stage)},
                                          {"time", std::round(_elapsed * 1000) / 1000},
                                          {"stars", static_cast<double>(_stars)}});
-    Player::Instance->AnimWin(true);
+    Character::Instance->AnimWin(true);
     if (FeedbackManager::Instance) FeedbackManager::Instance->Win().play(player.transform());
     if (UIManager* ui = UIManager::Instance.get()) {
         // The stage is over: an open shop closes under the card.

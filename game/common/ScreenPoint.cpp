@@ -1,4 +1,4 @@
-#include "game/hud/ScreenPoint.h"
+#include "game/common/ScreenPoint.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/flow/LevelManager.h"
+#include "game/player/LevelManager.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Text.h"
 #include "tests/support/TestWorld.h"

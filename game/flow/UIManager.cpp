@@ -1,10 +1,10 @@
-#include "game/player/UIManager.h"
+#include "game/flow/UIManager.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "game/Instance.h"
+#include "game/common/Instance.h"
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"

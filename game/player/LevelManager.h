@@ -3,7 +3,7 @@
 
 #include "game/flow/GameData.h"
 #include "game/flow/InputSystem.h"
-#include "game/flow/LevelStateEnum.h"
+#include "game/player/LevelStateEnum.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Object.h"
 

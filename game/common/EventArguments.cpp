@@ -1,4 +1,4 @@
-#include "game/EventArguments.h"
+#include "game/common/EventArguments.h"
 
 #include <algorithm>
 #include <charconv>

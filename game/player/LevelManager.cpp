@@ -1,10 +1,10 @@
-#include "game/flow/LevelManager.h"
+#include "game/player/LevelManager.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 
-#include "game/EventArguments.h"
+#include "game/common/EventArguments.h"
 #include "game/player/Player.h"
 #include "platform/base/Log.h"
 #include "platform/base/Numbers.h"

@@ -219,6 +219,9 @@ private:
     btTransform RelativePose(const ColliderEntry& e, const BodyEntry& b) const;
     void SyncCollider(ColliderEntry& e);
     void LookAt(ColliderEntry& e);
+    void FindOwner(ColliderEntry& e, bool moved);
+    void PlaceAsPart(ColliderEntry& e, bool moved);
+    void PlaceStandalone(ColliderEntry& e, const Transform& t, bool moved);
     void MoveStandalone(ColliderEntry& e, const Transform& t);
     void RemoveFromWorld(BodyEntry& b);
     void RebuildCompound(BodyEntry& b);

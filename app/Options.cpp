@@ -1,8 +1,8 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -88,12 +88,13 @@ Take Number(const char* takes, Parse parse, Set set) {
 }
 
 Take Real(double lo, double hi, const char* takes, void (*set)(Options&, double)) {
-    return Number<double>(takes, [=](const std::string& v, double& n) { return numbers::ParseReal(v, lo, hi, n); }, set);
+    return Number<double>(
+        takes, [=](const std::string& v, double& n) { return numbers::ParseReal(v, lo, hi, n); }, set);
 }
 
 Take Whole(long long lo, long long hi, const char* takes, void (*set)(Options&, long long)) {
-    return Number<long long>(takes, [=](const std::string& v, long long& n) { return numbers::ParseWhole(v, lo, hi, n); },
-                             set);
+    return Number<long long>(
+        takes, [=](const std::string& v, long long& n) { return numbers::ParseWhole(v, lo, hi, n); }, set);
 }
 
 bool TakeSet(const std::string& name, Options& o, Reader& in) {
@@ -138,12 +139,13 @@ const std::vector<Option>& Table() {
         {"--frame-time", "--frame-time S", "length of one headless frame (default 1/60)",
          Real(kMinFrameTime, 1, "seconds in (0, 1]", [](Options& o, double s) { o.frameTime = s; })},
         {"--seed", "--seed N", "seed of the random generator (default 1)",
-         Number<uint64_t>("a whole number from 0 to 18446744073709551615",
-                          [](const std::string& v, uint64_t& n) { return numbers::ParseUnsigned(v, n); },
-                          [](Options& o, uint64_t n) {
-                              o.seed = n;
-                              o.seedGiven = true;
-                          })},
+         Number<uint64_t>(
+             "a whole number from 0 to 18446744073709551615",
+             [](const std::string& v, uint64_t& n) { return numbers::ParseUnsigned(v, n); },
+             [](Options& o, uint64_t n) {
+                 o.seed = n;
+                 o.seedGiven = true;
+             })},
         {"--input", "--input FILE", "feed a JSON script of timed input events", Text(&Options::inputFile)},
         {"--dump", "--dump FILE", "write the state of every object as JSON at the end", Text(&Options::dumpFile)},
         {"--report", "--report FILE", "write a JSON run report at the end (headless)", Text(&Options::reportFile)},
@@ -168,7 +170,8 @@ const std::vector<Option>& Table() {
         {"--timeline", "--timeline FILE", "write one CSV row of the level's numbers per game second",
          Text(&Options::timelineFile)},
         {"--events", "--events FILE", "write the run's events as JSON lines", Text(&Options::eventsFile)},
-        {"--labels", "--labels FILE", "write every label on the last frame's screen as JSON", Text(&Options::labelsFile)},
+        {"--labels", "--labels FILE", "write every label on the last frame's screen as JSON",
+         Text(&Options::labelsFile)},
         {"--set", "--set C.f=V",
          "override field f of every component C at load (repeatable;\nPATH:C.f=V for the one object at PATH)", TakeSet},
         {"--record", "--record FILE", "window: save the input as an --input script", Text(&Options::recordFile)},
@@ -206,8 +209,8 @@ std::string Conflicts(const Options& o) {
         return "--commit-log needs --data-dir here: without it this run keeps no store file";
     // Checked here so a run never counts frames past what a long holds (and never runs none).
     if (!o.frames && std::ceil(o.seconds.value_or(10.0) / o.frameTime) >= static_cast<double>(LONG_MAX))
-        return "--seconds " + numbers::Show(o.seconds.value_or(10.0)) + " at --frame-time " + numbers::Show(o.frameTime) +
-               " makes more frames than a run can count; give fewer seconds or --frames";
+        return "--seconds " + numbers::Show(o.seconds.value_or(10.0)) + " at --frame-time " +
+               numbers::Show(o.frameTime) + " makes more frames than a run can count; give fewer seconds or --frames";
     if (o.botStopAt && o.bot.empty()) return "--bot-stop-at stops the autopilot and needs --bot";
     if (!o.screenshotFile.empty() && o.headless)
         return "--screenshot renders a picture and cannot be used with --headless";

@@ -74,9 +74,7 @@ private:
     void Take(const SDL_Event& event, const SdlInputSpace& space) {
         switch (event.type) {
             case SDL_QUIT:
-            case SDL_APP_TERMINATING:
-                running_ = false;
-                break;
+            case SDL_APP_TERMINATING: running_ = false; break;
             case SDL_APP_WILLENTERBACKGROUND:
                 background_ = true;
                 SetHidden(true);
@@ -91,9 +89,7 @@ private:
                     options_.onKey(SdlKeyName(event.key.keysym.sym), (event.key.keysym.mod & KMOD_ALT) != 0, control_);
                 QueueSdlEvent(event, space, engine_.input());
                 break;
-            default:
-                QueueSdlEvent(event, space, engine_.input());
-                break;
+            default: QueueSdlEvent(event, space, engine_.input()); break;
         }
     }
 
@@ -177,8 +173,7 @@ std::string NoDisplay() {
     constexpr const char* kNone = "no display: set DISPLAY or use --headless";
     // Without either variable the probe would only print what the display libraries think of it.
     if (!asked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) return kNone;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return std::string(kNone) + " (" + SDL_GetError() + ")";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string(kNone) + " (" + SDL_GetError() + ")";
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     const bool unseen = driver == "offscreen" || driver == "dummy" || driver == "evdev";

@@ -25,14 +25,15 @@ bool IsClosed(const Mesh& m, std::string& why) {
     std::map<std::pair<int, int>, int> directed;
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
         for (int k = 0; k < 3; ++k) {
-            const int a = id(m.indices[t + static_cast<size_t>(k)]), b = id(m.indices[t + static_cast<size_t>((k + 1) % 3)]);
+            const int a = id(m.indices[t + static_cast<size_t>(k)]),
+                      b = id(m.indices[t + static_cast<size_t>((k + 1) % 3)]);
             ++directed[{a, b}];
         }
     for (const auto& [edge, n] : directed) {
         const auto back = directed.find({edge.second, edge.first});
         if (n != 1 || back == directed.end() || back->second != 1) {
-            why = "edge " + std::to_string(edge.first) + "-" + std::to_string(edge.second) + " used " + std::to_string(n) +
-                  " times, backwards " + std::to_string(back == directed.end() ? 0 : back->second);
+            why = "edge " + std::to_string(edge.first) + "-" + std::to_string(edge.second) + " used " +
+                  std::to_string(n) + " times, backwards " + std::to_string(back == directed.end() ? 0 : back->second);
             return false;
         }
     }

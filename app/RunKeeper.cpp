@@ -10,7 +10,7 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
-#include "game/flow/StageDirector.h"
+#include "game/stages/StageDirector.h"
 #include "game/hud/PauseMenu.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "game/Instance.h"
 #include "game/combat/Enemy.h"
+#include "game/common/Instance.h"
 #include "game/flow/GameManager.h"
 #include "platform/base/Numbers.h"
 #include "platform/core/Engine.h"

@@ -18,7 +18,8 @@ void FindModels(Transform& t, Ref<SceneObject>& model, Ref<SceneObject>& modelCu
 
 void Wheat::Fields(FieldVisitor& f) {
     BD_FIELDS(f, _growTimer, _randomRotX, _randomRotZ, _randomScaleY, _trunkCut, _dropItem, _model, _modelCut,
-              _collider, _animator, _nextCutAt);
+              _collider, _animator);
+    f.Field("_nextCutAt", nextCutAt_);
     f.AtLeast("_growTimer", _growTimer, kMinRepeatPeriod);
 }
 
@@ -29,8 +30,8 @@ void Wheat::OnFirstFrame() {
         FindModels(transform(), _model, _modelCut);
         _collider = object().Get<BoxCollider>();
         _animator = object().GetInChildren<Animator>(true);
-        const double due = _nextCutAt - time().gameTime();
-        StartRoutine(Grow(_nextCutAt >= 0 && due >= 0 ? due : -1));
+        const double due = nextCutAt_ - time().gameTime();
+        StartRoutine(Grow(nextCutAt_ >= 0 && due >= 0 ? due : -1));
         return;
     }
     const float a = random().Range(_randomRotX.x, _randomRotX.y);
@@ -71,7 +72,7 @@ void Wheat::EnableCollider() {
 
 Routine Wheat::Grow(double wait) {
     if (wait < 0) wait = _growTimer;
-    _nextCutAt = time().gameTime() + wait;
+    nextCutAt_ = time().gameTime() + wait;
     co_await Seconds(wait);
     if (_model) _model->SetActive(true);
     if (_animator) {

@@ -31,5 +31,5 @@ private:
     Ref<SceneObject> _modelCut;  // the descendant named "model_cut"
     Ref<BoxCollider> _collider;
     Ref<Animator> _animator;
-    double _nextCutAt = -1;  // game time of the next cut; negative while none waits
+    double nextCutAt_ = -1;  // game time of the next cut; negative while none waits
 };

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "game/flow/WarriorTally.h"
+#include "game/combat/WarriorTally.h"
 #include "platform/core/Object.h"
 
 class Text;

@@ -1,10 +1,10 @@
 #include "game/hud/TitleScreen.h"
 
-#include "game/EventArguments.h"
-#include "game/Instance.h"
-#include "game/flow/StageDirector.h"
+#include "game/common/EventArguments.h"
+#include "game/common/Instance.h"
 #include "game/hud/GameOverSummary.h"
 #include "game/hud/PauseMenu.h"
+#include "game/stages/StageDirector.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 

@@ -97,6 +97,11 @@ struct RefKind {
 };
 template <class T>
 const RefKind& RefKindOf();  // defined in Object.h
+// A reference field may point at a component type its file only declares (one of a folder
+// above it, which it may not include): BD_REF_KIND_ELSEWHERE(T) beside the declaration leaves
+// the kind to be made where T is whole, by BD_REF_KIND(T) in T's own source file.
+#define BD_REF_KIND_ELSEWHERE(T) extern template const RefKind& RefKindOf<T>()
+#define BD_REF_KIND(T) template const RefKind& RefKindOf<T>()
 
 class FieldVisitor;
 

@@ -13,12 +13,12 @@
 #include "platform/base/Log.h"
 #include "platform/base/Numbers.h"
 #include "platform/core/Assets.h"
-#include "platform/core/Blueprint.h"
 #include "platform/core/Engine.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Schema.h"
+#include "platform/core/internal/Blueprint.h"
 
 using nlohmann::json;
 

@@ -15,9 +15,9 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlWindow.h"
-#include "platform/shell/FrameDrawer.h"
-#include "platform/shell/RenderScale.h"
 #include "platform/shell/SdlInput.h"
+#include "platform/shell/internal/FrameDrawer.h"
+#include "platform/shell/internal/RenderScale.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiNode.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/internal/UiNode.h"
+#include "platform/ui/internal/UiSystem.h"
 
 namespace {
 // The font of a label, or null (logged once) when the bundled font cannot be read.

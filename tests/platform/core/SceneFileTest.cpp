@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/combat/Spawner.h"
-#include "game/flow/LevelManager.h"
+#include "game/player/LevelManager.h"
 #include "platform/base/Log.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/Schema.h"

@@ -268,7 +268,8 @@ int PlayInWindow(Play& p, const Options& options, int width, int height) {
         p.extras->AfterFrame(costMicros);
         // The title's Continue, between frames; a kept run that cannot be used is set aside
         // and Continue goes.
-        if (TitleScreen* title = TitleScreen::Instance.get(); title && title->TakeContinue() && !p.keeper->Continue(false))
+        if (TitleScreen* title = TitleScreen::Instance.get();
+            title && title->TakeContinue() && !p.keeper->Continue(false))
             title->OfferContinue(false);
         // From here on what the player does reaches the game and the recording.
         if (!options.recordFile.empty() && engine.time().frameCount() == 1)

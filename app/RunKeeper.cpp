@@ -10,8 +10,8 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
-#include "game/stages/StageDirector.h"
 #include "game/hud/PauseMenu.h"
+#include "game/stages/StageDirector.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -67,7 +67,8 @@ void RunKeeper::Keep() {
 
 void RunKeeper::Report(const std::string& error) {
     if (!error.empty()) {
-        if (!failing_) logging::Warning("cannot keep the run in progress (" + error + "); trying again every few seconds");
+        if (!failing_)
+            logging::Warning("cannot keep the run in progress (" + error + "); trying again every few seconds");
         failing_ = true;
         return;
     }

@@ -48,7 +48,7 @@ private:
     Engine& engine_;
     double lastKept_ = -1;
     bool failing_ = false;
-    std::string text_;  // the last document written, whose room the next one reuses
+    std::string text_;             // the last document written, whose room the next one reuses
     scenefile::DumpCache dumped_;  // what stood still since then is not formatted again
     std::optional<double> resumedFrom_;
     DocumentWriter writer_;  // last: it finishes its write before the rest goes

@@ -33,8 +33,7 @@ void Spawner::OnFirstFrame() {
     HideChildMeshes();
     // A level kept and restored waits for the wave that was due, not for a fresh delay.
     const double due = _nextWaveAt - time().gameTime();
-    SpawningMobRoutine = StartRoutine(scene().restored() && due >= 0 ? SpawnMobRoutine(due)
-                                                                      : SpawnMobRoutine());
+    SpawningMobRoutine = StartRoutine(scene().restored() && due >= 0 ? SpawnMobRoutine(due) : SpawnMobRoutine());
 }
 
 void Spawner::StopSpawning() {

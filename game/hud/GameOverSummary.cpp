@@ -17,8 +17,8 @@
 #include "platform/ui/Text.h"
 
 void GameOverSummary::Fields(FieldVisitor& f) {
-    BD_FIELDS(f, timeText, wavesText, survivedText, killsText, warriorsText, bestText, newBest, causeText, hintText, bestKey,
-              _survived, _start, _warriorsBeforeWave, _barriers);
+    BD_FIELDS(f, timeText, wavesText, survivedText, killsText, warriorsText, bestText, newBest, causeText, hintText,
+              bestKey, _survived, _start, _warriorsBeforeWave, _barriers);
     f.Field("_warriorsMade", _warriors.made);
 }
 

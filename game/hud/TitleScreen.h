@@ -22,7 +22,7 @@ public:
     std::vector<Ref<Text>> tileTimes;    // best time under each tile
     std::vector<Ref<Image>> tileStars;   // three per tile, in tile order
     std::vector<Ref<SceneObject>> tileLocks;  // shown on tiles not reached
-    Ref<SceneObject> continueButton;     // for a kept level to go on; hidden until one is offered
+    Ref<SceneObject> continueButton;          // for a kept level to go on; hidden until one is offered
     Ref<PauseMenu> menu;                 // whose settings panel Settings opens
     Color tileOn{0.3f, 0.36f, 0.62f, 1};
     Color tilePicked{1, 0.74f, 0.2f, 1};

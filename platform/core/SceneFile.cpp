@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string_view>
@@ -45,7 +45,8 @@ void AppendFloat(std::string& out, float f, const Where& where = {}) {
 
 // A moment of game time: every digit, so it reads back to the same bits (finite as a float).
 void AppendTime(std::string& out, double d, const Where& where = {}) {
-    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return AppendFloat(out, static_cast<float>(d), where);
+    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+        return AppendFloat(out, static_cast<float>(d), where);
     char buf[32];
     char* end = std::to_chars(buf, buf + sizeof buf, d).ptr;
     out.append(buf, end);
@@ -1129,7 +1130,9 @@ void DumpText(const Scene& scene, std::string& out, DumpCache* cache) {
         out += o->activeSelf() ? ",\"activeSelf\":true" : ",\"activeSelf\":false";
         const Vec3 p = t.position(), e = t.eulerAngles(), lp = t.localPosition(), s = t.localScale();
         const Quat lr = t.localRotation();
-        auto named = [&path](const char* what) -> Where { return [&path, what] { return "object '" + path + "': " + what; }; };
+        auto named = [&path](const char* what) -> Where {
+            return [&path, what] { return "object '" + path + "': " + what; };
+        };
         out += ",\"position\":";
         AppendFloats(out, {p.x, p.y, p.z}, named("position"));
         out += ",\"eulerAngles\":";
@@ -1150,8 +1153,9 @@ void DumpText(const Scene& scene, std::string& out, DumpCache* cache) {
             if (!c->enabled()) out += ",\"enabled\":false";
             out += ",\"fields\":{";
             const Component* component = c.get();
-            TextWriter w(out, [&path, component] { return "object '" + path + "': component " + component->typeName(); },
-                         &paths);
+            TextWriter w(
+                out, [&path, component] { return "object '" + path + "': component " + component->typeName(); },
+                &paths);
             c->Fields(w);
             out += "}}";
         }

@@ -146,7 +146,8 @@ TEST(DocumentWriter, AKeeperTellsAFailedKeepOnceAndItsReturnOnce) {
     keeper.Keep();
     EXPECT_EQ(store.Read(), "(none)");
     int warnings = 0;
-    for (const logging::Line& l : log.lines()) warnings += l.text.find("cannot keep the run in progress") != std::string::npos;
+    for (const logging::Line& l : log.lines())
+        warnings += l.text.find("cannot keep the run in progress") != std::string::npos;
     EXPECT_EQ(warnings, 1);
     EXPECT_TRUE(log.Contains("no space left on device"));
 

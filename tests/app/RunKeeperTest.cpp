@@ -13,8 +13,8 @@
 #include "game/combat/Enemy.h"
 #include "game/combat/Spawner.h"
 #include "game/flow/GameManager.h"
-#include "game/stages/StageDirector.h"
 #include "game/hud/TitleScreen.h"
+#include "game/stages/StageDirector.h"
 #include "tests/support/RunApp.h"
 #include "tests/support/TestWorld.h"
 

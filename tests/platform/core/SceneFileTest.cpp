@@ -144,7 +144,8 @@ TEST(SceneFile, AMomentOfGameTimeKeepsEveryDigit) {
     const std::string path = TempPath("moment.json").string();
     const auto load = [&](const nlohmann::json& due) {
         const nlohmann::json file = {
-            {"objects", {{{"path", "Spawns"}, {"components", {{{"type", "Spawner"}, {"fields", {{"_nextWaveAt", due}}}}}}}}}};
+            {"objects",
+             {{{"path", "Spawns"}, {"components", {{{"type", "Spawner"}, {"fields", {{"_nextWaveAt", due}}}}}}}}}};
         std::ofstream(path) << file.dump();
         w.engine().LoadSceneFile(path);
     };

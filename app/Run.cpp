@@ -19,6 +19,7 @@
 #include "game/GameRegistration.h"
 #include "game/flow/FPSCounter.h"
 #include "game/hud/GameSettings.h"
+#include "game/hud/TitleScreen.h"
 #include "kit/KitRegistration.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/audio/SdlVibration.h"
@@ -27,8 +28,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Schema.h"
+#include "platform/render/Camera.h"
 #include "platform/services/Analytics.h"
 #include "platform/shell/BrowserLoop.h"
 #include "platform/shell/RenderSurface.h"
@@ -170,42 +171,30 @@ int Finish(Engine& engine, RunExtras& extras, const Options& options, const RunK
     return ok ? 0 : 1;
 }
 
-}  // namespace
-
-int Run(const Options& options) {
-    const Mode mode = options.headless ? Mode::Headless : !options.screenshotFile.empty() ? Mode::Screenshot : Mode::Window;
-    RegisterPlatformComponents();
-    RegisterGameComponents();
-    RegisterKitComponents();
-    if (options.schema) return PrintSchema();
-    logging::SetVerbose(mode == Mode::Window);
-    profiler::SetEnabled(options.profile);
-    if (mode == Mode::Window && !DisplayFound()) return 1;
-
-    // On the heap: in a browser the page's frames go on with it after this call has returned.
-    auto owned = std::make_unique<Engine>(AssetRoot(), MakeServices(options, mode), options.seed);
-    Engine& engine = *owned;
-    // A window opens at phone proportions unless told otherwise; headless uses the phone's pixels.
-    const int width = mode == Mode::Headless || options.sizeGiven ? options.width : 540;
-    const int height = mode == Mode::Headless || options.sizeGiven ? options.height : 960;
-    engine.screen() = {width, height};
-    engine.SetBuildList({"Start", "Level1"});
-
+// What a run plays with: the engine, the input script, the run's extras (the autopilot, the
+// logs, the overrides), the stage chosen and the keeper of the level in progress.
+struct Play {
+    // On the heap: in a browser the page's frames go on with it after Run has returned.
+    std::unique_ptr<Engine> owned;
     InputScript script;
     std::unique_ptr<RunExtras> extras;
     std::unique_ptr<StageChoice> stages;
-    // Shared: in a browser the page's frames keep it after this call has returned.
-    auto keeper = std::make_shared<RunKeeper>(engine);
-    // Only a store on disk outlives the run; a headless run without a folder keeps nothing.
-    const bool keeps = mode == Mode::Window || !options.dataDir.empty();
+    // Shared: in a browser the page's frames keep it after Run has returned.
+    std::shared_ptr<RunKeeper> keeper;
+};
+
+// Loads the level as the options say, and goes on with a kept run where one is asked for; 0, or
+// the exit code of a run that cannot start.
+int Start(Play& p, const Options& options, Mode mode) {
+    Engine& engine = *p.owned;
     try {
-        extras = std::make_unique<RunExtras>(options, engine);
+        p.extras = std::make_unique<RunExtras>(options, engine);
         // A player at the window starts at the title; a script, the autopilot or a recording
         // starts playing at once, so what it does reaches the game as it would headless.
         const bool title = mode == Mode::Window && options.inputFile.empty() && options.bot.empty() &&
                            options.recordFile.empty() && options.stage == 0;
-        stages = std::make_unique<StageChoice>(engine, options.stage, title);
-        if (!options.inputFile.empty()) script = InputScript::Load(options.inputFile);
+        p.stages = std::make_unique<StageChoice>(engine, options.stage, title);
+        if (!options.inputFile.empty()) p.script = InputScript::Load(options.inputFile);
         if (!options.sceneFile.empty())
             engine.LoadSceneFile(options.sceneFile);
         else
@@ -218,16 +207,24 @@ int Run(const Options& options) {
             engine.scene()->RunFirstFrames();
             engine.LoadPendingScene();
         }
-        extras->CheckOverridesApplied();
-        stages->CheckApplied(*engine.scene());
-        // A player's plain window (and the page, which has no command line) goes on with the run
-        // it kept, under the pause screen: Resume plays on, Retry starts afresh. A window told
-        // what to play (a scene, a script, a recording, the bot, a stage) starts as told.
+        p.extras->CheckOverridesApplied();
+        p.stages->CheckApplied(*engine.scene());
+        // The page, which has no command line, goes on with the run it kept, under the pause
+        // screen (Resume plays on, Retry starts afresh), as --continue does in a window. A
+        // player's plain window opens at the title, whose Continue goes on with it. A window
+        // told what to play (a scene, a script, a recording, the bot, a stage) starts as told.
         const bool plainWindow = mode == Mode::Window && options.scene.empty() && options.sceneFile.empty() &&
                                  options.inputFile.empty() && options.recordFile.empty() && options.bot.empty() &&
                                  options.stage == 0;
-        if ((options.continueRun || plainWindow) && !keeper->Continue(mode == Mode::Window) && options.continueRun)
+#ifdef __EMSCRIPTEN__
+        const bool goOn = options.continueRun || plainWindow;
+#else
+        const bool goOn = options.continueRun;
+#endif
+        if (goOn && !p.keeper->Continue(mode == Mode::Window) && options.continueRun)
             logging::Info("no run is kept: the level starts afresh");
+        if (plainWindow && !goOn)
+            if (TitleScreen* titleScreen = TitleScreen::Instance.get()) titleScreen->OfferContinue(p.keeper->HasKept());
     } catch (const OverrideError& e) {
         Say(e.what());
         return 2;
@@ -235,84 +232,127 @@ int Run(const Options& options) {
         Say(e.what());
         return 1;
     }
+    return 0;
+}
 
-    if (mode == Mode::Window) {
-        WindowOptions w;
-        w.width = width;
-        w.height = height;
-        w.fullscreen = options.fullscreen;
-        w.keepRun = [keeper](bool now) {
-            if (now)
-                keeper->Keep();
-            else
-                keeper->KeepEvery(kKeepPeriod);
-        };
-        w.stageTime = [&engine] { return StageTime(engine); };
-        w.fullResolution = [] { return GameSettings::Instance && GameSettings::Instance->values().fullResolution; };
-        w.onKey = [&engine](const std::string& key, bool alt, WindowControl& window) {
-            if (key == "f11" || (alt && (key == "return" || key == "keypad enter")))
-                window.ToggleFullscreen();
-            else if (key == "m")
-                engine.audio().SetMuted(!engine.audio().muted());
-        };
+// A player's window (or the browser's page), until it closes.
+int PlayInWindow(Play& p, const Options& options, int width, int height) {
+    Engine& engine = *p.owned;
+    WindowOptions w;
+    w.width = width;
+    w.height = height;
+    w.fullscreen = options.fullscreen;
+    w.keepRun = [keeper = p.keeper](bool now) {
+        if (now)
+            keeper->Keep();
+        else
+            keeper->KeepEvery(kKeepPeriod);
+    };
+    w.stageTime = [&engine] { return StageTime(engine); };
+    w.fullResolution = [] { return GameSettings::Instance && GameSettings::Instance->values().fullResolution; };
+    w.onKey = [&engine](const std::string& key, bool alt, WindowControl& window) {
+        if (key == "f11" || (alt && (key == "return" || key == "keypad enter")))
+            window.ToggleFullscreen();
+        else if (key == "m")
+            engine.audio().SetMuted(!engine.audio().muted());
+    };
 #ifdef __EMSCRIPTEN__
-        // The engine goes with the page's frames, which outlive this call (the key binding's
-        // reference stays good: the engine does not move).
-        return RunInBrowser(std::move(owned), w);
+    // The engine goes with the page's frames, which outlive this call (the key binding's
+    // reference stays good: the engine does not move).
+    return RunInBrowser(std::move(p.owned), w);
 #else
-        // The window steps the same fixed frames as a headless run, so a recording replays.
-        w.fixedStep = options.frameTime;
-        w.beforeStep = [&] { extras->BeforeFrame(script, options.frameTime); };
-        w.afterStep = [&](double costMicros) {
-            extras->AfterFrame(costMicros);
-            // From here on what the player does reaches the game and the recording.
-            if (!options.recordFile.empty() && engine.time().frameCount() == 1)
-                std::fprintf(stderr, "basedefence: recording input to %s\n", options.recordFile.c_str());
-        };
-        const int status = RunWindowed(engine, w);
-        if (status != 0) return status;
-        const int code = Finish(engine, *extras, options, *keeper, false);
-        if (code == 0 && !options.recordFile.empty())
-            std::fprintf(stderr, "basedefence: recorded %llu frames to %s; replay with --headless --frames %llu --seed %llu --width %d --height %d --input %s\n",
-                         static_cast<unsigned long long>(engine.time().frameCount()), options.recordFile.c_str(),
-                         static_cast<unsigned long long>(engine.time().frameCount()),
-                         static_cast<unsigned long long>(options.seed), engine.screen().width, engine.screen().height,
-                         options.recordFile.c_str());
-        return code;
+    // The window steps the same fixed frames as a headless run, so a recording replays.
+    w.fixedStep = options.frameTime;
+    w.beforeStep = [&] { p.extras->BeforeFrame(p.script, options.frameTime); };
+    w.afterStep = [&](double costMicros) {
+        p.extras->AfterFrame(costMicros);
+        // The title's Continue, between frames; a kept run that cannot be used is set aside
+        // and Continue goes.
+        if (TitleScreen* title = TitleScreen::Instance.get();
+            title && title->TakeContinue() && !p.keeper->Continue(false))
+            title->OfferContinue(false);
+        // From here on what the player does reaches the game and the recording.
+        if (!options.recordFile.empty() && engine.time().frameCount() == 1)
+            std::fprintf(stderr, "basedefence: recording input to %s\n", options.recordFile.c_str());
+    };
+    const int status = RunWindowed(engine, w);
+    if (status != 0) return status;
+    const int code = Finish(engine, *p.extras, options, *p.keeper, false);
+    if (code == 0 && !options.recordFile.empty())
+        std::fprintf(stderr, "basedefence: recorded %llu frames to %s; replay with --headless --frames %llu --seed %llu --width %d --height %d --input %s\n",
+                     static_cast<unsigned long long>(engine.time().frameCount()), options.recordFile.c_str(),
+                     static_cast<unsigned long long>(engine.time().frameCount()),
+                     static_cast<unsigned long long>(options.seed), engine.screen().width, engine.screen().height,
+                     options.recordFile.c_str());
+    return code;
 #endif
-    }
+}
 
-    if (mode == Mode::Screenshot) {
-        std::string error;
-        auto surface = RenderSurface::Open(width, height, error);
-        if (!surface) {
-            Say("cannot render: " + error);
-            return 1;
-        }
-        const long frames = std::max(1L, options.frames.value_or(1));
-        for (long i = 0; i < frames; ++i) {
-            StepFixed(engine, script, *extras, options.frameTime);
-            // Drawing every frame keeps what the renderer caches the same as in play.
-            surface->Draw(engine);
-            profiler::EndFrame();
-        }
-        if (keeps) keeper->Keep();
-        engine.Quit();
-        if (!surface->WritePng(options.screenshotFile, error)) {
-            Say(error);
-            return 1;
-        }
-        return Finish(engine, *extras, options, *keeper, false);
+// --frames frames drawn offscreen, the last one saved as a picture.
+int TakeScreenshot(Play& p, const Options& options, int width, int height, bool keeps) {
+    Engine& engine = *p.owned;
+    std::string error;
+    auto surface = RenderSurface::Open(width, height, error);
+    if (!surface) {
+        Say("cannot render: " + error);
+        return 1;
     }
+    const long frames = std::max(1L, options.frames.value_or(1));
+    for (long i = 0; i < frames; ++i) {
+        StepFixed(engine, p.script, *p.extras, options.frameTime);
+        // Drawing every frame keeps what the renderer caches the same as in play.
+        surface->Draw(engine);
+        profiler::EndFrame();
+    }
+    if (keeps) p.keeper->Keep();
+    engine.Quit();
+    if (!surface->WritePng(options.screenshotFile, error)) {
+        Say(error);
+        return 1;
+    }
+    return Finish(engine, *p.extras, options, *p.keeper, false);
+}
 
-    // Headless: frames of exactly frameTime of game time, as fast as the machine goes.
+// Frames of exactly frameTime of game time, as fast as the machine goes.
+int PlayHeadless(Play& p, const Options& options, bool keeps) {
+    Engine& engine = *p.owned;
     const long frames = options.headlessFrames();
-    for (long i = 0; i < frames && !extras->done(); ++i) {
-        StepFixed(engine, script, *extras, options.frameTime);
+    for (long i = 0; i < frames && !p.extras->done(); ++i) {
+        StepFixed(engine, p.script, *p.extras, options.frameTime);
         profiler::EndFrame();
     }
     // A later run can go on from here (--continue).
-    if (keeps) keeper->Keep();
+    if (keeps) p.keeper->Keep();
     engine.Quit();
-    return Finish(engine, *extras, options, *keeper, !options.quiet);
+    return Finish(engine, *p.extras, options, *p.keeper, !options.quiet);
+}
+
+}  // namespace
+
+int Run(const Options& options) {
+    const Mode mode = options.headless ? Mode::Headless : !options.screenshotFile.empty() ? Mode::Screenshot : Mode::Window;
+    RegisterPlatformComponents();
+    RegisterGameComponents();
+    RegisterKitComponents();
+    if (options.schema) return PrintSchema();
+    logging::SetVerbose(mode == Mode::Window);
+    profiler::SetEnabled(options.profile);
+    if (mode == Mode::Window && !DisplayFound()) return 1;
+
+    Play p;
+    p.owned = std::make_unique<Engine>(AssetRoot(), MakeServices(options, mode), options.seed);
+    Engine& engine = *p.owned;
+    // A window opens at phone proportions unless told otherwise; headless uses the phone's pixels.
+    const int width = mode == Mode::Headless || options.sizeGiven ? options.width : 540;
+    const int height = mode == Mode::Headless || options.sizeGiven ? options.height : 960;
+    engine.screen() = {width, height};
+    engine.SetBuildList({"Start", "Level1"});
+    p.keeper = std::make_shared<RunKeeper>(engine);
+    // Only a store on disk outlives the run; a headless run without a folder keeps nothing.
+    const bool keeps = mode == Mode::Window || !options.dataDir.empty();
+
+    if (const int code = Start(p, options, mode); code != 0) return code;
+    if (mode == Mode::Window) return PlayInWindow(p, options, width, height);
+    if (mode == Mode::Screenshot) return TakeScreenshot(p, options, width, height, keeps);
+    return PlayHeadless(p, options, keeps);
 }

@@ -1,16 +1,20 @@
 #include "app/RunKeeper.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
 #include "game/hud/PauseMenu.h"
+#include "game/stages/StageDirector.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Random.h"
 #include "platform/core/SceneFile.h"
 #include "platform/render/Animator.h"
 
@@ -22,26 +26,68 @@ std::string ScenesFolder(Engine& engine) { return engine.assets().root() + "/sce
 
 }  // namespace
 
-double StageTime(Engine& engine) { return engine.sceneTime(); }
-
-bool RunKeeper::InProgress() const {
-    const GameManager* manager = GameManager::Instance.get();
-    return engine_.scene() && !engine_.activeSceneFile().empty() && manager && !manager->IsGameEndedForever;
+double StageTime(Engine& engine) {
+    // The ladder's clock, which the stage's card and best times read; a level without one
+    // counts from its load.
+    const StageDirector* ladder = StageDirector::Instance.get();
+    return ladder && ladder->current() ? ladder->stageTime() : engine.sceneTime();
 }
 
-bool RunKeeper::HasKept() const {
+namespace {
+
+// The level's stage is over, lost or won: nothing is left to go on with.
+bool LevelOver() {
+    const StageDirector* ladder = StageDirector::Instance.get();
+    return (GameManager::Instance && GameManager::Instance->IsGameEndedForever) || (ladder && ladder->stageWon());
+}
+
+}  // namespace
+
+bool RunKeeper::InProgress() const {
+    // A level waiting at its title has not started: what was kept before it stays.
+    const StageDirector* ladder = StageDirector::Instance.get();
+    return engine_.scene() && !engine_.activeSceneFile().empty() && GameManager::Instance && !LevelOver() &&
+           !(ladder && ladder->titleShowing());
+}
+
+bool RunKeeper::HasKept() {
     std::string text, error;
+    writer_.Wait();
     return engine_.store().ReadDocument(kDocument, text, error);
 }
 
+RunKeeper::RunKeeper(Engine& engine) : engine_(engine), writer_(engine.store(), kDocument) {}
+
 void RunKeeper::Keep() {
+    writer_.Wait();
+    if (!Make()) return;
+    std::string error;
+    Report(engine_.store().WriteDocument(kDocument, text_, error) ? std::string() : error);
+}
+
+void RunKeeper::Report(const std::string& error) {
+    if (!error.empty()) {
+        if (!failing_)
+            logging::Warning("cannot keep the run in progress (" + error + "); trying again every few seconds");
+        failing_ = true;
+        return;
+    }
+    if (failing_) logging::Warning("the run in progress is kept again");
+    failing_ = false;
+}
+
+bool RunKeeper::Make() {
+    if (std::optional<std::string> last = writer_.TakeOutcome()) Report(*last);
     lastKept_ = engine_.time().gameTime();
     KeyValueStore& store = engine_.store();
     if (!InProgress()) {
-        // A game that is over leaves nothing to go on with; a scene that is not a level keeps
-        // what was kept before it.
-        if (GameManager::Instance && GameManager::Instance->IsGameEndedForever) store.RemoveDocument(kDocument);
-        return;
+        // A stage lost or won leaves nothing to go on with; a scene that is not a level, or a
+        // level at its title, keeps what was kept before it.
+        if (LevelOver()) {
+            writer_.Wait();
+            store.RemoveDocument(kDocument);
+        }
+        return false;
     }
     nlohmann::json run;
     run["version"] = kVersion;
@@ -54,33 +100,39 @@ void RunKeeper::Keep() {
     else
         run["sceneFile"] = file;
     run["stageTime"] = StageTime(engine_);
+    // What the scene does not hold of the run's clocks and draws, so it goes on as if never stopped.
+    run["physicsCarry"] = engine_.physicsCarry();
+    nlohmann::json draws = nlohmann::json::array();
+    for (uint64_t word : engine_.random().state()) draws.push_back(std::to_string(word));
+    run["random"] = std::move(draws);
     nlohmann::json progress = nlohmann::json::object();
     for (const char* key : PlayerDatabase::kKeys)
         if (store.Has(key)) progress[key] = store.Get(key);
     run["progress"] = std::move(progress);
+    // The dump goes in as text, made straight into the buffer kept from the last time: the
+    // document's head, less its closing brace, then the dump.
+    text_.clear();
+    text_ += run.dump();
+    text_.back() = ',';
+    text_ += "\"dump\":";
     // Animators bind to the pose they find, so the dump holds their rest pose, not this moment's.
     const std::vector<Animator*> animators = engine_.scene()->FindAll<Animator>(true);
     for (Animator* a : animators) a->ShowRestPose(true);
-    run["dump"] = scenefile::Dump(*engine_.scene());
+    scenefile::DumpText(*engine_.scene(), text_, &dumped_);
     for (Animator* a : animators) a->ShowRestPose(false);
-
-    std::string error;
-    if (!store.WriteDocument(kDocument, run.dump(), error)) {
-        if (!failing_) logging::Warning("cannot keep the run in progress (" + error + "); trying again every few seconds");
-        failing_ = true;
-        return;
-    }
-    if (failing_) logging::Warning("the run in progress is kept again");
-    failing_ = false;
+    text_ += '}';
+    return true;
 }
 
 void RunKeeper::KeepEvery(double period) {
     const double now = engine_.time().gameTime();
     if (lastKept_ < 0 || now < lastKept_) lastKept_ = now;
-    if (now - lastKept_ >= period) Keep();
+    // Off the frame: the disk is written while play goes on.
+    if (now - lastKept_ >= period && Make()) writer_.Write(text_);
 }
 
 std::string RunKeeper::SetAside(const std::string& why) {
+    writer_.Wait();
     const std::string aside = engine_.store().SetDocumentAside(kDocument);
     logging::Warning("the kept run cannot be used (" + why + "); " + (aside.empty() ? "dropped it" : "kept it as " + aside) +
                      " and started afresh");
@@ -88,6 +140,7 @@ std::string RunKeeper::SetAside(const std::string& why) {
 }
 
 bool RunKeeper::Continue(bool paused) {
+    writer_.Wait();
     KeyValueStore& store = engine_.store();
     std::string text, error;
     if (!store.ReadDocument(kDocument, text, error)) {
@@ -105,6 +158,21 @@ bool RunKeeper::Continue(bool paused) {
         return SetAside("a part of it is missing"), false;
     const double seconds = stageTime.get<double>();
     if (!std::isfinite(seconds) || seconds < 0) return SetAside("its stage time is not a time"), false;
+    // A run kept before these were kept goes on without them.
+    const nlohmann::json carry = field("physicsCarry"), draws = field("random");
+    if (!carry.is_null() && !carry.is_number()) return SetAside("its physics time is not a time"), false;
+    std::optional<Random::State> random;
+    if (!draws.is_null()) {
+        Random::State state{};
+        bool good = draws.is_array() && draws.size() == state.size();
+        for (size_t i = 0; good && i < state.size(); ++i) {
+            const std::string word = draws[i].is_string() ? draws[i].get<std::string>() : std::string();
+            const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), state[i]);
+            good = !word.empty() && ec == std::errc() && end == word.data() + word.size();
+        }
+        if (!good) return SetAside("its random state is not four whole numbers"), false;
+        random = state;
+    }
     for (const auto& [key, value] : progress.items())
         if (!value.is_number_integer() || value.get<long long>() < INT_MIN || value.get<long long>() > INT_MAX)
             return SetAside("the value of " + key + " is not a whole number"), false;
@@ -122,7 +190,7 @@ bool RunKeeper::Continue(bool paused) {
         path = sceneFile.get<std::string>();
     }
     try {
-        engine_.RestoreScene(dump, path, seconds);
+        engine_.RestoreScene(dump, path, seconds, carry.is_number() ? carry.get<double>() : 0.0);
     } catch (const std::exception& e) {
         return SetAside(e.what()), false;
     }
@@ -135,6 +203,8 @@ bool RunKeeper::Continue(bool paused) {
     }
     // The first frames run now, so the pause below is the last word on the clock.
     engine_.scene()->RunFirstFrames();
+    // The draws go on from where they were, past any the loading made.
+    if (random) engine_.random().SetState(*random);
     if (PauseMenu* menu = engine_.scene()->FindFirst<PauseMenu>(); menu && paused) menu->Pause();
     resumedFrom_ = seconds;
     lastKept_ = engine_.time().gameTime();

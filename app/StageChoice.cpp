@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/Overrides.h"
-#include "game/flow/StageDirector.h"
+#include "game/stages/StageDirector.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 

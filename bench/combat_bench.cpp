@@ -15,8 +15,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
-#include "platform/navigation/NavWalkable.h"
-#include "platform/navigation/NavigationSettings.h"
+#include "platform/navigation/internal/NavWalkable.h"
+#include "platform/navigation/internal/NavigationSettings.h"
 #include "platform/physics/Collider.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <random>
 
-#include "platform/navigation/NavigationWorld.h"
+#include "platform/navigation/internal/NavigationWorld.h"
 
 namespace {
 

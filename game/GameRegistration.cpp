@@ -1,21 +1,17 @@
 #include "game/GameRegistration.h"
 
-#include "game/Layers.h"
-#include "platform/core/Registry.h"
-
-void layers::NameGameLayers() {
-    ComponentRegistry& r = ComponentRegistry::Instance();
-    r.NameLayer("Warrior", kWarrior);
-    r.NameLayer("Player", kPlayer);
-    r.NameLayer("Coin", kCoin);
-    r.NameLayer("Sensor", kSensor);
-    r.NameLayer("EnemyBullet", kEnemyBullet);
-    r.NameLayer("Enemy", kEnemy);
-    r.NameLayer("WarriorBullet", kWarriorBullet);
-}
+#include "game/combat/CombatRegistration.h"
+#include "game/common/Layers.h"
+#include "game/economy/EconomyRegistration.h"
+#include "game/flow/FlowRegistration.h"
+#include "game/hud/HudRegistration.h"
+#include "game/player/PlayerRegistration.h"
+#include "game/scenery/SceneryRegistration.h"
+#include "game/stages/StageRegistration.h"
 
 void RegisterGameComponents() {
     RegisterFlowComponents();
+    RegisterStageComponents();
     RegisterPlayerComponents();
     RegisterEconomyComponents();
     RegisterCombatComponents();

@@ -8,8 +8,8 @@
 #include "game/economy/Tree.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
-#include "game/flow/StageDirector.h"
 #include "game/player/Player.h"
+#include "game/stages/StageDirector.h"
 #include "platform/core/Scene.h"
 
 std::vector<std::pair<std::string, nlohmann::json>> ReportLevel(Scene& scene) {

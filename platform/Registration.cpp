@@ -1,6 +1,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Object.h"
 #include "platform/core/Registry.h"
+#include "platform/geometry/GeometryRegistration.h"
 #include "platform/navigation/NavigationRegistration.h"
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/render/Animator.h"
@@ -14,6 +15,7 @@ void RegisterPlatformComponents() {
     RegisterNavigationComponents();
     RegisterRenderComponents();
     RegisterAnimatorComponent();
+    Assets::AddKindEverywhere("geometry", RegisterGeometryAssets);
     Assets::AddKindEverywhere("render", RegisterRenderAssets);
     RegisterUiComponents();
 }

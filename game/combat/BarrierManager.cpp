@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/Instance.h"
 #include "game/combat/Barrier.h"
+#include "game/common/Instance.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 

@@ -5,8 +5,8 @@
 #include "game/combat/Barrier.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/GuardController.h"
+#include "game/common/Character.h"
 #include "game/flow/GameManager.h"
-#include "game/player/Player.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -55,7 +55,7 @@ void BulletController::OnTriggerEnter(Collider& other) {
             if (auto* w = OnParent<GuardController>(hit)) w->TakeDamage(damage, _shooter);
             matched = true;
         } else if (hit.CompareTag("Player")) {
-            if (Player* p = Player::Instance.get()) p->TakeHit(damage, _shooter, _firedInView);
+            if (Character* p = Character::Instance.get()) p->TakeHit(damage, _shooter, _firedInView);
             matched = true;
         } else if (hit.CompareTag("Fence")) {
             if (auto* b = hit.Get<Barrier>()) b->TakeDamage(damage, _shooter);

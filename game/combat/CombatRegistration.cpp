@@ -1,4 +1,5 @@
-#include "game/GameRegistration.h"
+#include "game/combat/CombatRegistration.h"
+
 #include "game/combat/Barrier.h"
 #include "game/combat/BarrierManager.h"
 #include "game/combat/BulletController.h"

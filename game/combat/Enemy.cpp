@@ -10,6 +10,9 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/Animator.h"
 
+// The game manager's roster holds enemies; it sits below and only names the type.
+BD_REF_KIND(Enemy);
+
 namespace {
 constexpr float kCorpseLifetime = 3;
 }  // namespace

@@ -8,8 +8,8 @@
 #include "game/combat/GuardController.h"
 #include "game/combat/NearestIndex.h"
 #include "game/combat/ShootController.h"
+#include "game/common/Character.h"
 #include "game/flow/GameManager.h"
-#include "game/player/Player.h"
 #include "platform/core/Scene.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/Collider.h"
@@ -83,7 +83,7 @@ void EnemyChecker::EnemyStep() {
     Enemy* unit = OnParent<Enemy>(*this);
     if (!unit) return;
     if (!unit->_isAlive) return SleepHooks(kFrameHook);  // dead for good
-    Player* player = Player::Instance.get();
+    Character* player = Character::Instance.get();
     const BarrierManager* barriers = BarrierManager::Instance.get();
     static const std::vector<Ref<Barrier>> kNone;
     const std::vector<Ref<Barrier>>& standing = barriers ? barriers->ActiveBarriers : kNone;
@@ -122,9 +122,9 @@ void EnemyChecker::Engage(Enemy& myEnemy, Transform& target) {
 }
 
 void EnemyChecker::GoToPlayer(Enemy& myEnemy) {
-    Player& player = *Player::Instance;
+    Character& player = *Character::Instance;
     NavAgent* agent = myEnemy.agent.get();
-    if (!player.IsAlive) {
+    if (!player.alive()) {
         if (agent) agent->SetEnabled(false);
         myEnemy.AnimRun(false);
         return;

@@ -1,8 +1,8 @@
 #include "game/combat/GuardController.h"
 
-#include "game/Layers.h"
 #include "game/combat/ShootController.h"
 #include "game/combat/Turning.h"
+#include "game/common/Layers.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
@@ -10,6 +10,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/Animator.h"
+
+// The game manager's roster holds warriors; it sits below and only names the type.
+BD_REF_KIND(GuardController);
 
 namespace {
 constexpr float kTurnRate = 25;  // degrees per second of game time

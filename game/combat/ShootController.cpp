@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-#include "game/Layers.h"
 #include "game/combat/BulletController.h"
+#include "game/common/Layers.h"
+#include "game/common/ScreenPoint.h"
 #include "game/flow/GameManager.h"
-#include "game/hud/ScreenPoint.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Object.h"
 

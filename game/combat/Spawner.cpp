@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "game/Instance.h"
 #include "game/combat/Enemy.h"
+#include "game/common/Instance.h"
 #include "game/flow/GameManager.h"
 #include "platform/base/Numbers.h"
 #include "platform/core/Engine.h"
@@ -33,8 +33,7 @@ void Spawner::OnFirstFrame() {
     HideChildMeshes();
     // A level kept and restored waits for the wave that was due, not for a fresh delay.
     const double due = _nextWaveAt - time().gameTime();
-    SpawningMobRoutine = StartRoutine(scene().restored() && due >= 0 ? SpawnMobRoutine(static_cast<float>(due))
-                                                                      : SpawnMobRoutine());
+    SpawningMobRoutine = StartRoutine(scene().restored() && due >= 0 ? SpawnMobRoutine(due) : SpawnMobRoutine());
 }
 
 void Spawner::StopSpawning() {
@@ -42,7 +41,7 @@ void Spawner::StopSpawning() {
     _nextWaveAt = -1;
 }
 
-Routine Spawner::SpawnMobRoutine(float keptWait) {
+Routine Spawner::SpawnMobRoutine(double keptWait) {
     if (keptWait >= 0) {
         co_await Seconds(keptWait);
     } else {
@@ -130,11 +129,10 @@ void Spawner::HideChildMeshes() {
 void Spawner::Fields(FieldVisitor& f) {
     BD_FIELDS(f, IsCertainMobCount, beginMobSpawnCount, maxMobCount, MobSpawnWaveCount,
               IncreaseMobSpawnAfterReachWave, WaveStartDelay, enemy, currentWave);
-    // Kept as a float in files, so a dump that loads back knows when its wave was due; a read
-    // that brings no other value leaves the clock's own precision alone.
-    float nextWave = static_cast<float>(_nextWaveAt);
-    f.Field("_nextWaveAt", nextWave);
-    if (nextWave != static_cast<float>(_nextWaveAt)) _nextWaveAt = nextWave;
+    // So a dump that loads back knows when its wave was due and how many came before.
+    f.Field("_nextWaveAt", _nextWaveAt);
+    f.Field("_spawned", spawned);
+    f.Range("_spawned", spawned, 0, INT_MAX);
     f.AtLeast("WaveStartDelay", WaveStartDelay, kMinRepeatPeriod);
     BD_FIELDS(f, waveGrowth, pointsInUse, enemyHealth, runnersFrom, runnerShare, brutesFrom, bruteShare, lastWave,
               bossType, bossHealth, typeTints);

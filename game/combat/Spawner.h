@@ -52,7 +52,7 @@ private:
     void OnCreate() override;
     void OnFirstFrame() override;
     // Waits WaveStartDelay, or `keptWait` seconds when not negative, then starts a wave.
-    Routine SpawnMobRoutine(float keptWait = -1);
+    Routine SpawnMobRoutine(double keptWait = -1);
     void SpawnMob();
     void HideChildMeshes();
     int PointCount() const;

@@ -15,16 +15,16 @@ void CoinBurstTimer::OnFirstFrame() {
     if (!spawner) spawner = object().Get<SpawnAreaCoin>();
     // A level kept and restored waits for the burst that was due, not for a fresh first delay.
     const double due = _nextBurstAt - time().gameTime();
-    StartRoutine(Bursts(scene().restored() && _nextBurstAt >= 0 && due >= 0 ? static_cast<float>(due) : firstDelay));
+    StartRoutine(Bursts(scene().restored() && _nextBurstAt >= 0 && due >= 0 ? due : firstDelay));
 }
 
-Routine CoinBurstTimer::Bursts(float first) {
-    _nextBurstAt = static_cast<float>(time().gameTime() + first);
+Routine CoinBurstTimer::Bursts(double first) {
+    _nextBurstAt = time().gameTime() + first;
     co_await Seconds(first);
     // A fallen character is given no more gold; coins already flying still land.
     while (spawner && !(GameManager::Instance && GameManager::Instance->IsGameEndedForever)) {
         spawner->SpawnCoin();
-        _nextBurstAt = static_cast<float>(time().gameTime() + interval);
+        _nextBurstAt = time().gameTime() + interval;
         co_await Seconds(interval);
     }
     _nextBurstAt = -1;

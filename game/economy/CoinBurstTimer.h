@@ -16,7 +16,7 @@ public:
 private:
     void OnFirstFrame() override;
     // The first burst after `first` seconds, then one every interval.
-    Routine Bursts(float first);
+    Routine Bursts(double first);
 
-    float _nextBurstAt = -1;  // game time of the next burst; negative while none waits
+    double _nextBurstAt = -1;  // game time of the next burst; negative while none waits
 };

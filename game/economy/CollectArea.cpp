@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/Instance.h"
+#include "game/common/Instance.h"
 #include "platform/base/Numbers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"

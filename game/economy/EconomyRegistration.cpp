@@ -1,4 +1,5 @@
-#include "game/GameRegistration.h"
+#include "game/economy/EconomyRegistration.h"
+
 #include "game/economy/Coin.h"
 #include "game/economy/CoinBurstTimer.h"
 #include "game/economy/CollectArea.h"

@@ -1,6 +1,6 @@
 #include "game/economy/SellArea.h"
 
-#include "game/Instance.h"
+#include "game/common/Instance.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"

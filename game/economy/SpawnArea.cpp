@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/combat/Army.h"
 #include "game/combat/BarrierManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
@@ -68,7 +69,7 @@ void SpawnArea::FillMe() {
 
 void SpawnArea::SpawnWarrior() {
     if (type == 0) {
-        if (GameManager::Instance) GameManager::Instance->SpawnWarrior(warriorType, transform().position(), false);
+        if (GameManager::Instance) ::SpawnWarrior(*GameManager::Instance, warriorType, transform().position());
         if (PlayerDatabase::Instance) PlayerDatabase::Instance->IncreaseActiveArmyMembers(1);
     } else if (type == 1) {
         if (BarrierManager::Instance && BarrierManager::Instance->CanAddBarrier()) BarrierManager::Instance->AddBarrier();

@@ -1,10 +1,10 @@
 #include "game/economy/SpawnAreaCoin.h"
 
+#include "game/common/Character.h"
 #include "game/economy/Coin.h"
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
-#include "game/player/Player.h"
 #include "glm/geometric.hpp"
 #include "platform/base/Math.h"
 #include "platform/core/Engine.h"
@@ -60,11 +60,11 @@ Routine SpawnAreaCoin::MovingToTarget(Ref<SceneObject> coin) {
     if (!coin) co_return;
     if (auto* c = coin->Get<Coin>()) c->DieTime();
     // Without a character the coin waits where it is.
-    while (!Player::Instance) {
+    while (!Character::Instance) {
         co_await NextFrame();
         if (!coin) co_return;
     }
-    float d = glm::distance(coin->transform().position(), Player::Instance->transform().position());
+    float d = glm::distance(coin->transform().position(), Character::Instance->transform().position());
     const float reach = GameManager::Instance ? GameManager::Instance->_woodReachDur : 0.25f;
     const float catchDistance = GameManager::Instance ? GameManager::Instance->_woodDestroyDistance : 2.0f;
     for (;;) {
@@ -75,8 +75,8 @@ Routine SpawnAreaCoin::MovingToTarget(Ref<SceneObject> coin) {
             Destroy(*coin);
             co_return;
         }
-        if (Player::Instance) {
-            const Vec3 target = Player::Instance->transform().position();
+        if (Character::Instance) {
+            const Vec3 target = Character::Instance->transform().position();
             Transform& t = coin->transform();
             d = glm::distance(t.position(), target);
             t.SetPosition(math::MoveTowards(t.position(), target, d / reach * time().frameTime()));

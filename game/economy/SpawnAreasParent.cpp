@@ -1,6 +1,6 @@
 #include "game/economy/SpawnAreasParent.h"
 
-#include "game/Instance.h"
+#include "game/common/Instance.h"
 #include "game/economy/SpawnArea.h"
 #include "platform/core/Object.h"
 

@@ -1,13 +1,15 @@
 #pragma once
 #include <vector>
 
+#include "game/flow/Planted.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
 
 // A tree the character chops: every chop drops one "Gold" piece at a random drop point; the
 // chop that empties its health fells it and hands its spawn point back to the game manager.
-class Tree final : public Component {
+class Tree final : public Component, public Planted {
 public:
+    void PlantedOn(Ref<Transform> spot) override { mySpawntransform = spot; }
     // One hit of the character's chop cycle.
     void Chop();
 

@@ -1,6 +1,6 @@
 #include "game/economy/WarriorSpawnAreaManager.h"
 
-#include "game/Instance.h"
+#include "game/common/Instance.h"
 #include "platform/core/Object.h"
 
 void WarriorSpawnAreaManager::Fields(FieldVisitor& f) {

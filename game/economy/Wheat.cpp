@@ -3,6 +3,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Animator.h"
 
@@ -18,16 +19,19 @@ void FindModels(Transform& t, Ref<SceneObject>& model, Ref<SceneObject>& modelCu
 void Wheat::Fields(FieldVisitor& f) {
     BD_FIELDS(f, _growTimer, _randomRotX, _randomRotZ, _randomScaleY, _trunkCut, _dropItem, _model, _modelCut,
               _collider, _animator);
+    f.Field("_nextCutAt", nextCutAt_);
     f.AtLeast("_growTimer", _growTimer, kMinRepeatPeriod);
 }
 
 void Wheat::OnFirstFrame() {
-    // A kept field has its tilt, its stubble and its bundle already: it only grows again.
+    // A kept field has its tilt, its stubble and its bundle already: it only grows on, to the
+    // cut that was due.
     if (scene().restored()) {
         FindModels(transform(), _model, _modelCut);
         _collider = object().Get<BoxCollider>();
         _animator = object().GetInChildren<Animator>(true);
-        StartRoutine(Grow());
+        const double due = nextCutAt_ - time().gameTime();
+        StartRoutine(Grow(nextCutAt_ >= 0 && due >= 0 ? due : -1));
         return;
     }
     const float a = random().Range(_randomRotX.x, _randomRotX.y);
@@ -66,8 +70,10 @@ void Wheat::EnableCollider() {
     if (_collider) _collider->SetEnabled(true);
 }
 
-Routine Wheat::Grow() {
-    co_await Seconds(_growTimer);
+Routine Wheat::Grow(double wait) {
+    if (wait < 0) wait = _growTimer;
+    nextCutAt_ = time().gameTime() + wait;
+    co_await Seconds(wait);
     if (_model) _model->SetActive(true);
     if (_animator) {
         _animator->SetEnabled(true);

@@ -18,7 +18,8 @@ public:
 
 private:
     void OnFirstFrame() override;
-    Routine Grow();
+    // Grows for `_growTimer` seconds, or `wait` when not negative, then cuts.
+    Routine Grow(double wait = -1);
 
     float _growTimer = 0;
     Vec2 _randomRotX{0, 0};    // degrees, x = minimum, y = maximum
@@ -30,4 +31,5 @@ private:
     Ref<SceneObject> _modelCut;  // the descendant named "model_cut"
     Ref<BoxCollider> _collider;
     Ref<Animator> _animator;
+    double nextCutAt_ = -1;  // game time of the next cut; negative while none waits
 };

@@ -1,19 +1,18 @@
-#include "game/GameRegistration.h"
+#include "game/flow/FlowRegistration.h"
+
 #include "game/flow/FPSCounter.h"
 #include "game/flow/FeedbackManager.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/LevelManager.h"
 #include "game/flow/Loader.h"
 #include "game/flow/MyController.h"
 #include "game/flow/PlayerDatabase.h"
-#include "game/flow/StageDirector.h"
+#include "game/flow/UIManager.h"
 #include "platform/core/DataAsset.h"
 #include "platform/core/Registry.h"
 
 void RegisterFlowComponents() {
     ComponentRegistry& r = ComponentRegistry::Instance();
-    r.Register<LevelManager>("LevelManager");
     RegisterDataAsset<GameData>("data");
     r.Register<GameManager>("GameManager");
     r.Register<PlayerDatabase>("PlayerDatabase");
@@ -21,5 +20,6 @@ void RegisterFlowComponents() {
     r.Register<Loader>("Loader");
     r.Register<MyController>("MyController");
     r.Register<FPSCounter>("FPSCounter");
-    r.Register<StageDirector>("StageDirector");
+    // The upgrade shop's head-up display (the circle that opens it is the player's Upgrader).
+    r.Register<UIManager>("UIManager");
 }

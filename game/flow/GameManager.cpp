@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/EventArguments.h"
-#include "game/Instance.h"
-#include "game/combat/Enemy.h"
-#include "game/combat/GuardController.h"
-#include "game/economy/Tree.h"
+#include "game/common/EventArguments.h"
+#include "game/common/Instance.h"
 #include "game/flow/FeedbackManager.h"
+#include "game/flow/Planted.h"
 #include "game/flow/PlayerDatabase.h"
-#include "game/player/UIManager.h"
+#include "game/flow/UIManager.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
@@ -18,13 +16,11 @@
 
 namespace {
 constexpr float kReplantDelay = 3;
-constexpr float kSpawnPopDuration = 0.5f;
-constexpr float kSpawnPopScale = 1.5f;
 const Vec3 kPopStartScale{0.25f, 0.25f, 0.25f};
 
 template <class T>
-void EraseFirst(std::vector<Ref<T>>& list, T& item) {
-    auto it = std::find(list.begin(), list.end(), Ref<T>(&item));
+void EraseFirst(std::vector<Ref<T>>& list, const Ref<T>& item) {
+    auto it = std::find(list.begin(), list.end(), item);
     if (it != list.end()) list.erase(it);
 }
 }  // namespace
@@ -72,7 +68,6 @@ void GameManager::OnFirstFrame() {
     }
     _warriorsToLocate_0.assign(slots, AssetRef<Template>());
     _positionHolders.assign(slots, Ref<GuardController>());
-    SpawnArmy();
 }
 
 void GameManager::InstantiateChest() {
@@ -83,14 +78,14 @@ void GameManager::InstantiateChest() {
     chestSpawnposes.erase(chestSpawnposes.begin() + index);
     if (!point) return;
     SceneObject& tree = InstantiateAt(*chest, point->position());
-    if (auto* t = tree.Get<Tree>()) t->mySpawntransform = point;
+    if (auto* t = tree.Get<Planted>()) t->PlantedOn(point);
 }
 
 // The trees felled and not planted again when the level was kept were waiting for their delay:
 // they come back after it, counted from now.
 void GameManager::ReplantKeptTrees() {
     const size_t planted = std::min(static_cast<size_t>(std::max(ChestSpawnCount, 0)), allChestSpawnPoses.size());
-    const size_t standing = scene().FindAll<Tree>().size();
+    const size_t standing = scene().FindAll<Planted>().size();
     for (size_t i = standing; i < planted; ++i) StartRoutine(delayedBoxSpawn());
 }
 
@@ -106,9 +101,9 @@ Routine GameManager::delayedBoxSpawn() {
 
 void GameManager::InitEnemyList() { EnemiesList.clear(); }
 
-void GameManager::EnemySpawned(Enemy& _enemy) { EnemiesList.emplace_back(&_enemy); }
+void GameManager::EnemySpawned(Ref<Enemy> enemy) { EnemiesList.push_back(enemy); }
 
-void GameManager::RemoveEnemy(Enemy& _warrior) { EraseFirst(EnemiesList, _warrior); }
+void GameManager::RemoveEnemy(Ref<Enemy> enemy) { EraseFirst(EnemiesList, enemy); }
 
 namespace {
 // The entry of `table` at the stored `level`, kept inside the table.
@@ -138,40 +133,23 @@ float GameManager::ShotCooldown(int attackerType) const {
     return WarriorCooldownAt(PlayerDatabase::Instance->GetAttackDelayLevel());
 }
 
-void GameManager::SpawnWarrior(int _type, Vec3 _pos, bool /*IsBeginning*/) {
-    // One slot always stays over: with N fight positions at most N - 1 warriors stand.
-    if (WarriorsList.size() + 1 >= _warriorsToLocate_0.size()) return;
-    if (!insSoldier) return;
-
-    SceneObject& warrior = InstantiateAt(*insSoldier, _pos);
-    // Slots are never emptied, so once all are used every warrior goes to the first position.
-    size_t slot = 0;
+// Slots are never emptied, so once all are used every warrior goes to the first position.
+size_t GameManager::FreePosition() const {
     for (size_t i = 0; i < _warriorsToLocate_0.size(); ++i)
-        if (!_warriorsToLocate_0[i]) {
-            slot = i;
-            break;
-        }
-    if (auto* guard = warrior.Get<GuardController>()) {
-        if (slot < _armyTargetPos_0.size()) guard->StartMe(_type, _armyTargetPos_0[slot]);
-        WarriorsList.emplace_back(guard);
-        if (slot < _positionHolders.size()) _positionHolders[slot] = guard;
-    }
-    _warriorsToLocate_0[slot] = insSoldier;
-    engine().events().Tell("warrior_made", {{"warriors", static_cast<double>(WarriorsList.size())}});
-    StartRoutine(AnimOneScaling(Ref<SceneObject>(&warrior), kSpawnPopDuration, kSpawnPopScale));
-    if (FeedbackManager::Instance) FeedbackManager::Instance->Loot().play(warrior.transform());
+        if (!_warriorsToLocate_0[i]) return i;
+    return 0;
 }
 
-void GameManager::SpawnArmy() {
-    const int count = PlayerDatabase::Instance ? PlayerDatabase::Instance->GetActiveArmyMembers() : 0;
-    for (int i = 0; i < count; ++i) SpawnWarrior(0, Vec3(1, 1, 1), false);
+void GameManager::Enlist(Ref<GuardController> warrior, size_t position) {
+    WarriorsList.push_back(warrior);
+    if (position < _positionHolders.size()) _positionHolders[position] = warrior;
 }
 
-void GameManager::RemoveWarrior(GuardController& _warrior) {
-    EraseFirst(WarriorsList, _warrior);
+void GameManager::RemoveWarrior(Ref<GuardController> warrior) {
+    EraseFirst(WarriorsList, warrior);
     if (reuseFallenPositions)
         for (size_t i = 0; i < _positionHolders.size() && i < _warriorsToLocate_0.size(); ++i)
-            if (_positionHolders[i].get() == &_warrior) {
+            if (_positionHolders[i] == warrior) {
                 _positionHolders[i] = nullptr;
                 _warriorsToLocate_0[i] = AssetRef<Template>();
             }

@@ -6,6 +6,9 @@
 
 class Enemy;
 class GuardController;
+// The rosters hold units of game/combat, a floor above: their reference kinds are made there.
+BD_REF_KIND_ELSEWHERE(Enemy);
+BD_REF_KIND_ELSEWHERE(GuardController);
 
 // The level's central manager and the owner of the tuning table: it starts the level, keeps
 // the trees replanted, holds the rosters of live enemies and warriors, places new warriors on
@@ -114,21 +117,23 @@ public:
 
     // A felled tree hands back its spawn point; a new tree is planted 3 seconds later.
     void ChestDestroyed(Ref<Transform> spawnPos);
-    // Plants one tree on a random free spawn point; does nothing when none is free.
     void ReplantKeptTrees();
+    // Plants one tree on a random free spawn point; does nothing when none is free.
     void InstantiateChest();
 
     // The enemy roster: a new enemy joins at the end, a dying one leaves.
     void InitEnemyList();
-    void EnemySpawned(Enemy& _enemy);
-    void RemoveEnemy(Enemy& _warrior);
+    void EnemySpawned(Ref<Enemy> enemy);
+    void RemoveEnemy(Ref<Enemy> enemy);
 
-    // Creates a warrior at `_pos` and sends it to a fight position; refused when only one
-    // slot would remain. `IsBeginning` changes nothing.
-    void SpawnWarrior(int _type, Vec3 _pos, bool IsBeginning);
+    // The army's roster; game/combat/Army.h makes the warriors. The fight position a new warrior
+    // goes to is the first that none was sent to (the first of all once each was); Enlist puts
+    // it on the roster as that position's holder.
+    size_t FreePosition() const;
+    void Enlist(Ref<GuardController> warrior, size_t position);
     // A dying warrior leaves the roster (its slot stays used); after the character's death
     // each such removal ends the game again.
-    void RemoveWarrior(GuardController& _warrior);
+    void RemoveWarrior(Ref<GuardController> warrior);
 
     // Damage of a warrior's shot now: the first entry of `_warriorDamages`, with
     // upgradesStrengthenArmy as the stored damage level gives it.
@@ -165,7 +170,6 @@ private:
     void OnApplicationQuit() override;
     void OnApplicationPause(bool paused) override;
 
-    void SpawnArmy();
     void CheckForEndGame();
     Routine delayedBoxSpawn();
     Routine AnimOneScaling(Ref<SceneObject> go, float _duration, float _maxScale);

@@ -1,6 +1,6 @@
 #include "game/flow/MyController.h"
 
-#include "game/EventArguments.h"
+#include "game/common/EventArguments.h"
 #include "platform/base/Log.h"
 #include "platform/core/Scene.h"
 

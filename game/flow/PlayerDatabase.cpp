@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "game/Instance.h"
+#include "game/common/Character.h"
+#include "game/common/Instance.h"
 #include "game/flow/GameManager.h"
-#include "game/player/Player.h"
-#include "game/player/UIManager.h"
+#include "game/flow/UIManager.h"
 #include "platform/base/Numbers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
@@ -69,11 +69,11 @@ void PlayerDatabase::IncreaseCoin(int _increase) {
 }
 
 void PlayerDatabase::ShowGoldPopup(int _increase) {
-    if (!Player::Instance || !GameManager::Instance) return;
+    if (!Character::Instance || !GameManager::Instance) return;
     const float life = GameManager::Instance->plusTextDestroyDur;
     auto plusText = LoadTemplate("PlusText");
     SceneObject& popup =
-        Instantiate(*plusText, Player::Instance->transform().position() + kPopupRise, Quat{1, 0, 0, 0});
+        Instantiate(*plusText, Character::Instance->transform().position() + kPopupRise, Quat{1, 0, 0, 0});
     scene().tweens().ScaleTo(popup.transform(), kPopupEndScale, life);
     if (auto* label = popup.GetInChildren<Text>(true)) {
         if (_increase >= 1) {
@@ -102,20 +102,20 @@ bool PlayerDatabase::ChangeLevel(const char* key, int change, size_t bound) {
 
 void PlayerDatabase::ChangeSpeedLevel(int change) {
     if (!GameManager::Instance) return;
-    if (ChangeLevel(kSpeedLevel, change, GameManager::Instance->playerSpeed.size()) && Player::Instance)
-        Player::Instance->SpeedChanged();
+    if (ChangeLevel(kSpeedLevel, change, GameManager::Instance->playerSpeed.size()) && Character::Instance)
+        Character::Instance->SpeedChanged();
 }
 
 void PlayerDatabase::ChangeHealtLevel(int change) {
     if (!GameManager::Instance) return;
-    if (ChangeLevel(kHealthLevel, change, GameManager::Instance->_playerHP.size()) && Player::Instance)
-        Player::Instance->HPChanged();
+    if (ChangeLevel(kHealthLevel, change, GameManager::Instance->_playerHP.size()) && Character::Instance)
+        Character::Instance->HPChanged();
 }
 
 void PlayerDatabase::ChangeCapacityLevel(int change) {
     if (!GameManager::Instance) return;
-    if (ChangeLevel(kCapacityLevel, change, GameManager::Instance->_playerCapacity.size()) && Player::Instance)
-        Player::Instance->CapacityChanged();
+    if (ChangeLevel(kCapacityLevel, change, GameManager::Instance->_playerCapacity.size()) && Character::Instance)
+        Character::Instance->CapacityChanged();
 }
 
 void PlayerDatabase::ChangeDamageLevel(int change) {

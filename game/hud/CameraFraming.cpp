@@ -5,9 +5,9 @@
 
 #include "game/combat/Enemy.h"
 #include "game/combat/Spawner.h"
+#include "game/common/ScreenPoint.h"
 #include "game/flow/GameManager.h"
 #include "game/hud/GameSettings.h"
-#include "game/hud/ScreenPoint.h"
 #include "game/player/Player.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"

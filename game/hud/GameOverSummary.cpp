@@ -12,12 +12,14 @@
 #include "game/flow/PlayerDatabase.h"
 #include "game/player/Player.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Text.h"
 
 void GameOverSummary::Fields(FieldVisitor& f) {
-    BD_FIELDS(f, timeText, wavesText, survivedText, killsText, warriorsText, bestText, newBest, causeText, hintText, bestKey,
-              _survived);
+    BD_FIELDS(f, timeText, wavesText, survivedText, killsText, warriorsText, bestText, newBest, causeText, hintText,
+              bestKey, _survived, _start, _warriorsBeforeWave, _barriers);
+    f.Field("_warriorsMade", _warriors.made);
 }
 
 std::string GameOverSummary::Clock(double seconds) {
@@ -43,13 +45,18 @@ std::string GameOverSummary::Hint(const Run& run) {
     return "Keep behind your warriors when a wave comes";
 }
 
-void GameOverSummary::OnFirstFrame() { _start = time().gameTime(); }
+void GameOverSummary::OnFirstFrame() {
+    // A kept level goes on from its own start, with the army it came back with counted.
+    if (!scene().restored())
+        _start = time().gameTime();
+    else if (GameManager::Instance)
+        _warriors.Know(GameManager::Instance->WarriorsList);
+}
 
 void GameOverSummary::OnFrame() {
     const GameManager* gm = GameManager::Instance.get();
     if (!gm || _survived >= 0) return;
-    for (const Ref<GuardController>& w : gm->WarriorsList)
-        if (w) _warriors.insert(static_cast<uint64_t>(w->handleId().index) << 32 | w->handleId().generation);
+    _warriors.See(gm->WarriorsList);
     if (const BarrierManager* b = BarrierManager::Instance.get())
         _barriers = std::max(_barriers, static_cast<int>(b->ActiveBarriers.size()));
     if (const Spawner* s = Spawner::Instance.get(); s && s->wave() > 0 && _warriorsBeforeWave < 0)

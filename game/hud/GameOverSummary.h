@@ -1,8 +1,7 @@
 #pragma once
-#include <cstdint>
-#include <set>
 #include <string>
 
+#include "game/combat/WarriorTally.h"
 #include "platform/core/Object.h"
 
 class Text;
@@ -43,7 +42,7 @@ public:
     static std::string Hint(const Run& run);
 
     float survived() const { return _survived; }
-    int warriorsMade() const { return static_cast<int>(_warriors.size()); }
+    int warriorsMade() const { return _warriors.made; }
 
     void Fields(FieldVisitor& f) override;
 
@@ -52,9 +51,9 @@ private:
     void OnFrame() override;
     void Finish();
 
-    double _start = 0;
+    double _start = 0;  // game time of the level's first frame, which a kept level carries on
     float _survived = -1;
-    std::set<uint64_t> _warriors;  // every warrior seen, by its handle
+    WarriorTally _warriors;
     int _warriorsBeforeWave = -1;  // warriors made when the first wave came
     int _barriers = 0;             // the most barriers standing at once
 };

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "game/common/ScreenPoint.h"
 #include "game/economy/CollectArea.h"
 #include "game/economy/SellArea.h"
 #include "game/economy/SpawnAreasParent.h"
 #include "game/economy/Tree.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
-#include "game/hud/ScreenPoint.h"
+#include "game/flow/UIManager.h"
 #include "game/player/Player.h"
-#include "game/player/UIManager.h"
 #include "game/player/Upgrader.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/hud/ScreenPoint.h"
+#include "game/common/ScreenPoint.h"
 #include "game/player/Player.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"

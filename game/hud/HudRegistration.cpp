@@ -1,4 +1,5 @@
-#include "game/GameRegistration.h"
+#include "game/hud/HudRegistration.h"
+
 #include "game/hud/CameraFraming.h"
 #include "game/hud/GameOverSummary.h"
 #include "game/hud/GameSettings.h"

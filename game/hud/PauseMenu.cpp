@@ -1,9 +1,9 @@
 #include "game/hud/PauseMenu.h"
 
 #include "game/flow/GameManager.h"
-#include "game/flow/StageDirector.h"
+#include "game/flow/UIManager.h"
 #include "game/hud/GameSettings.h"
-#include "game/player/UIManager.h"
+#include "game/stages/StageDirector.h"
 #include "platform/core/Engine.h"
 
 void PauseMenu::Fields(FieldVisitor& f) { BD_FIELDS(f, overlay, settingsPanel, pauseButton, _paused, _settings); }

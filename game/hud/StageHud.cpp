@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/combat/Spawner.h"
-#include "game/flow/StageDirector.h"
 #include "game/hud/GameOverSummary.h"
+#include "game/stages/StageDirector.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 

@@ -1,15 +1,30 @@
 #include "game/hud/TitleScreen.h"
 
-#include "game/EventArguments.h"
-#include "game/flow/StageDirector.h"
+#include "game/common/EventArguments.h"
+#include "game/common/Instance.h"
 #include "game/hud/GameOverSummary.h"
 #include "game/hud/PauseMenu.h"
+#include "game/stages/StageDirector.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 void TitleScreen::Fields(FieldVisitor& f) {
     BD_FIELDS(f, panel, reachedText, pickedText, tiles, tileTimes, tileStars, tileLocks, continueButton, menu, tileOn,
               tilePicked, tileLocked, starOn, starOff, _picked);
+}
+
+void TitleScreen::OnCreate() { ClaimInstance(Instance, *this); }
+
+void TitleScreen::OfferContinue(bool offered) {
+    _continueOffered = offered;
+    if (!offered) _continueAsked = false;
+    if (SceneObject* b = continueButton.get()) b->SetActive(offered);
+}
+
+bool TitleScreen::TakeContinue() {
+    const bool asked = _continueAsked;
+    _continueAsked = false;
+    return asked;
 }
 
 void TitleScreen::OnFrame() {
@@ -63,6 +78,8 @@ bool TitleScreen::Invoke(const std::string& action, const std::string& argument)
             _picked = stage;
             Refresh();
         }
+    } else if (action == "Continue") {
+        _continueAsked = _continueOffered && d && d->titleShowing();
     } else if (action == "Play") {
         if (d) d->Play(_picked > 0 ? _picked : d->stage());
     } else if (action == "Settings") {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "game/Instance.h"
-#include "game/flow/StageDirector.h"
-#include "game/player/UIManager.h"
+#include "game/common/Instance.h"
+#include "game/flow/UIManager.h"
+#include "game/stages/StageDirector.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/RectTransform.h"
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/EventArguments.h"
-#include "game/Instance.h"
 #include "game/combat/UnitHealth.h"
+#include "game/common/EventArguments.h"
+#include "game/common/Instance.h"
 #include "game/economy/CollectArea.h"
 #include "game/economy/SpawnArea.h"
 #include "game/economy/Tree.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/LevelManager.h"
 #include "game/flow/PlayerDatabase.h"
 #include "game/player/Block.h"
 #include "game/player/Joystick.h"
+#include "game/player/LevelManager.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -48,7 +48,7 @@ bool AtLevel(const std::vector<T>& table, int level, T& out) {
 
 void Player::OnCreate() {
     // A second character destroys itself but still finishes its own set-up.
-    ClaimInstance(Instance, *this);
+    if (ClaimInstance(Instance, *this)) Character::Instance = Instance;
     _state = PlayerState::Idle;
     _sellBlocks = false;
     // A kept level's character still carries what it carried.

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/Character.h"
 #include "game/flow/GameData.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Object.h"
@@ -16,7 +17,7 @@ class VirtualCamera;
 
 // The character the user steers: it walks under the on-screen stick, carries two stacks of
 // items on its back, chops the trees it stands at and dies when its hit points run out.
-class Player final : public Component {
+class Player final : public Character {
 public:
     enum class PlayerState { Idle = 0, Moving = 1 };
 
@@ -27,13 +28,15 @@ public:
     void SetLevelManager(Ref<LevelManager> manager) { _levelManager = manager; }
 
     // Reload one upgradeable value; run on the first frame and after a level change.
-    void SpeedChanged();
-    void HPChanged();
-    void CapacityChanged();
+    void SpeedChanged() override;
+    void HPChanged() override;
+    void CapacityChanged() override;
 
-    int maxHp() const { return _maxHp; }
+    bool alive() const override { return IsAlive; }
+    int hitPoints() const override { return _currentHp; }
+    int maxHp() const override { return _maxHp; }
 
-    void AnimWin(bool value);
+    void AnimWin(bool value) override;
     // Scene event "AnimWin" with "true" or "false".
     bool Invoke(const std::string& action, const std::string& argument) override;
     void AnimDie();
@@ -44,7 +47,7 @@ public:
     void TakeDamage(int _damage);
     // The same from a unit of kind `by`, which stood in the player's view when it fired or not:
     // tells the hit as an event and remembers who it was.
-    void TakeHit(int _damage, const std::string& by, bool seen);
+    void TakeHit(int _damage, const std::string& by, bool seen) override;
     // Hits taken so far (a hit while dead does not count), and the kind of the last attacker.
     int hitsTaken() const { return _hitsTaken; }
     int lastDamage() const { return _lastDamage; }

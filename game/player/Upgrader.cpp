@@ -1,8 +1,8 @@
 #include "game/player/Upgrader.h"
 
 #include "game/flow/GameManager.h"
-#include "game/flow/StageDirector.h"
-#include "game/player/UIManager.h"
+#include "game/flow/UIManager.h"
+#include "game/stages/StageDirector.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"

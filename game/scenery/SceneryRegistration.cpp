@@ -1,6 +1,7 @@
-#include "game/GameRegistration.h"
-#include "game/scenery/Rotate.h"
+#include "game/scenery/SceneryRegistration.h"
+
 #include "game/scenery/RotStabler.h"
+#include "game/scenery/Rotate.h"
 #include "game/scenery/TreeSwinger.h"
 #include "game/scenery/Water.h"
 #include "platform/core/Registry.h"

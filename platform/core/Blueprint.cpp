@@ -1,4 +1,4 @@
-#include "platform/core/Blueprint.h"
+#include "platform/core/internal/Blueprint.h"
 
 #include <unordered_map>
 

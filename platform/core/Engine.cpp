@@ -59,7 +59,8 @@ Scene& Engine::LoadSceneFile(const std::string& path) {
     return s;
 }
 
-Scene& Engine::RestoreScene(const nlohmann::json& dump, const std::string& sceneFile, double sceneTime) {
+Scene& Engine::RestoreScene(const nlohmann::json& dump, const std::string& sceneFile, double sceneTime,
+                            double physicsCarry) {
     std::string name = sceneFile;
     if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
     if (auto dot = name.rfind(".json"); dot != std::string::npos) name = name.substr(0, dot);
@@ -71,8 +72,11 @@ Scene& Engine::RestoreScene(const nlohmann::json& dump, const std::string& scene
     activeSceneFile_ = sceneFile;
     // The clock first, so the creation steps see the time the scene had.
     time_.gameTime_ = std::isfinite(kept) && kept > 0 ? kept : 0.0;
+    // The routines' waits, which the creation steps start, count from that time too.
+    next->routines().SetClock(time_.gameTime_, time_.frameCount_);
     Scene& s = Replace(std::move(next));
     sceneStart_ = time_.gameTime_ - (std::isfinite(sceneTime) && sceneTime > 0 ? sceneTime : 0.0);
+    if (std::isfinite(physicsCarry) && std::abs(physicsCarry) < time_.physicsStep_) physicsAccumulator_ = physicsCarry;
     return s;
 }
 

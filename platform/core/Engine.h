@@ -62,10 +62,14 @@ public:
     Scene& LoadScene(const std::string& name);
     Scene& LoadSceneFile(const std::string& path);
     // Builds a scene from a dump of one (scenefile::Dump) to go on where it was: the scene says
-    // it is restored, game time is the dump's, `sceneTime` seconds have passed in it, and a
+    // it is restored, game time is the dump's, `sceneTime` seconds have passed in it, the next
+    // physics step comes `physicsCarry` seconds early as it would have (physicsCarry()), and a
     // reload (a retry) loads `sceneFile`, the scene it was first loaded from. Throws as
     // LoadSceneFile does; the active scene stays then.
-    Scene& RestoreScene(const nlohmann::json& dump, const std::string& sceneFile, double sceneTime);
+    Scene& RestoreScene(const nlohmann::json& dump, const std::string& sceneFile, double sceneTime,
+                        double physicsCarry = 0);
+    // Game time gone by since the last physics step, less than one step.
+    double physicsCarry() const { return physicsAccumulator_; }
     // The file the active scene was loaded from (what a reload loads); empty for a built one.
     const std::string& activeSceneFile() const { return activeSceneFile_; }
     // Seconds of game time since the active scene was loaded (carried over by RestoreScene).

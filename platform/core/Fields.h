@@ -97,6 +97,11 @@ struct RefKind {
 };
 template <class T>
 const RefKind& RefKindOf();  // defined in Object.h
+// A reference field may point at a component type its file only declares (one of a folder
+// above it, which it may not include): BD_REF_KIND_ELSEWHERE(T) beside the declaration leaves
+// the kind to be made where T is whole, by BD_REF_KIND(T) in T's own source file.
+#define BD_REF_KIND_ELSEWHERE(T) extern template const RefKind& RefKindOf<T>()
+#define BD_REF_KIND(T) template const RefKind& RefKindOf<T>()
 
 class FieldVisitor;
 
@@ -121,6 +126,15 @@ public:
     virtual void Field(const char* name, bool& v) = 0;
     virtual void Field(const char* name, int& v) = 0;
     virtual void Field(const char* name, float& v) = 0;
+    // A moment of game time (a wave due at t). It is a float field to every visitor that does
+    // not say otherwise (the schema, templates), and a value that comes back equal as a float
+    // keeps the clock's own precision; scene files and dumps carry every digit, so a level kept
+    // and loaded back meets its times on the frames it would have.
+    virtual void Field(const char* name, double& v) {
+        float f = static_cast<float>(v);
+        Field(name, f);
+        if (f != static_cast<float>(v)) v = f;
+    }
     virtual void Field(const char* name, std::string& v) = 0;
     virtual void Field(const char* name, Vec2& v) = 0;
     virtual void Field(const char* name, Vec3& v) = 0;

@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include <cstddef>
+
 namespace {
 uint64_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -12,6 +14,12 @@ uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 void Random::Seed(uint64_t seed) {
     for (uint64_t& s : state_) s = SplitMix(seed);
+}
+
+void Random::SetState(const State& s) {
+    for (int i = 0; i < 4; ++i) state_[i] = s[static_cast<size_t>(i)];
+    // All zero is the one state the generator never leaves.
+    if ((state_[0] | state_[1] | state_[2] | state_[3]) == 0) Seed(1);
 }
 
 // xoshiro256**: fast, well distributed, and the same sequence on every platform.

@@ -8,8 +8,8 @@
 
 #include "platform/base/Profiler.h"
 #include "platform/core/Assets.h"
-#include "platform/core/Blueprint.h"
 #include "platform/core/Engine.h"
+#include "platform/core/internal/Blueprint.h"
 
 namespace {
 // Profile parts per frame hook and component type ("frame: Enemy"), made once for the

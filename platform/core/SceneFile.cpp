@@ -3,46 +3,87 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/base/Log.h"
 #include "platform/base/Numbers.h"
 #include "platform/core/Assets.h"
-#include "platform/core/Blueprint.h"
 #include "platform/core/Engine.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Schema.h"
+#include "platform/core/internal/Blueprint.h"
 
 using nlohmann::json;
 
 namespace scenefile {
 namespace {
 
-// Floats go out in their shortest exact form, so a dump reads back to the same bits. A dump
-// always reads back: a value that is not finite (made by arithmetic the reader never saw) is
-// written as the nearest finite one, with a line naming it.
+// Floats go out in their shortest exact form, so a dump reads back to the same bits (a whole
+// number with ".0", as a float is written). A dump always reads back: a value that is not
+// finite (made by arithmetic the reader never saw) is written as the nearest finite one, with a
+// line naming it.
 using Where = std::function<std::string()>;  // named only when there is something to say
 
-json FloatJson(float f, const Where& where = {}) {
+void AppendFloat(std::string& out, float f, const Where& where = {}) {
     if (!std::isfinite(f)) {
         logging::Error("dump: " + (where ? where() : std::string("a value")) + " is " + numbers::Show(f) +
                        "; written as " + (std::isnan(f) ? "0" : "the largest float of its sign"));
         f = std::isnan(f) ? 0.0f : std::copysign(std::numeric_limits<float>::max(), f);
     }
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, f);
-    return json(std::strtod(std::string(buf, res.ptr).c_str(), nullptr));
+    char* end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+    out.append(buf, end);
+    if (std::find_if(buf, end, [](char c) { return c == '.' || c == 'e'; }) == end) out += ".0";
 }
 
-json VecJson(std::initializer_list<float> xs, const Where& where = {}) {
-    json a = json::array();
-    for (float x : xs) a.push_back(FloatJson(x, where));
-    return a;
+// A moment of game time: every digit, so it reads back to the same bits (finite as a float).
+void AppendTime(std::string& out, double d, const Where& where = {}) {
+    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+        return AppendFloat(out, static_cast<float>(d), where);
+    char buf[32];
+    char* end = std::to_chars(buf, buf + sizeof buf, d).ptr;
+    out.append(buf, end);
+    if (std::find_if(buf, end, [](char c) { return c == '.' || c == 'e'; }) == end) out += ".0";
+}
+
+void AppendFloats(std::string& out, std::initializer_list<float> xs, const Where& where = {}) {
+    out += '[';
+    bool first = true;
+    for (float x : xs) {
+        if (!first) out += ',';
+        first = false;
+        AppendFloat(out, x, where);
+    }
+    out += ']';
+}
+
+template <class Whole>
+void AppendWhole(std::string& out, Whole v) {
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// A JSON string: plain text as it is, anything else escaped by the library (bytes that are not
+// UTF-8, which no file could have given, as the replacement character).
+void AppendString(std::string& out, std::string_view s) {
+    const bool plain = std::all_of(s.begin(), s.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out.append(s);
+    out += '"';
 }
 
 std::string Describe(const json& v) {
@@ -215,6 +256,13 @@ public:
         if (const json* j = Get(name); j && !paths_) {
             Scope s(ctx_, name);
             v = ReadFloat(*j, ctx_, Declared(name));
+        }
+    }
+    void Field(const char* name, double& v) override {
+        if (const json* j = Get(name); j && !paths_) {
+            Scope s(ctx_, name);
+            ReadFloat(*j, ctx_, Declared(name));  // the checks of a float
+            v = j->get<double>();
         }
     }
     void Field(const char* name, std::string& v) override {
@@ -442,61 +490,186 @@ void WarnUnknownKeys(const json& entry, const std::vector<std::string>& known, c
     }
 }
 
-// Writes fields to JSON: references as the target's path, assets by name.
-class JsonWriter final : public FieldVisitor {
+// The path of every object of a scene, made in one walk (an object's own path() looks at its
+// siblings and its parents' each time, which over a whole dump grows with the square of the
+// objects).
+using PathTable = std::unordered_map<const SceneObject*, std::string>;
+
+// Writes fields as the members of a JSON object, straight into text: references as the
+// target's path, assets by name. What a message names (the component, the field) is put
+// together only when there is something to say.
+class TextWriter final : public FieldVisitor {
 public:
-    // `where` names the component in messages, `path` the field that holds these values.
-    explicit JsonWriter(json& out, std::string where = {}, std::string path = {}, bool isValue = false)
-        : out_(out), where_(std::move(where)), path_(std::move(path)), isValue_(isValue) {}
-    void Field(const char* n, bool& v) override { Put(n, v); }
-    void Field(const char* n, int& v) override { Put(n, v); }
-    void Field(const char* n, float& v) override { Put(n, FloatJson(v, Named(n))); }
-    void Field(const char* n, std::string& v) override { Put(n, v); }
-    void Field(const char* n, Vec2& v) override { Put(n, VecJson({v.x, v.y}, Named(n))); }
-    void Field(const char* n, Vec3& v) override { Put(n, VecJson({v.x, v.y, v.z}, Named(n))); }
-    void Field(const char* n, Color& v) override { Put(n, VecJson({v.r, v.g, v.b, v.a}, Named(n))); }
-    void Field(const char* n, Quat& v) override { Put(n, VecJson({v.x, v.y, v.z, v.w}, Named(n))); }
+    // `where` names the component in messages; `paths` (optional) knows the objects' paths.
+    explicit TextWriter(std::string& out, Where where = {}, const PathTable* paths = nullptr)
+        : out_(out), where_(std::move(where)), paths_(paths) {}
+    void Field(const char* n, bool& v) override {
+        if (Key(n)) out_ += v ? "true" : "false";
+    }
+    void Field(const char* n, int& v) override {
+        if (Key(n)) AppendWhole(out_, v);
+    }
+    void Field(const char* n, float& v) override {
+        if (Key(n)) AppendFloat(out_, v, Named(n));
+    }
+    void Field(const char* n, double& v) override {
+        if (Key(n)) AppendTime(out_, v, Named(n));
+    }
+    void Field(const char* n, std::string& v) override {
+        if (Key(n)) AppendString(out_, v);
+    }
+    void Field(const char* n, Vec2& v) override {
+        if (Key(n)) AppendFloats(out_, {v.x, v.y}, Named(n));
+    }
+    void Field(const char* n, Vec3& v) override {
+        if (Key(n)) AppendFloats(out_, {v.x, v.y, v.z}, Named(n));
+    }
+    void Field(const char* n, Color& v) override {
+        if (Key(n)) AppendFloats(out_, {v.r, v.g, v.b, v.a}, Named(n));
+    }
+    void Field(const char* n, Quat& v) override {
+        if (Key(n)) AppendFloats(out_, {v.x, v.y, v.z, v.w}, Named(n));
+    }
     void FieldRef(const char* n, HandleId& id, const RefKind& kind) override {
+        if (!Key(n)) return;
         SceneObject* o = kind.toObject(Entity::Resolve(id));
-        Put(n, o && !o->destroyPending() ? json(o->path()) : json(nullptr));
+        if (!o || o->destroyPending()) {
+            out_ += "null";
+            return;
+        }
+        if (paths_)
+            if (auto it = paths_->find(o); it != paths_->end()) return AppendString(out_, it->second);
+        AppendString(out_, o->path());
     }
     void FieldAsset(const char* n, AssetSlot& slot) override {
-        Put(n, slot.asset && !slot.name.empty() ? json(slot.name) : json(nullptr));
+        if (!Key(n)) return;
+        if (slot.asset && !slot.name.empty())
+            AppendString(out_, slot.name);
+        else
+            out_ += "null";
     }
     void FieldList(const char* n, ListAccess& list) override {
-        json arr = json::array();
+        if (!Key(n)) return;
+        out_ += '[';
         for (size_t i = 0; i < list.size(); ++i) {
-            json element;
-            JsonWriter w(element, where_, Path(n) + "[" + std::to_string(i) + "]", true);
+            if (i > 0) out_ += ',';
+            TextWriter w(out_, where_, paths_, this, n, i);
             list.VisitElement(i, w);
-            arr.push_back(std::move(element));
+            if (w.first_) out_ += "null";  // an element that wrote nothing
         }
-        Put(n, std::move(arr));
+        out_ += ']';
     }
     void FieldObject(const char* n, const std::function<void(FieldVisitor&)>& inner) override {
-        json obj = json::object();
-        JsonWriter w(obj, where_, Path(n));
+        if (!Key(n)) return;
+        out_ += '{';
+        TextWriter w(out_, where_, paths_, this, n);
         inner(w);
-        Put(n, std::move(obj));
+        out_ += '}';
     }
 
 private:
-    void Put(const char* name, json v) {
-        if (isValue_ && name[0] == '\0')
-            out_ = std::move(v);
-        else
-            out_[name] = std::move(v);
+    static constexpr size_t kNoIndex = static_cast<size_t>(-1);
+    // The writer of a list element (`index` set: its value alone) or of a record's members,
+    // inside `outer`'s field `name`.
+    TextWriter(std::string& out, const Where& where, const PathTable* paths, const TextWriter* outer, const char* name,
+               size_t index = kNoIndex)
+        : out_(out), where_(where), paths_(paths), outer_(outer), name_(name), index_(index) {}
+
+    // Starts the value of field `n`; false when it has no place here (a list element's value
+    // is written once, and has no members).
+    bool Key(const char* n) {
+        if (index_ != kNoIndex) {
+            if (n[0] != '\0' || !first_) return false;
+            first_ = false;
+            return true;
+        }
+        if (!first_) out_ += ',';
+        first_ = false;
+        AppendString(out_, n);
+        out_ += ':';
+        return true;
     }
+    // The dotted path of field `n` of these values, list elements as "[i]".
     std::string Path(const char* n) const {
-        if (n[0] == '\0') return path_;
-        return path_.empty() ? std::string(n) : path_ + "." + n;
+        std::string here;
+        if (outer_) {
+            here = outer_->Path(name_);
+            if (index_ != kNoIndex) here += "[" + std::to_string(index_) + "]";
+        }
+        if (n[0] == '\0') return here;
+        return here.empty() ? std::string(n) : here + "." + n;
     }
     Where Named(const char* n) const {
-        return [this, n] { return where_ + ": field '" + Path(n) + "'"; };
+        return [this, n] { return (where_ ? where_() : std::string()) + ": field '" + Path(n) + "'"; };
     }
-    json& out_;
-    std::string where_, path_;
-    bool isValue_;
+    std::string& out_;
+    Where where_;
+    const PathTable* paths_;
+    const TextWriter* outer_ = nullptr;
+    const char* name_ = "";
+    size_t index_ = kNoIndex;
+    bool first_ = true;
+};
+
+// Writes the raw bytes of every value a TextWriter would format (a reference as the path it
+// would write), so two states compare equal exactly when the texts would. Field names go in as
+// their address: each is a static string of its Fields() declaration.
+class StateWriter final : public FieldVisitor {
+public:
+    StateWriter(std::string& out, const PathTable& paths) : out_(out), paths_(paths) {}
+    void Field(const char* n, bool& v) override { Raw(n, v); }
+    void Field(const char* n, int& v) override { Raw(n, v); }
+    void Field(const char* n, float& v) override { Raw(n, v); }
+    void Field(const char* n, double& v) override { Raw(n, v); }
+    void Field(const char* n, std::string& v) override {
+        Name(n);
+        Text(v);
+    }
+    void Field(const char* n, Vec2& v) override { Raw(n, v); }
+    void Field(const char* n, Vec3& v) override { Raw(n, v); }
+    void Field(const char* n, Color& v) override { Raw(n, v); }
+    void Field(const char* n, Quat& v) override { Raw(n, v); }
+    void FieldRef(const char* n, HandleId& id, const RefKind& kind) override {
+        Name(n);
+        SceneObject* o = kind.toObject(Entity::Resolve(id));
+        if (!o || o->destroyPending()) return Text({});
+        out_ += '@';
+        auto it = paths_.find(o);
+        Text(it != paths_.end() ? std::string_view(it->second) : std::string_view(o->path()));
+    }
+    void FieldAsset(const char* n, AssetSlot& slot) override {
+        Name(n);
+        Text(slot.asset && !slot.name.empty() ? std::string_view(slot.name) : std::string_view());
+    }
+    void FieldList(const char* n, ListAccess& list) override {
+        Name(n);
+        Bytes(list.size());
+        for (size_t i = 0; i < list.size(); ++i) list.VisitElement(i, *this);
+    }
+    void FieldObject(const char* n, const std::function<void(FieldVisitor&)>& inner) override {
+        Name(n);
+        out_ += '{';
+        inner(*this);
+        out_ += '}';
+    }
+    template <class T>
+    void Bytes(const T& v) {
+        out_.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    void Text(std::string_view s) {
+        Bytes(s.size());
+        out_.append(s);
+    }
+
+private:
+    void Name(const char* n) { Bytes(n); }
+    template <class T>
+    void Raw(const char* n, const T& v) {
+        Name(n);
+        Bytes(v);
+    }
+    std::string& out_;
+    const PathTable& paths_;
 };
 
 std::string StripIndex(std::string_view segment) {
@@ -845,61 +1018,159 @@ void ReadField(Component& component, const std::string& field, const json& value
 }
 
 json WriteRecord(const std::function<void(FieldVisitor&)>& visit) {
-    json out = json::object();
-    JsonWriter w(out);
+    std::string text = "{";
+    TextWriter w(text);
     visit(w);
-    return out;
+    text += '}';
+    return json::parse(text);
 }
 
-json Dump(const Scene& scene) {
-    json out;
-    out["time"] = scene.engine().time().gameTime();
-    out["frame"] = scene.engine().time().frameCount();
-    json objects = json::array();
-    // Parents before children, so the dump loads back as a scene.
-    std::vector<SceneObject*> stack;
-    auto roots = scene.roots();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+namespace {
+
+// A transform's values are its object's pose, written as such (a second one, which only misuse
+// makes, too). The type's name is looked at first: a type check is slow beside it.
+bool IsTransform(const Component& c, const Transform& own) {
+    return &c == &own || (&c.typeName() == &own.typeName() && dynamic_cast<const Transform*>(&c));
+}
+
+}  // namespace
+
+void DumpText(const Scene& scene, std::string& out, DumpCache* cache) {
+    out += "{\"time\":";
+    AppendTime(out, scene.engine().time().gameTime());
+    out += ",\"frame\":";
+    AppendWhole(out, scene.engine().time().frameCount());
+
+    // Parents before children, so the dump loads back as a scene; paths as SceneObject::path()
+    // gives them (a name that repeats among siblings, pending removals included, gets "#k").
+    std::vector<SceneObject*> order;
+    order.reserve(scene.objectCount());
+    PathTable paths;
+    paths.reserve(scene.objectCount());
+    std::unordered_map<std::string_view, int> seen;
+    const auto pathOf = [&seen](const SceneObject& o, const std::string* parent) {
+        const int same = seen[o.name()]++;
+        std::string path = parent ? *parent + "/" + o.name() : o.name();
+        if (same > 0) path += "#" + std::to_string(same);
+        return path;
+    };
+    const std::vector<SceneObject*> roots = scene.roots();
+    for (const SceneObject* r : roots) paths.emplace(r, pathOf(*r, nullptr));
+    std::vector<SceneObject*> stack(roots.rbegin(), roots.rend());
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
-        if (o->destroyPending()) continue;
-        const Transform& t = o->transform();
-        json j;
-        j["path"] = o->path();
-        j["name"] = o->name();
-        j["tag"] = o->tag();
-        j["layer"] = o->layer();
-        j["active"] = o->activeInHierarchy();
-        j["activeSelf"] = o->activeSelf();
-        const Vec3 p = t.position(), e = t.eulerAngles(), lp = t.localPosition(), s = t.localScale();
-        const Quat lr = t.localRotation();
-        const std::string where = "object '" + j["path"].get<std::string>() + "'";
-        auto named = [&where](const char* what) -> Where { return [&where, what] { return where + ": " + what; }; };
-        j["position"] = VecJson({p.x, p.y, p.z}, named("position"));
-        j["eulerAngles"] = VecJson({e.x, e.y, e.z}, named("eulerAngles"));
-        j["localScale"] = VecJson({s.x, s.y, s.z}, named("localScale"));
-        j["localPosition"] = VecJson({lp.x, lp.y, lp.z}, named("localPosition"));
-        j["localRotation"] = VecJson({lr.x, lr.y, lr.z, lr.w}, named("localRotation"));
-        json comps = json::array();
-        for (const auto& c : o->components()) {
-            if (dynamic_cast<Transform*>(c.get()) || c->destroyPending()) continue;
-            json cj;
-            cj["type"] = c->typeName();
-            if (!c->enabled()) cj["enabled"] = false;
-            json fields = json::object();
-            JsonWriter w(fields, where + ": component " + c->typeName());
-            c->Fields(w);
-            cj["fields"] = std::move(fields);
-            comps.push_back(std::move(cj));
+        const auto& ch = o->transform().children();
+        if (!ch.empty()) {
+            seen.clear();
+            const std::string& parent = paths.at(o);
+            for (const Transform* c : ch) paths.emplace(&c->object(), pathOf(c->object(), &parent));
         }
-        j["components"] = std::move(comps);
-        objects.push_back(std::move(j));
-        const auto& ch = t.children();
+        if (o->destroyPending()) continue;
+        order.push_back(o);
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->object());
     }
-    out["objects"] = std::move(objects);
-    return out;
+
+    out += ",\"objects\":[";
+    if (cache) {
+        ++cache->dumps_;
+        cache->reused_ = cache->formatted_ = 0;
+    }
+    std::string state;
+    state.reserve(4096);
+    bool firstObject = true;
+    for (SceneObject* o : order) {
+        const Transform& t = o->transform();
+        const std::string& path = paths.at(o);
+        if (!firstObject) out += ',';
+        firstObject = false;
+        DumpCache::Entry* entry = nullptr;
+        if (cache) {
+            // Everything the object's text is made of; the world pose by position and rotation,
+            // which the euler angles come from.
+            state.clear();
+            StateWriter raw(state, paths);
+            raw.Text(path);
+            raw.Text(o->name());
+            raw.Text(o->tag());
+            raw.Bytes(o->layer());
+            raw.Bytes(static_cast<char>(o->activeInHierarchy() * 2 + o->activeSelf()));
+            raw.Bytes(t.position());
+            raw.Bytes(t.rotation());
+            raw.Bytes(t.localScale());
+            raw.Bytes(t.localPosition());
+            raw.Bytes(t.localRotation());
+            for (const auto& c : o->components()) {
+                if (IsTransform(*c, t) || c->destroyPending()) continue;
+                raw.Text(c->typeName());
+                raw.Bytes(c->enabled());
+                c->Fields(raw);
+                state += '}';
+            }
+            entry = &cache->entries_[o];
+            entry->dump = cache->dumps_;
+            if (entry->state == state) {
+                out += entry->text;
+                ++cache->reused_;
+                continue;
+            }
+            entry->state.swap(state);
+            ++cache->formatted_;
+        }
+        const size_t start = out.size();
+        out += "{\"path\":";
+        AppendString(out, path);
+        out += ",\"name\":";
+        AppendString(out, o->name());
+        out += ",\"tag\":";
+        AppendString(out, o->tag());
+        out += ",\"layer\":";
+        AppendWhole(out, o->layer());
+        out += o->activeInHierarchy() ? ",\"active\":true" : ",\"active\":false";
+        out += o->activeSelf() ? ",\"activeSelf\":true" : ",\"activeSelf\":false";
+        const Vec3 p = t.position(), e = t.eulerAngles(), lp = t.localPosition(), s = t.localScale();
+        const Quat lr = t.localRotation();
+        auto named = [&path](const char* what) -> Where {
+            return [&path, what] { return "object '" + path + "': " + what; };
+        };
+        out += ",\"position\":";
+        AppendFloats(out, {p.x, p.y, p.z}, named("position"));
+        out += ",\"eulerAngles\":";
+        AppendFloats(out, {e.x, e.y, e.z}, named("eulerAngles"));
+        out += ",\"localScale\":";
+        AppendFloats(out, {s.x, s.y, s.z}, named("localScale"));
+        out += ",\"localPosition\":";
+        AppendFloats(out, {lp.x, lp.y, lp.z}, named("localPosition"));
+        out += ",\"localRotation\":";
+        AppendFloats(out, {lr.x, lr.y, lr.z, lr.w}, named("localRotation"));
+        out += ",\"components\":[";
+        bool firstComponent = true;
+        for (const auto& c : o->components()) {
+            if (IsTransform(*c, t) || c->destroyPending()) continue;
+            out += firstComponent ? "{\"type\":" : ",{\"type\":";
+            firstComponent = false;
+            AppendString(out, c->typeName());
+            if (!c->enabled()) out += ",\"enabled\":false";
+            out += ",\"fields\":{";
+            const Component* component = c.get();
+            TextWriter w(
+                out, [&path, component] { return "object '" + path + "': component " + component->typeName(); },
+                &paths);
+            c->Fields(w);
+            out += "}}";
+        }
+        out += "]}";
+        if (entry) entry->text.assign(out, start, std::string::npos);
+    }
+    out += "]}";
+    // Objects gone since are forgotten (a new one at the same place compares its own state).
+    if (cache) std::erase_if(cache->entries_, [cache](const auto& e) { return e.second.dump != cache->dumps_; });
+}
+
+json Dump(const Scene& scene) {
+    std::string text;
+    DumpText(scene, text);
+    return json::parse(text);
 }
 
 }  // namespace scenefile

@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -46,6 +48,31 @@ std::shared_ptr<const Blueprint> MakeBlueprint(Engine& engine, const nlohmann::j
 
 // The state of every live object and component.
 nlohmann::json Dump(const Scene& scene);
+// What a dump wrote of each object, kept for the next dump of the same scene: an object whose
+// state is the same, bit for bit, as last time is written from here instead of being formatted
+// again (from one keep of a level to the next most of it stands still).
+class DumpCache {
+public:
+    // Objects taken from here / formatted anew, in the last dump.
+    size_t reused() const { return reused_; }
+    size_t formatted() const { return formatted_; }
+
+private:
+    friend void DumpText(const Scene&, std::string&, DumpCache*);
+    struct Entry {
+        std::string state;  // every value the text is made of, as raw bytes
+        std::string text;
+        uint64_t dump = 0;  // the last dump that wrote the object
+    };
+    std::unordered_map<const SceneObject*, Entry> entries_;
+    uint64_t dumps_ = 0;
+    size_t reused_ = 0, formatted_ = 0;
+};
+
+// The same as JSON text, appended to `out` (a buffer kept between calls keeps its room), made
+// without building the document; with `cache`, what has not changed since its last dump is
+// copied rather than formatted.
+void DumpText(const Scene& scene, std::string& out, DumpCache* cache = nullptr);
 
 nlohmann::json ParseFile(const std::string& path);  // throws AssetError with line and column
 

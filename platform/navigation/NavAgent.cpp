@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "platform/core/Scene.h"
-#include "platform/navigation/NavigationSystem.h"
+#include "platform/navigation/internal/NavigationSystem.h"
 
 NavigationWorld* NavAgent::world() const {
     NavigationSystem* sys = slot_ >= 0 ? scene().FindSystem<NavigationSystem>() : nullptr;

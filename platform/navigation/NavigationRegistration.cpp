@@ -2,9 +2,9 @@
 
 #include "platform/core/Registry.h"
 #include "platform/navigation/NavAgent.h"
-#include "platform/navigation/NavObstacle.h"
-#include "platform/navigation/NavWalkable.h"
-#include "platform/navigation/NavigationSettings.h"
+#include "platform/navigation/internal/NavObstacle.h"
+#include "platform/navigation/internal/NavWalkable.h"
+#include "platform/navigation/internal/NavigationSettings.h"
 
 void RegisterNavigationComponents() {
     ComponentRegistry& r = ComponentRegistry::Instance();

@@ -1,4 +1,4 @@
-#include "platform/navigation/NavigationSystem.h"
+#include "platform/navigation/internal/NavigationSystem.h"
 
 #include <cmath>
 #include <limits>
@@ -8,9 +8,9 @@
 #include "platform/base/Numbers.h"
 #include "platform/base/Profiler.h"
 #include "platform/navigation/NavAgent.h"
-#include "platform/navigation/NavObstacle.h"
-#include "platform/navigation/NavWalkable.h"
-#include "platform/navigation/NavigationSettings.h"
+#include "platform/navigation/internal/NavObstacle.h"
+#include "platform/navigation/internal/NavWalkable.h"
+#include "platform/navigation/internal/NavigationSettings.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"

@@ -1,4 +1,4 @@
-#include "platform/navigation/NavigationWorld.h"
+#include "platform/navigation/internal/NavigationWorld.h"
 
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>

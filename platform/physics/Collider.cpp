@@ -2,6 +2,8 @@
 
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/PhysicsContacts.h"
+#include "platform/physics/internal/PhysicsMirror.h"
 
 PhysicsBody* Collider::attachedBody() const {
     for (const SceneObject* o = &object(); o;) {
@@ -12,12 +14,15 @@ PhysicsBody* Collider::attachedBody() const {
     return nullptr;
 }
 
-void Collider::OnCreate() { scene().System<PhysicsWorld>().Add(*this); }
+void Collider::OnCreate() { scene().System<PhysicsWorld>().mirror().Add(*this); }
 
 void Collider::OnDestroyed() {
-    if (auto* w = scene().FindSystem<PhysicsWorld>()) w->Remove(*this);
+    if (auto* w = scene().FindSystem<PhysicsWorld>()) {
+        w->mirror().Remove(*this);
+        w->contacts().Drop(*this);
+    }
 }
 
 void Collider::OnActivityChanged() {
-    if (auto* w = scene().FindSystem<PhysicsWorld>()) w->ActivityChanged(*this);
+    if (auto* w = scene().FindSystem<PhysicsWorld>()) w->mirror().ActivityChanged(*this);
 }

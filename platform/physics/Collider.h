@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Object.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
 class PhysicsBody;
 

@@ -1,4 +1,4 @@
-#include "platform/physics/PhysicsContacts.h"
+#include "platform/physics/internal/PhysicsContacts.h"
 
 #include <algorithm>
 #include <cmath>

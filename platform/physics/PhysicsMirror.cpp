@@ -1,10 +1,10 @@
-#include "platform/physics/PhysicsMirror.h"
+#include "platform/physics/internal/PhysicsMirror.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/physics/PhysicsBody.h"
-#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/internal/PhysicsSettings.h"
 
 namespace {
 
@@ -258,20 +258,7 @@ void PhysicsMirror::LookAt(ColliderEntry& e) {
     const bool moved = version != e.seenVersion;
     if (moved) e.scale = glm::abs(t.lossyScale());
 
-    // Which body it belongs to changes only when bodies above it come, go or change their
-    // activity, or when the hierarchy moves.
-    if (e.ownerDirty || (moved && (e.hadParent || t.parent())) || c.isTrigger != e.trigger ||
-        e.placement == Placement::None) {
-        BodyEntry* b = NearestBody(c.object());
-        if (b != e.owner || c.isTrigger != e.trigger) {
-            TakeOut(e);
-            SetOwner(e, b);
-            e.trigger = c.isTrigger;
-            e.hooksDirty = true;
-        }
-        e.ownerDirty = false;
-        e.hadParent = t.parent() != nullptr;
-    }
+    FindOwner(e, moved);
     const bool asPart = e.owner && !e.trigger;
 
     const bool convex = asPart || e.trigger;
@@ -288,29 +275,51 @@ void PhysicsMirror::LookAt(ColliderEntry& e) {
         if (e.placement == Placement::Standalone) TakeOut(e);  // its pairs are made again
     }
 
-    if (asPart) {
-        if (e.placement == Placement::None) {
-            e.owner->parts.push_back(&e);
-            e.owner->partsDirty = true;
-            WakeBody(*e.owner);
-            e.placement = Placement::Part;
-            e.relative = RelativePose(e, *e.owner);
-        } else if (moved) {
-            const btTransform rel = RelativePose(e, *e.owner);
-            if (!(rel == e.relative)) {
-                e.relative = rel;
-                if (!e.owner->partsDirty) {
-                    e.owner->compound->updateChildTransform(e.child, rel, true);
-                    e.owner->reshaped = true;
-                    WakeBody(*e.owner);
-                }
+    if (asPart) return PlaceAsPart(e, moved);
+    if (matrix[static_cast<size_t>(layer)] == 0) return TakeOut(e);  // as for triggers above
+    PlaceStandalone(e, t, moved);
+}
+
+// Which body a collider belongs to changes only when bodies above it come, go or change their
+// activity, or when the hierarchy moves.
+void PhysicsMirror::FindOwner(ColliderEntry& e, bool moved) {
+    Collider& c = *e.collider;
+    const Transform& t = c.transform();
+    if (e.ownerDirty || (moved && (e.hadParent || t.parent())) || c.isTrigger != e.trigger ||
+        e.placement == Placement::None) {
+        BodyEntry* b = NearestBody(c.object());
+        if (b != e.owner || c.isTrigger != e.trigger) {
+            TakeOut(e);
+            SetOwner(e, b);
+            e.trigger = c.isTrigger;
+            e.hooksDirty = true;
+        }
+        e.ownerDirty = false;
+        e.hadParent = t.parent() != nullptr;
+    }
+}
+
+void PhysicsMirror::PlaceAsPart(ColliderEntry& e, bool moved) {
+    if (e.placement == Placement::None) {
+        e.owner->parts.push_back(&e);
+        e.owner->partsDirty = true;
+        WakeBody(*e.owner);
+        e.placement = Placement::Part;
+        e.relative = RelativePose(e, *e.owner);
+    } else if (moved) {
+        const btTransform rel = RelativePose(e, *e.owner);
+        if (!(rel == e.relative)) {
+            e.relative = rel;
+            if (!e.owner->partsDirty) {
+                e.owner->compound->updateChildTransform(e.child, rel, true);
+                e.owner->reshaped = true;
+                WakeBody(*e.owner);
             }
         }
-        return;
     }
+}
 
-    if (matrix[static_cast<size_t>(layer)] == 0) return TakeOut(e);  // as for triggers above
-
+void PhysicsMirror::PlaceStandalone(ColliderEntry& e, const Transform& t, bool moved) {
     if (e.placement == Placement::None) {
         e.pose = WorldPose(t) * e.shape.offset;
         AddStandalone(e);

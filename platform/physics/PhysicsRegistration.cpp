@@ -3,7 +3,7 @@
 #include "platform/core/Registry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/internal/PhysicsSettings.h"
 
 void RegisterPhysicsComponents() {
     ComponentRegistry& r = ComponentRegistry::Instance();

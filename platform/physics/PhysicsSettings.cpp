@@ -1,9 +1,10 @@
-#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/internal/PhysicsSettings.h"
 
 #include <algorithm>
 
 #include "platform/base/Log.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/PhysicsMirror.h"
 
 namespace {
 bool IsLayer(int l) { return l >= 0 && l <= 31; }
@@ -24,9 +25,9 @@ void PhysicsSettings::OnCreate() {
         if (!IsPair(p))
             logging::Warning("PhysicsSettings on '" + object().path() +
                              "': ignoredLayerPairs entries are two layers 0..31; one is skipped");
-    scene().System<PhysicsWorld>().Add(*this);
+    scene().System<PhysicsWorld>().mirror().Add(*this);
 }
 
 void PhysicsSettings::OnDestroyed() {
-    if (auto* w = scene().FindSystem<PhysicsWorld>()) w->Remove(*this);
+    if (auto* w = scene().FindSystem<PhysicsWorld>()) w->mirror().Remove(*this);
 }

@@ -1,4 +1,4 @@
-#include "platform/physics/PhysicsShapes.h"
+#include "platform/physics/internal/PhysicsShapes.h"
 
 #include <algorithm>
 #include <cmath>

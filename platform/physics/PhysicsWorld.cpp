@@ -1,8 +1,8 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/base/Profiler.h"
-#include "platform/physics/PhysicsContacts.h"
-#include "platform/physics/PhysicsMirror.h"
+#include "platform/physics/internal/PhysicsContacts.h"
+#include "platform/physics/internal/PhysicsMirror.h"
 
 struct PhysicsWorld::Impl {
     PhysicsMirror mirror;
@@ -43,17 +43,5 @@ int PhysicsWorld::pairCount() const {
     return impl_->mirror.broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
 }
 
-void PhysicsWorld::Add(Collider& c) { impl_->mirror.Add(c); }
-
-void PhysicsWorld::Remove(Collider& c) {
-    impl_->mirror.Remove(c);
-    impl_->contacts.Drop(c);
-}
-
-void PhysicsWorld::ActivityChanged(Collider& c) { impl_->mirror.ActivityChanged(c); }
-void PhysicsWorld::Add(PhysicsBody& b) { impl_->mirror.Add(b); }
-void PhysicsWorld::Remove(PhysicsBody& b) { impl_->mirror.Remove(b); }
-void PhysicsWorld::ActivityChanged(PhysicsBody& b) { impl_->mirror.ActivityChanged(b); }
-void PhysicsWorld::VelocityChanged(PhysicsBody& b) { impl_->mirror.VelocityChanged(b); }
-void PhysicsWorld::Add(PhysicsSettings& s) { impl_->mirror.Add(s); }
-void PhysicsWorld::Remove(PhysicsSettings& s) { impl_->mirror.Remove(s); }
+PhysicsMirror& PhysicsWorld::mirror() { return impl_->mirror; }
+PhysicsContacts& PhysicsWorld::contacts() { return impl_->contacts; }

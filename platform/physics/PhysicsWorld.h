@@ -4,9 +4,9 @@
 
 #include "platform/core/Scene.h"
 
-class Collider;
 class PhysicsBody;
-class PhysicsSettings;
+class PhysicsContacts;
+class PhysicsMirror;
 
 // The scene's physics simulation, reached through scene.System<PhysicsWorld>(). Colliders,
 // bodies and settings join it when created and leave when destroyed; everything else it checks
@@ -39,16 +39,10 @@ public:
     // the same either way (tests hold one against the other); leaving is the default.
     void KeepMovingTriggersInBroadphase(bool keep);
 
-    // Called by the physics components.
-    void Add(Collider& c);
-    void Remove(Collider& c);
-    void ActivityChanged(Collider& c);
-    void Add(PhysicsBody& b);
-    void Remove(PhysicsBody& b);
-    void ActivityChanged(PhysicsBody& b);
-    void VelocityChanged(PhysicsBody& b);
-    void Add(PhysicsSettings& s);
-    void Remove(PhysicsSettings& s);
+    // The way in for the physics components (platform/physics/internal): the mirror of the
+    // library's world, which they join and leave, and the contacts it delivers.
+    PhysicsMirror& mirror();
+    PhysicsContacts& contacts();
 
 private:
     struct Impl;

@@ -1,7 +1,7 @@
 #include "platform/render/DirectionalLight.h"
 
 #include "platform/core/Scene.h"
-#include "platform/render/RenderRegistry.h"
+#include "platform/render/internal/RenderRegistry.h"
 
 DirectionalLight* DirectionalLight::Main(const Scene& scene) {
     const auto live = RenderRegistry::Live<DirectionalLight>(scene);

@@ -1,4 +1,4 @@
-#include "platform/render/FrameList.h"
+#include "platform/render/internal/FrameList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,14 +11,14 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleBurst.h"
-#include "platform/render/RenderRegistry.h"
-#include "platform/render/Shader.h"
+#include "platform/render/internal/ParticleBurst.h"
+#include "platform/render/internal/RenderRegistry.h"
+#include "platform/render/internal/Shader.h"
 
 size_t FrameDraw::instanceCount() const {
     size_t n = 0;
@@ -152,17 +152,14 @@ void Place(FrameList& out, std::vector<FrameDraw>& pass, Batch& b, bool merge) {
     out.instances.insert(out.instances.end(), b.instances.begin(), b.instances.end());
 }
 
-}  // namespace
+// The renderers of a frame in batches of equal mesh and material, in the order first met, and
+// the shadow casters, one batch per mesh.
+struct Gathered {
+    std::vector<Batch> batches, casters;
+};
 
-FrameList BuildFrameList(Scene& scene, int width, int height) {
-    FrameList out;
-    Camera* camera = Camera::Main(scene);
-    if (camera) out.view.sky = camera->background;
-    if (!camera || width <= 0 || height <= 0) return out;
-    out.view = ViewOf(scene, *camera, width, height);
-    out.view.time = static_cast<float>(scene.engine().time().gameTime());
+Gathered GatherRenderers(Scene& scene, FrameList& out, const Frustum& frustum, const Frustum& lightFrustum) {
     const FrameView& v = out.view;
-    const Frustum frustum(v.viewProj), lightFrustum(v.lightViewProj);
     const Builtins& looks = Looks();
     Assets& assets = scene.engine().assets();
 
@@ -179,8 +176,7 @@ FrameList BuildFrameList(Scene& scene, int width, int height) {
         return shaderCasts[m.shader] = c;
     };
 
-    // Gather renderers into batches of equal mesh and material, in the order first met.
-    std::vector<Batch> batches, casters;
+    Gathered g;
     std::map<std::pair<const Mesh*, const Material*>, size_t> batchOf;
     std::unordered_map<const Mesh*, size_t> casterOf;
     for (MeshRenderer* mr : RenderRegistry::Live<MeshRenderer>(scene)) {
@@ -201,23 +197,25 @@ FrameList BuildFrameList(Scene& scene, int width, int height) {
             centre = pivot;
         }
         if (v.shadows && mr->castShadows && mat->castShadows && casts(*mat) && lightFrustum.Visible(centre, radius)) {
-            auto [it, fresh] = casterOf.emplace(mesh, casters.size());
-            if (fresh) casters.push_back({mr->mesh.shared(), nullptr, false, {}, 0});
-            casters[it->second].instances.push_back(inst);
+            auto [it, fresh] = casterOf.emplace(mesh, g.casters.size());
+            if (fresh) g.casters.push_back({mr->mesh.shared(), nullptr, false, {}, 0});
+            g.casters[it->second].instances.push_back(inst);
         }
         if (!frustum.Visible(centre, radius)) continue;
-        auto [it, fresh] = batchOf.emplace(std::pair{mesh, mat}, batches.size());
-        if (fresh) batches.push_back({mr->mesh.shared(), mat, Flat(*mesh), {}, 1e30f});
-        Batch& b = batches[it->second];
+        auto [it, fresh] = batchOf.emplace(std::pair{mesh, mat}, g.batches.size());
+        if (fresh) g.batches.push_back({mr->mesh.shared(), mat, Flat(*mesh), {}, 1e30f});
+        Batch& b = g.batches[it->second];
         b.depth = std::min(b.depth, glm::dot(centre - v.cameraPos, v.cameraForward));
         b.instances.push_back(inst);
         ++out.objectsDrawn;
     }
+    return g;
+}
 
-    // Particles: lit cubes or camera-facing quads, one batch per kind, drawn last and blended.
-    Batch cubes{looks.cube, &looks.defaultMaterial, false, {}, 0};
-    Batch quads{looks.quad, &looks.particleUnlit, true, {}, 0};
-    const Quat cameraRot = camera->transform().rotation();
+// Particles: lit cubes or camera-facing quads, one batch per kind, drawn last and blended.
+void GatherParticles(Scene& scene, const Camera& camera, const Frustum& frustum, FrameList& out, Batch& cubes,
+                     Batch& quads) {
+    const Quat cameraRot = camera.transform().rotation();
     for (ParticleBurst* pb : RenderRegistry::Live<ParticleBurst>(scene)) {
         const bool cube = pb->shape == ParticleBurst::Shape::Cube;
         for (const ParticleBurst::Particle& p : pb->particles()) {
@@ -230,12 +228,11 @@ FrameList BuildFrameList(Scene& scene, int width, int height) {
             ++out.objectsDrawn;
         }
     }
+}
 
-    // The shadow pass writes depth only: every caster goes in one draw.
-    for (Batch& c : casters) Place(out, out.shadow, c, true);
-
-    // Opaque: one draw per state, its meshes in the order first met.
-    std::vector<Batch*> transparent;
+// Opaque batches: one draw per state, its meshes in the order first met. The transparent ones
+// are left in `transparent`.
+void PlaceOpaque(FrameList& out, std::vector<Batch>& batches, std::vector<Batch*>& transparent) {
     std::map<std::pair<const Material*, bool>, size_t> stateOf;  // material, two-sided
     std::vector<std::vector<Batch*>> states;
     for (Batch& b : batches) {
@@ -249,9 +246,12 @@ FrameList BuildFrameList(Scene& scene, int width, int height) {
     }
     for (auto& s : states)
         for (Batch* b : s) Place(out, out.opaque, *b, true);
+}
 
-    // Transparent: batches far to near and each one's instances likewise; neighbours of one
-    // state draw as one.
+// Transparent batches far to near and each one's instances likewise; neighbours of one state
+// draw as one.
+void PlaceTransparent(FrameList& out, std::vector<Batch*>& transparent) {
+    const FrameView& v = out.view;
     const auto depthOf = [&](const DrawInstance& i) {
         return glm::dot(Vec3(i.model[12], i.model[13], i.model[14]) - v.cameraPos, v.cameraForward);
     };
@@ -260,6 +260,30 @@ FrameList BuildFrameList(Scene& scene, int width, int height) {
                          [&](const DrawInstance& x, const DrawInstance& y) { return depthOf(x) > depthOf(y); });
     std::stable_sort(transparent.begin(), transparent.end(), [](const Batch* a, const Batch* b) { return a->depth > b->depth; });
     for (Batch* b : transparent) Place(out, out.transparent, *b, true);
+}
+
+}  // namespace
+
+FrameList BuildFrameList(Scene& scene, int width, int height) {
+    FrameList out;
+    Camera* camera = Camera::Main(scene);
+    if (camera) out.view.sky = camera->background;
+    if (!camera || width <= 0 || height <= 0) return out;
+    out.view = ViewOf(scene, *camera, width, height);
+    out.view.time = static_cast<float>(scene.engine().time().gameTime());
+    const Frustum frustum(out.view.viewProj), lightFrustum(out.view.lightViewProj);
+    const Builtins& looks = Looks();
+
+    Gathered g = GatherRenderers(scene, out, frustum, lightFrustum);
+    Batch cubes{looks.cube, &looks.defaultMaterial, false, {}, 0};
+    Batch quads{looks.quad, &looks.particleUnlit, true, {}, 0};
+    GatherParticles(scene, *camera, frustum, out, cubes, quads);
+
+    // The shadow pass writes depth only: every caster goes in one draw.
+    for (Batch& c : g.casters) Place(out, out.shadow, c, true);
+    std::vector<Batch*> transparent;
+    PlaceOpaque(out, g.batches, transparent);
+    PlaceTransparent(out, transparent);
     Place(out, out.transparent, cubes, false);
     Place(out, out.transparent, quads, false);
     return out;

@@ -1,8 +1,8 @@
-#include "platform/render/GlProgram.h"
+#include "platform/render/internal/GlProgram.h"
 
 #include "platform/base/Log.h"
 #include "platform/core/Assets.h"
-#include "platform/render/Shader.h"
+#include "platform/render/internal/Shader.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/render/FrameList.h"
-#include "platform/render/GlProgram.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
+#include "platform/render/internal/FrameList.h"
+#include "platform/render/internal/GlProgram.h"
+#include "platform/render/internal/Shader.h"
 
 namespace {
 
@@ -313,6 +313,28 @@ struct GlRenderer::Impl {
         stats.triangles += static_cast<int64_t>(c.indexCount / 3);
     }
 
+    // The shadow pass, into the shadow map: depth only, every caster in one draw's chunks.
+    void DrawShadows(GlProgram& p, const FrameList& list,
+                     std::unordered_map<const FrameDraw*, std::vector<const Chunk*>>& chunksOf, int bits) {
+        const FrameView& v = list.view;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, FrameList::kShadowMapSize, FrameList::kShadowMapSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);  // thin and open meshes cast too
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        Prepare(p, v, v.lightViewProj, bits);
+        for (const FrameDraw& d : list.shadow)
+            for (const Chunk* c : chunksOf[&d]) {
+                Issue(p, *c);
+                ++stats.shadowDrawCalls;
+            }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
     // One material's draw: its shader, colour, texture and properties, then its chunks.
     void DrawSurface(Assets& assets, const FrameDraw& d, const std::vector<const Chunk*>& cs, const FrameView& v, int bits) {
         const Material& m = *d.material;
@@ -401,28 +423,12 @@ void GlRenderer::Draw(Scene& scene, int width, int height) {
     std::unordered_map<const FrameDraw*, std::vector<const Impl::Chunk*>> chunksOf;
     for (const Impl::Chunk& c : r.chunks) chunksOf[c.draw].push_back(&c);
 
-    if (v.shadows && !list.shadow.empty()) {
+    if (v.shadows && !list.shadow.empty())
         if (GlProgram* p = r.programs.Get(assets, "shadow")) {
-            glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-            glViewport(0, 0, FrameList::kShadowMapSize, FrameList::kShadowMapSize);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);  // thin and open meshes cast too
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(1.5f, 2.0f);
-            r.Prepare(*p, v, v.lightViewProj, bits);
-            for (const FrameDraw& d : list.shadow)
-                for (const Impl::Chunk* c : chunksOf[&d]) {
-                    r.Issue(*p, *c);
-                    ++r.stats.shadowDrawCalls;
-                }
-            glDisable(GL_POLYGON_OFFSET_FILL);
+            r.DrawShadows(*p, list, chunksOf, bits);
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
             glViewport(0, 0, width, height);
         }
-    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -4,7 +4,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/JsonText.h"
-#include "platform/render/Shader.h"
+#include "platform/render/internal/Shader.h"
 
 void Material::SetTexture(const std::string& property, AssetRef<Texture> texture) {
     if (property == "_MainTex") mainTexture = std::move(texture);

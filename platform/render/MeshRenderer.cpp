@@ -1,6 +1,6 @@
 #include "platform/render/MeshRenderer.h"
 
-#include "platform/render/RenderRegistry.h"
+#include "platform/render/internal/RenderRegistry.h"
 
 void MeshRenderer::OnCreate() { RenderRegistry::Join(*this); }
 

@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "platform/core/Object.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/Motion.h"
 
 // Draws a mesh with a material at its object's transform.

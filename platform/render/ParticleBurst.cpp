@@ -1,10 +1,10 @@
-#include "platform/render/ParticleBurst.h"
+#include "platform/render/internal/ParticleBurst.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/Time.h"
-#include "platform/render/RenderRegistry.h"
+#include "platform/render/internal/RenderRegistry.h"
 
 float ParticleBurst::Next01() {
     // splitmix64: tiny, and seeded per burst so effects never touch the game's generator.

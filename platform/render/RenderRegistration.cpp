@@ -5,23 +5,19 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleBurst.h"
-#include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/render/internal/ParticleBurst.h"
+#include "platform/render/internal/Shader.h"
 
 void RegisterRenderAssets(Assets& assets) {
-    assets.RegisterKind(Mesh::kAssetKind, "meshes", ".json",
-                        [](Assets& a, const std::string&, const std::string& path) { return LoadMeshFile(a, path); });
     assets.RegisterKind(Material::kAssetKind, "materials", ".json",
                         [](Assets& a, const std::string&, const std::string& path) { return LoadMaterialFile(a, path); });
     assets.RegisterKind(Shader::kAssetKind, "shaders", ".json",
                         [](Assets&, const std::string&, const std::string& path) { return LoadShaderFile(path); });
     assets.RegisterKind(Texture::kAssetKind, "textures", ".png",
                         [](Assets&, const std::string&, const std::string& path) { return LoadTextureFile(path); });
-    primitives::RegisterAll(assets);
     textures::RegisterAll(assets);
 }
 

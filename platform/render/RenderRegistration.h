@@ -2,8 +2,9 @@
 
 class Assets;
 
-// Asset kinds "mesh" (assets/meshes/*.json), "material" (assets/materials/*.json) and
-// "texture" (assets/textures/*.png), plus the built-in meshes and textures made in code.
+// Asset kinds "material" (assets/materials/*.json), "shader" (assets/shaders/*.json) and
+// "texture" (assets/textures/*.png), plus the built-in textures made in code (the meshes are
+// platform/geometry's).
 void RegisterRenderAssets(Assets& assets);
 // MeshRenderer, Camera, VirtualCamera, DirectionalLight, ParticleBurst.
 void RegisterRenderComponents();

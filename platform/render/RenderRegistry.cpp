@@ -1,10 +1,10 @@
-#include "platform/render/RenderRegistry.h"
+#include "platform/render/internal/RenderRegistry.h"
 
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleBurst.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/render/internal/ParticleBurst.h"
 
 void RenderRegistry::ComponentDestroyed(Component& c) {
     std::apply(

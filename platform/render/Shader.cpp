@@ -1,4 +1,4 @@
-#include "platform/render/Shader.h"
+#include "platform/render/internal/Shader.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>

@@ -5,9 +5,9 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
 
-#include "platform/render/GlProgram.h"
 #include "platform/render/Texture.h"
 #include "platform/render/UiGeometry.h"
+#include "platform/render/internal/GlProgram.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderRegistry.h"
+#include "platform/render/internal/RenderRegistry.h"
 
 namespace {
 uint64_t nextEnabledStamp = 1;

@@ -15,9 +15,9 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlWindow.h"
-#include "platform/shell/FrameDrawer.h"
-#include "platform/shell/RenderScale.h"
 #include "platform/shell/SdlInput.h"
+#include "platform/shell/internal/FrameDrawer.h"
+#include "platform/shell/internal/RenderScale.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ extern "C" {
 
 // The loop's state as JSON: frames drawn, game time, drawable size, pause, mean costs per frame,
 // and the object at `path` (world position and where it is on the screen, pixels from the
-// bottom-left) when there is one.
+// bottom-left, and whether it is active) when there is one.
 EMSCRIPTEN_KEEPALIVE const char* bd_state(const char* path) {
     if (!loop) return "{}";
     Engine& engine = *loop->engine;
@@ -183,6 +183,7 @@ EMSCRIPTEN_KEEPALIVE const char* bd_state(const char* path) {
         if (SceneObject* o = scene->FindByPath(path)) {
             const Vec3 p = o->transform().position();
             j["position"] = {p.x, p.y, p.z};
+            j["active"] = o->activeInHierarchy();
             if (Camera* camera = Camera::Main(*scene)) {
                 const Vec3 sp = camera->WorldToScreenPoint(p, engine.screen());
                 j["screenPosition"] = {sp.x, sp.y};

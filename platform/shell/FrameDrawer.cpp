@@ -1,4 +1,4 @@
-#include "platform/shell/FrameDrawer.h"
+#include "platform/shell/internal/FrameDrawer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/core/Engine.h"
-#include "platform/shell/FrameDrawer.h"
+#include "platform/shell/internal/FrameDrawer.h"
 
 struct RenderSurface::State {
     std::unique_ptr<GlWindow> window;

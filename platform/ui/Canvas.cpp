@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/internal/UiSystem.h"
 
 float Canvas::ScaleFactor(const Screen& screen) const {
     if (renderMode != RenderMode::Overlay || referenceWidth <= 0 || referenceHeight <= 0 || screen.width <= 0 ||

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/ui/UiNode.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/internal/UiNode.h"
+#include "platform/ui/internal/UiSystem.h"
 
 UiRect ElementRect(const SceneObject& obj) {
     if (const Canvas* c = obj.Get<Canvas>(); c && c->isRoot()) return CanvasRect(*c);

@@ -14,8 +14,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiNode.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/internal/UiNode.h"
+#include "platform/ui/internal/UiSystem.h"
 
 namespace {
 // The font of a label, or null (logged once) when the bundled font cannot be read.
@@ -145,8 +145,8 @@ private:
             // What of a label lies on the screen is what an image can cover.
             const Vec2 screen(static_cast<float>(engine_.screen().width), static_cast<float>(engine_.screen().height));
             for (DrawnLabel& l : *labels_) {
-                const Vec2 lo = glm::max(l.min, Vec2(0)), hi = glm::min(l.max, screen);
-                if (lo.x >= a.x && lo.y >= a.y && hi.x <= b.x && hi.y <= b.y) l.covered = true;
+                const Vec2 seenLo = glm::max(l.min, Vec2(0)), seenHi = glm::min(l.max, screen);
+                if (seenLo.x >= a.x && seenLo.y >= a.y && seenHi.x <= b.x && seenHi.y <= b.y) l.covered = true;
             }
         }
     }

@@ -1,4 +1,4 @@
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/internal/UiSystem.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiNode.h"
+#include "platform/ui/internal/UiNode.h"
 
 namespace {
 void SyncTree(Transform& t, const UiRect& rect) {

@@ -246,6 +246,32 @@ async function checkFirstFrame(label, page, img, scale) {
   }
 }
 
+// Presses the title screen's Play (a finger, or the mouse), as a player starting the game does,
+// and waits for the stage; a page that went on with a kept run shows no title but its pause,
+// and Resume (Esc) goes on. The canvas is a column centred in the page.
+async function play(page, scale, kind = 'touch') {
+  const s = await page.state('Canvas/Title/Card/Play');
+  if (!s.position) throw new Error('no Play button on the title screen');
+  if (!s.active) {
+    await key(page, 'Escape', 27);
+    await page.waitFrames(s.frames + 30);
+    return;
+  }
+  const left = ((await page.eval('innerWidth')) - s.screen[0] / scale) / 2;
+  const x = left + s.position[0] / scale, y = (s.screen[1] - s.position[1]) / scale;
+  if (kind === 'touch') {
+    await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 0 }] });
+    await sleep(100);
+    await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  } else {
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 });
+      await sleep(100);
+    }
+  }
+  await page.waitFrames(s.frames + 30);
+}
+
 // How far the character went on the screen: both positions seen from the camera as it is now.
 async function screenTravel(page, before) {
   const after = await page.state();
@@ -373,6 +399,8 @@ async function main() {
     check('phone: the canvas has the device pixels', s.screen[0] === 1170 && s.screen[1] === 2532, `drawable ${s.screen}`);
     check('phone: the scene renders at most about 2 M pixels', s.scenePixels[0] * s.scenePixels[1] <= 2.05e6 && s.renderScale < 1,
       `scene ${s.scenePixels} at scale ${s.renderScale.toFixed(3)}`);
+    await phone.screenshot(path.join(outDir, 'phone-title.png'));
+    await play(phone, 3);
     await checkFirstFrame('phone', phone, await phone.screenshot(path.join(outDir, 'phone.png')), 3);
     const pageScroll = await phone.eval('[document.scrollingElement.scrollHeight, innerHeight]');
     check('phone: the page does not scroll', pageScroll[0] <= pageScroll[1], `content ${pageScroll[0]} px, view ${pageScroll[1]} px`);
@@ -467,7 +495,7 @@ async function main() {
     const slow = await openPage(cdp, { width: 360, height: 800, deviceScaleFactor: 2, mobile: true });
     await slow.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     await slow.load(liveUrl);
-    await key(slow, 'Escape', 27);  // it went on with the phone's paused stage
+    await play(slow, 2);  // a new server is a new origin, with a store of its own
     await sleep(1000 * Number(process.env.BD_WEB_SLOW_SECONDS || 8));
     const slowState = await slow.state();
     await slow.send('Page.close').catch(() => {});
@@ -475,7 +503,7 @@ async function main() {
     // A desktop window with the mouse.
     const desk = await openPage(cdp, { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
     s = await desk.load(liveUrl);
-    await key(desk, 'Escape', 27);
+    await play(desk, 1, 'mouse');
     check('desktop: a portrait column of the window height', s.screen[1] === 800 && s.screen[0] === 450, `drawable ${s.screen}`);
     check('desktop: no turn hint', (await desk.eval("getComputedStyle(document.getElementById('turn')).display")) === 'none');
     await sleep(300);

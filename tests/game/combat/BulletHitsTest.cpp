@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "game/combat/Army.h"
 #include "game/combat/BarrierManager.h"
 #include "game/combat/BulletController.h"
+#include "game/combat/Enemy.h"
+#include "game/combat/GuardController.h"
 #include "game/flow/GameManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "game/combat/Enemy.h"
-#include "game/combat/GuardController.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -93,7 +94,7 @@ TEST(BulletHits, TheStockLevelsWavesHitAsWithTheBulletsInTheBroadphase) {
         [](TestWorld& w) {
             w.LoadScene("Level1");
             w.Step();
-            for (int i = 0; i < 6; ++i) GameManager::Instance->SpawnWarrior(0, Vec3(0, 0, 2), false);
+            for (int i = 0; i < 6; ++i) SpawnWarrior(*GameManager::Instance, 0, Vec3(0, 0, 2));
             for (int i = 0; i < 2; ++i) BarrierManager::Instance->AddBarrier();
         },
         60 * 200, 100);

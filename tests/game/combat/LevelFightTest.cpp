@@ -2,8 +2,8 @@
 
 #include "game/combat/Spawner.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/UIManager.h"
 #include "game/player/Player.h"
-#include "game/player/UIManager.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/combat/Army.h"
 #include "game/combat/Barrier.h"
 #include "game/combat/BarrierManager.h"
 #include "game/combat/GuardController.h"
@@ -111,7 +112,7 @@ TEST_F(Pads, APadShowsFullWhileItsProductCannotBeMade) {
     GameManager& gm = *GameManager::Instance;
     BarrierManager& bm = *BarrierManager::Instance;
     const Case cases[] = {
-        {"Warrior", "Canvas/Label0", [&] { for (int i = 0; i < 2; ++i) gm.SpawnWarrior(0, Vec3(0), false); },
+        {"Warrior", "Canvas/Label0", [&] { for (int i = 0; i < 2; ++i) SpawnWarrior(gm, 0, Vec3(0)); },
          [&] { gm.RemoveWarrior(*gm.WarriorsList.front()); }},
         {"Barrier", "Canvas/Label1", [&] { for (int i = 0; i < 2; ++i) bm.AddBarrier(); },
          [&] { bm.rebuildFallen = true; bm.ActiveBarriers.front()->TakeDamage(1000); }},

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "game/GameRegistration.h"
+#include "game/combat/Army.h"
 #include "game/combat/GuardController.h"
 #include "game/economy/Tree.h"
 #include "game/flow/FeedbackManager.h"
@@ -101,7 +102,7 @@ TEST_F(GameManagerTest, KeepsOneFightPositionFreeAndSendsWarriorsToTheFirstOnceA
     ASSERT_EQ(gm._armyTargetPos_0.size(), 3u);
     EXPECT_EQ(gm._armyTargetPos_0[2], FightPosition(2));
 
-    for (int i = 0; i < 3; ++i) gm.SpawnWarrior(0, {1, 1, 1}, false);
+    for (int i = 0; i < 3; ++i) SpawnWarrior(gm, 0, {1, 1, 1});
     ASSERT_EQ(gm.WarriorsList.size(), 2u);  // three positions, at most two warriors
     EXPECT_EQ(TargetOf(*gm.WarriorsList[0]), FightPosition(0));
     EXPECT_EQ(TargetOf(*gm.WarriorsList[1]), FightPosition(1));
@@ -109,12 +110,12 @@ TEST_F(GameManagerTest, KeepsOneFightPositionFreeAndSendsWarriorsToTheFirstOnceA
 
     gm.WarriorsList[0]->TakeDamage(100);
     ASSERT_EQ(gm.WarriorsList.size(), 1u);
-    gm.SpawnWarrior(0, {1, 1, 1}, false);
+    SpawnWarrior(gm, 0, {1, 1, 1});
     EXPECT_EQ(TargetOf(*gm.WarriorsList[1]), FightPosition(2));
 
     // Every slot has been used: later warriors go to the first position, dead or not.
     gm.WarriorsList[1]->TakeDamage(100);
-    gm.SpawnWarrior(0, {1, 1, 1}, false);
+    SpawnWarrior(gm, 0, {1, 1, 1});
     ASSERT_EQ(gm.WarriorsList.size(), 2u);
     EXPECT_EQ(TargetOf(*gm.WarriorsList[1]), FightPosition(0));
 }
@@ -125,17 +126,17 @@ TEST_F(GameManagerTest, AFallenWarriorsPositionGoesToTheNextWhenPositionsAreReus
     GameManager& gm = Load();
     gm.reuseFallenPositions = true;
     world.Step();
-    gm.SpawnWarrior(0, {1, 1, 1}, false);
-    gm.SpawnWarrior(0, {1, 1, 1}, false);
+    SpawnWarrior(gm, 0, {1, 1, 1});
+    SpawnWarrior(gm, 0, {1, 1, 1});
     gm.WarriorsList[1]->TakeDamage(100);  // the one at position 1
-    gm.SpawnWarrior(0, {1, 1, 1}, false);
+    SpawnWarrior(gm, 0, {1, 1, 1});
     ASSERT_EQ(gm.WarriorsList.size(), 2u);
     EXPECT_EQ(TargetOf(*gm.WarriorsList[1]), FightPosition(1));
     gm.WarriorsList[0]->TakeDamage(100);  // the one at position 0
-    gm.SpawnWarrior(0, {1, 1, 1}, false);
+    SpawnWarrior(gm, 0, {1, 1, 1});
     EXPECT_EQ(TargetOf(*gm.WarriorsList[1]), FightPosition(0));
     // Both positions held again: the third stays free, the roster full.
-    gm.SpawnWarrior(0, {1, 1, 1}, false);
+    SpawnWarrior(gm, 0, {1, 1, 1});
     EXPECT_EQ(gm.WarriorsList.size(), 2u);
 }
 
@@ -157,10 +158,10 @@ TEST(ArmyPositions, APositionWithoutItsMarkerIsNamedAndTheOthersKeepTheirSlots) 
         ASSERT_EQ(gm._armyTargetPos_0.size(), 3u);
         for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(gm._armyTargetPos_0[static_cast<size_t>(slot)], expected(slot));
         // Two warriors take slots 0 and 1; after one dies the next takes slot 2. Each is started.
-        gm.SpawnWarrior(0, {1, 1, 1}, false);
-        gm.SpawnWarrior(0, {1, 1, 1}, false);
+        SpawnWarrior(gm, 0, {1, 1, 1});
+        SpawnWarrior(gm, 0, {1, 1, 1});
         gm.WarriorsList[0]->TakeDamage(100);
-        gm.SpawnWarrior(0, {1, 1, 1}, false);
+        SpawnWarrior(gm, 0, {1, 1, 1});
         ASSERT_EQ(gm.WarriorsList.size(), 2u);
         EXPECT_EQ(TargetOf(*gm.WarriorsList[0]), expected(1));
         EXPECT_EQ(TargetOf(*gm.WarriorsList[1]), expected(2));
@@ -171,8 +172,8 @@ TEST(ArmyPositions, APositionWithoutItsMarkerIsNamedAndTheOthersKeepTheirSlots) 
 TEST_F(GameManagerTest, EveryWarriorDeathAfterTheCharactersDeathEndsTheGameAgain) {
     GameManager& gm = Load();
     world.Step();
-    gm.SpawnWarrior(0, {1, 1, 1}, false);
-    gm.SpawnWarrior(0, {1, 1, 1}, false);
+    SpawnWarrior(gm, 0, {1, 1, 1});
+    SpawnWarrior(gm, 0, {1, 1, 1});
     const FeedbackPlayer& fail = FeedbackManager::Instance->Fail();
 
     gm.WarriorsList[0]->TakeDamage(100);  // losing warriors alone ends nothing
@@ -190,7 +191,7 @@ TEST_F(GameManagerTest, EveryWarriorDeathAfterTheCharactersDeathEndsTheGameAgain
 TEST_F(GameManagerTest, ANewWarriorPopsFromAQuarterToItsScaleTimesOneAndAHalfAndBack) {
     GameManager& gm = Load();
     world.Step();
-    gm.SpawnWarrior(0, {5, 0, 5}, false);
+    SpawnWarrior(gm, 0, {5, 0, 5});
     ASSERT_EQ(gm.WarriorsList.size(), 1u);
     Transform& warrior = gm.WarriorsList[0]->transform();
     EXPECT_EQ(warrior.position(), Vec3(5, 0, 5));

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "game/combat/Enemy.h"
+#include "game/common/ScreenPoint.h"
 #include "game/flow/GameManager.h"
 #include "game/hud/CameraFraming.h"
-#include "game/hud/ScreenPoint.h"
 #include "game/player/Player.h"
 #include "platform/render/Camera.h"
 #include "tests/support/TestWorld.h"

@@ -5,8 +5,8 @@
 
 #include "game/combat/Spawner.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/UIManager.h"
 #include "game/hud/PauseMenu.h"
-#include "game/player/UIManager.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiDrawList.h"
 #include "tests/support/TestWorld.h"

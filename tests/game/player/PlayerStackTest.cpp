@@ -3,11 +3,12 @@
 #include <set>
 #include <vector>
 
+#include "game/combat/Army.h"
 #include "game/combat/GuardController.h"
 #include "game/economy/CollectArea.h"
 #include "game/economy/SpawnArea.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/FeedbackManager.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/PlayerDatabase.h"
 #include "platform/base/Log.h"
 #include "platform/physics/PhysicsBody.h"
@@ -284,7 +285,7 @@ TEST_F(CarriedStack, MoneyIsSpentOnThePadItWasHandedTo) {
 // The piece already in the air when the last warrior was made counts towards the next one.
 TEST_F(CarriedStack, APadThatCannotMakeItsProductTakesNoMoneyUntilItCan) {
     GameManager& gm = *GameManager::Instance;
-    gm.SpawnWarrior(0, Vec3(0, 0, 60), false);
+    SpawnWarrior(gm, 0, Vec3(0, 0, 60));
     CarryMoney(8);
     SpawnArea& pad = *Find("Pads/Warrior").Get<SpawnArea>();
     ASSERT_TRUE(pad.CanMake());

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "platform/base/Log.h"
-#include "platform/core/Blueprint.h"
 #include "platform/core/SceneFile.h"
+#include "platform/core/internal/Blueprint.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

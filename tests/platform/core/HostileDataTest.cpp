@@ -12,7 +12,7 @@
 #include "platform/core/JsonText.h"
 #include "platform/core/SceneFile.h"
 #include "platform/navigation/NavAgent.h"
-#include "platform/navigation/NavigationSettings.h"
+#include "platform/navigation/internal/NavigationSettings.h"
 #include "platform/render/Texture.h"
 #include "tests/game/flow/FieldsOf.h"
 #include "tests/support/TempPath.h"

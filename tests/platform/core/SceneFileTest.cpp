@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "game/combat/Spawner.h"
-#include "game/flow/LevelManager.h"
+#include "game/player/LevelManager.h"
 #include "platform/base/Log.h"
 #include "platform/core/SceneFile.h"
+#include "platform/core/Schema.h"
 #include "tests/support/TempPath.h"
 #include "tests/support/TestWorld.h"
 
@@ -47,6 +50,76 @@ TEST(SceneFile, DumpLoadsBackToTheSameDump) {
     EXPECT_EQ(second["objects"], scenefile::Dump(w.scene())["objects"]);
 }
 
+// Names of any text (quotes, backslashes, control characters, letters beyond ASCII), names that
+// repeat among siblings and references to them go out as JSON and come back the same.
+TEST(SceneFile, ADumpOfAnyNamesLoadsBackToTheSameObjects) {
+    TestWorld w;
+    const std::string file = R"({"objects": [
+        {"path": "Root"}, {"path": "Root/say \"hi\""}, {"path": "Root/back\\slash"}, {"path": "Root/tab\there"},
+        {"path": "Root/gr\u00fc\u00dfe"}, {"path": "Root/Twin"}, {"path": "Root/Twin#1"},
+        {"path": "Holder", "components": [{"type": "LevelManager",
+                                           "fields": {"_disableIngame": ["Root/Twin#1", "Root/tab\there"]}}]}]})";
+    const std::string path = TempPath("names.json").string();
+    std::ofstream(path) << file;
+    w.engine().LoadSceneFile(path);
+    std::string text;
+    scenefile::DumpText(w.scene(), text);
+    const nlohmann::json first = nlohmann::json::parse(text);
+    std::vector<std::string> paths;
+    for (const auto& o : first["objects"]) paths.push_back(o["path"]);
+    EXPECT_EQ(paths, (std::vector<std::string>{"Root", "Root/say \"hi\"", "Root/back\\slash", "Root/tab\there",
+                                               "Root/gr\u00fc\u00dfe", "Root/Twin", "Root/Twin#1", "Holder"}));
+    EXPECT_EQ(first["objects"][7]["components"][0]["fields"]["_disableIngame"],
+              nlohmann::json::array({"Root/Twin#1", "Root/tab\there"}));
+    std::ofstream(path) << text;
+    w.engine().LoadSceneFile(path);
+    EXPECT_EQ(scenefile::Dump(w.scene())["objects"], first["objects"]);
+    // A name no file could give (bytes that are not UTF-8, set by code) still makes a dump.
+    w.scene().FindByPath("Holder")->SetName("caf\xe9");
+    text.clear();
+    scenefile::DumpText(w.scene(), text);
+    EXPECT_EQ(nlohmann::json::parse(text)["objects"][7]["name"], "caf\xef\xbf\xbd");
+}
+
+// A dump made again with what the last one wrote is the dump made afresh, byte for byte,
+// whatever changed in between: objects moved, renamed (and the references to them), moved to
+// another parent, switched off, removed or made, components turned off, values changed.
+TEST(SceneFile, ADumpMadeAgainFromTheLastIsTheDumpMadeAfresh) {
+    TestWorld w;
+    w.engine().screen() = {540, 960};
+    w.LoadScene("Level1");
+    w.StepSeconds(2);
+    scenefile::DumpCache cache;
+    const auto same = [&](const char* after) {
+        std::string again, fresh;
+        scenefile::DumpText(w.scene(), again, &cache);
+        scenefile::DumpText(w.scene(), fresh);
+        EXPECT_EQ(again, fresh) << after;
+        return cache.reused();
+    };
+    same("the first");
+    EXPECT_EQ(cache.reused(), 0u);
+    EXPECT_GT(same("nothing"), w.scene().objectCount() / 2) << "nothing was taken from the last dump";
+    w.StepSeconds(3);
+    same("3 s of play");
+    SceneObject* camera = w.scene().FindByPath("Main Camera");
+    SceneObject* canvas = w.scene().FindByPath("Canvas");
+    ASSERT_TRUE(camera && canvas);
+    camera->SetName("Eye");  // referred to by the camera's followers
+    same("a rename");
+    canvas->transform().child(0).SetParent(&camera->transform());
+    same("a new parent");
+    canvas->SetActive(false);
+    same("a part switched off");
+    w.scene().CreateObject("Fresh", &camera->transform());
+    Spawner::Instance->SetEnabled(false);
+    same("an object made and a component turned off");
+    Spawner::Instance->object().transform().SetPosition({1, 2, 3});
+    Spawner::Instance->Destroy(Spawner::Instance->object());
+    w.Step();
+    same("an object moved and removed");
+}
+
 TEST(SceneFile, DumpHasTheAgreedShape) {
     TestWorld w;
     w.LoadFixture("hierarchy");
@@ -61,6 +134,31 @@ TEST(SceneFile, DumpHasTheAgreedShape) {
     EXPECT_EQ(lm["fields"]["_levelState"], 3);  // private state is dumped too
     EXPECT_EQ(lm["fields"]["_inputSystem"]["_fakeTouchId"], 99);
     EXPECT_EQ(lm["fields"]["_gameData"], "GameData");
+}
+
+// A moment of game time (when a wave is due) goes out with every digit and reads back to the
+// same bits, so a kept level meets it on the frame it would have; to the schema it is a float,
+// and it is read by a float's rules.
+TEST(SceneFile, AMomentOfGameTimeKeepsEveryDigit) {
+    TestWorld w;
+    const std::string path = TempPath("moment.json").string();
+    const auto load = [&](const nlohmann::json& due) {
+        const nlohmann::json file = {
+            {"objects",
+             {{{"path", "Spawns"}, {"components", {{{"type", "Spawner"}, {"fields", {{"_nextWaveAt", due}}}}}}}}}};
+        std::ofstream(path) << file.dump();
+        w.engine().LoadSceneFile(path);
+    };
+    const double due = 40.0 + 1.0 / 60;
+    load(due);
+    ASSERT_NE(static_cast<double>(static_cast<float>(due)), due);
+    EXPECT_EQ(Spawner::Instance->nextWaveTime(), due);
+    EXPECT_EQ(scenefile::Dump(w.scene())["objects"][0]["components"][0]["fields"]["_nextWaveAt"].get<double>(), due);
+    const schema::Field* field = schema::Find(*schema::Of("Spawner"), "_nextWaveAt");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->type, "float");
+    for (const nlohmann::json& bad : {nlohmann::json("soon"), nlohmann::json(1e300)})
+        EXPECT_THROW(load(bad), AssetError) << bad;
 }
 
 TEST(SceneFile, BadFilesFailWithFileObjectAndFieldNamedAndKeepTheActiveScene) {

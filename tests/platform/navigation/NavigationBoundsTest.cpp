@@ -5,7 +5,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/navigation/NavAgent.h"
-#include "platform/navigation/NavigationWorld.h"
+#include "platform/navigation/internal/NavigationWorld.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/ContactDiff.h"
+#include "platform/physics/internal/ContactDiff.h"
 
 namespace {
 

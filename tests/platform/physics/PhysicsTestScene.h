@@ -8,7 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsRegistration.h"
-#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/internal/PhysicsSettings.h"
 #include "tests/support/TestWorld.h"
 
 namespace physics_test {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/FrameList.h"
-#include "platform/render/ParticleBurst.h"
-#include "platform/render/Shader.h"
+#include "platform/render/internal/FrameList.h"
+#include "platform/render/internal/ParticleBurst.h"
+#include "platform/render/internal/Shader.h"
 #include "tests/platform/render/RenderTestScene.h"
 
 // The frame list needs no GL context: these run anywhere.

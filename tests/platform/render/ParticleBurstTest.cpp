@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/ParticleBurst.h"
+#include "platform/render/internal/ParticleBurst.h"
 #include "tests/platform/render/RenderTestScene.h"
 
 TEST(ParticleBurst, ThrowsItsParticlesOnceAndTheyFallAndDie) {

@@ -4,7 +4,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/Profiler.h"
-#include "platform/render/Shader.h"
+#include "platform/render/internal/Shader.h"
 #include "tests/platform/render/RenderTestScene.h"
 
 namespace {

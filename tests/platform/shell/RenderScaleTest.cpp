@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/shell/RenderScale.h"
+#include "platform/shell/internal/RenderScale.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiRegistration.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/internal/UiSystem.h"
 #include "tests/support/TestWorld.h"
 
 // A test world with an overlay canvas whose reference resolution equals the screen (one canvas

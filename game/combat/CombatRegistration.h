@@ -1,0 +1,5 @@
+#pragma once
+
+// Enemy, GuardController, Barrier, BarrierManager, HPBarClose, ShootController,
+// BulletController, EnemyChecker, Spawner.
+void RegisterCombatComponents();

@@ -1,0 +1,5 @@
+#pragma once
+
+// The level's data asset, GameManager, PlayerDatabase, FeedbackManager, UIManager, Loader,
+// MyController, FPSCounter.
+void RegisterFlowComponents();

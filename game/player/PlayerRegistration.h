@@ -1,0 +1,4 @@
+#pragma once
+
+// LevelManager, Player, Joystick, PlayerFollow, Block, Weapon, WeaponController, Upgrader.
+void RegisterPlayerComponents();

@@ -1,0 +1,4 @@
+#pragma once
+
+// Water, TreeSwinger, Rotate, RotStabler.
+void RegisterSceneryComponents();

@@ -1,0 +1,4 @@
+#pragma once
+
+// StageDirector, the ladder of stages over the level.
+void RegisterStageComponents();

@@ -1,0 +1,6 @@
+#pragma once
+
+class Assets;
+
+// Asset kind "mesh" (assets/meshes/*.json), plus the primitives made in code.
+void RegisterGeometryAssets(Assets& assets);

@@ -131,6 +131,7 @@ std::string Step(const std::vector<T>& table, int level) {
     const float next = static_cast<float>(table[static_cast<size_t>(level + 1)]);
     return std::string(next >= now ? "+" : "") + Number(next - now) + ": " + Number(now) + " \u2192 " + Number(next);
 }
+
 // By the game's base rules the damage and attack-rate levels are bought and shown, but no part
 // of the game reads their tables: the row says so rather than promise a change.
 template <class T>
@@ -138,18 +139,18 @@ std::string NoEffect(const std::vector<T>& table, int level) {
     return static_cast<size_t>(level + 1) >= table.size() ? "max" : "no effect";
 }
 
-// What the levels give when they act on the army: a warrior's shot damage, and the seconds
-// its gun cools between shots, level by level.
+// What the damage levels give a warrior's shot when they act on the army.
 std::vector<int> WarriorDamages(const GameManager& gm) {
     std::vector<int> out;
     for (size_t i = 0; i < gm._playerDamage.size(); ++i) out.push_back(gm.WarriorShotDamageAt(static_cast<int>(i)));
     return out;
 }
 
-std::vector<float> WarriorCooldowns(const GameManager& gm) {
-    std::vector<float> out;
-    for (size_t i = 0; i < gm._playerAttackDelay.size(); ++i) out.push_back(gm.WarriorCooldownAt(static_cast<int>(i)));
-    return out;
+// The seconds between a warrior's shots at `level` and at the next, "2 → 1.8 s": with the drop
+// written out as well the text runs into the row's level.
+std::string CooldownStep(const GameManager& gm, int level) {
+    if (level < 0 || static_cast<size_t>(level + 1) >= gm._playerAttackDelay.size()) return "max";
+    return Number(gm.WarriorCooldownAt(level)) + " \u2192 " + Number(gm.WarriorCooldownAt(level + 1)) + " s";
 }
 }  // namespace
 
@@ -165,7 +166,7 @@ std::string UIManager::NextLevelText(int k) const {
             return gm.upgradesStrengthenArmy ? Step(WarriorDamages(gm), db.GetDamageLevel())
                                              : NoEffect(gm._playerDamage, db.GetDamageLevel());
         default:
-            return gm.upgradesStrengthenArmy ? Step(WarriorCooldowns(gm), db.GetAttackDelayLevel())
+            return gm.upgradesStrengthenArmy ? CooldownStep(gm, db.GetAttackDelayLevel())
                                              : NoEffect(gm._playerAttackDelay, db.GetAttackDelayLevel());
     }
 }

@@ -191,7 +191,7 @@ TEST_F(Shop, WithUpgradesOnTheArmyTheDamageAndAttackRateRowsSayWhatTheyGive) {
     GameManager::Instance->upgradesStrengthenArmy = true;
     SetGold(1000);
     const char* steps[2][3] = {{"+1: 1 \u2192 2", "+1: 2 \u2192 3", "max"},
-                               {"-0.2: 2 \u2192 1.8", "-0.2: 1.8 \u2192 1.6", "max"}};
+                               {"2 \u2192 1.8 s", "1.8 \u2192 1.6 s", "max"}};
     for (int k = 3; k < 5; ++k)
         for (int level = 0; level < 3; ++level) {
             SCOPED_TRACE(std::to_string(k) + " at " + std::to_string(level));
